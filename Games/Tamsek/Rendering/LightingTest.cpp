@@ -37,7 +37,14 @@ fs::path ShadersWithout(const std::string& missing) {
     return dir;
 }
 
-class TamsekLighting : public Vorn::Testing::GlFixture {};
+class TamsekLighting : public Vorn::Testing::GlFixture {
+protected:
+    // Straight down over the kitchen: world x -1..9 and y -1..9 fill the 64 x 64 target.
+    const glm::mat4 topView = glm::lookAt(glm::vec3(4, 4, 20), glm::vec3(4, 4, 0), glm::vec3(0, 1, 0));
+    const glm::mat4 topProj = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 50.0f);
+    // The target's pixel over a floor point seen from above.
+    uint32_t TopPixel(glm::vec2 at) { return Context().Pixel(int((at.x + 1) / 10 * 64), int((at.y + 1) / 10 * 64)); }
+};
 
 // Each channel of a pixel packed as 0xRRGGBBAA.
 int Red(uint32_t p) { return (p >> 24) & 0xFF; }
@@ -123,11 +130,7 @@ TEST_F(TamsekLighting, InnerWallShadowsTheFloorOnlyWithSoftLighting) {
     k.walls.push_back({3.8f, 2, 4.2f, 6});
     r.BuildKitchen(data, k);
 
-    // straight down over the kitchen: world x -1..9 and y -1..9 fill the 64 x 64 target
-    const glm::mat4 view = glm::lookAt(glm::vec3(4, 4, 20), glm::vec3(4, 4, 0), glm::vec3(0, 1, 0));
-    const glm::mat4 proj = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 50.0f);
-    r.viewProj = proj * view;
-    auto pixelOf = [&](float x, float y) { return Context().Pixel(int((x + 1) / 10 * 64), int((y + 1) / 10 * 64)); };
+    r.viewProj = topProj * topView;
     auto draw = [&](bool soft) {
         r.softLighting = soft;
         r.kitActive = soft && r.kit && r.kit->ready;
@@ -142,7 +145,7 @@ TEST_F(TamsekLighting, InnerWallShadowsTheFloorOnlyWithSoftLighting) {
         EXPECT_EQ(static_cast<unsigned>(drawFbo), Context().OffscreenFramebuffer());
         EXPECT_EQ(static_cast<unsigned>(readFbo), Context().OffscreenFramebuffer());
         EXPECT_EQ(viewport[2], 64);
-        DrawStatic(r, lit, light, view, proj);
+        DrawStatic(r, lit, light, topView, topProj);
         return lit;
     };
     // (3.4, 4.5) lies in the wall's shadow (the sun stands high towards +x +y); (5.5, 4.5) is in the
@@ -150,13 +153,13 @@ TEST_F(TamsekLighting, InnerWallShadowsTheFloorOnlyWithSoftLighting) {
     const int before = r.depthPasses;
     ASSERT_TRUE(draw(true));
     EXPECT_EQ(r.depthPasses, before + 2);
-    const uint32_t shade = pixelOf(3.4f, 4.5f), sun = pixelOf(5.5f, 4.5f);
+    const uint32_t shade = TopPixel({3.4f, 4.5f}), sun = TopPixel({5.5f, 4.5f});
     EXPECT_LT(Sum(shade) + 60, Sum(sun)) << std::hex << shade << " " << sun;
 
     EXPECT_FALSE(draw(false));
     EXPECT_EQ(r.depthPasses, before + 2);
-    EXPECT_EQ(pixelOf(3.4f, 4.5f), pixelOf(5.5f, 4.5f));
-    EXPECT_GT(Red(pixelOf(5.5f, 4.5f)), 60);
+    EXPECT_EQ(TopPixel({3.4f, 4.5f}), TopPixel({5.5f, 4.5f}));
+    EXPECT_GT(Red(TopPixel({5.5f, 4.5f})), 60);
     GLint lighting = -1;
     glGetUniformiv(r.program->program, r.program->Uniform("lighting"), &lighting);
     EXPECT_EQ(lighting, 0);
@@ -254,12 +257,8 @@ TEST_F(TamsekLighting, EachOfSixLampsLightsOnlyWhileCounted) {
     r.BuildKitchen(data, k);
     r.softLighting = r.kitActive = true;
 
-    // straight down over the kitchen: world x -1..9 and y -1..9 fill the 64 x 64 target
-    const glm::mat4 view = glm::lookAt(glm::vec3(4, 4, 20), glm::vec3(4, 4, 0), glm::vec3(0, 1, 0));
-    const glm::mat4 proj = glm::ortho(-5.0f, 5.0f, -5.0f, 5.0f, 0.1f, 50.0f);
-    r.viewProj = proj * view;
+    r.viewProj = topProj * topView;
     const glm::vec2 spots[6] = {{1, 1.5f}, {4, 1.5f}, {7, 1.5f}, {1, 6.5f}, {4, 6.5f}, {7, 6.5f}};
-    auto pixelOf = [&](glm::vec2 at) { return Context().Pixel(int((at.x + 1) / 10 * 64), int((at.y + 1) / 10 * 64)); };
     auto draw = [&](int count) {
         Context().BindOffscreen();
         glViewport(0, 0, 64, 64);
@@ -271,9 +270,9 @@ TEST_F(TamsekLighting, EachOfSixLampsLightsOnlyWhileCounted) {
             light.lightColor[size_t(i)] = glm::vec4(0.5f, 0.5f, 0.5f, 1);
         }
         light.lightCount = count;
-        DrawStatic(r, lit, light, view, proj);
+        DrawStatic(r, lit, light, topView, topProj);
         std::array<uint32_t, 6> out{};
-        for (int i = 0; i < 6; ++i) out[size_t(i)] = pixelOf(spots[i]);
+        for (int i = 0; i < 6; ++i) out[size_t(i)] = TopPixel(spots[i]);
         return out;
     };
     // All six first, so the fewer counts below leave lamps set past their count.
