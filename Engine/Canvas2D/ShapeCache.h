@@ -113,7 +113,4 @@ private:
     std::vector<unsigned char> numbers_;  // scratch for KeepShape
 };
 
-// A 64-bit hash of bytes, 32 at a time in four independent lanes.
-uint64_t HashBytes(const char* data, size_t n);
-
 }  // namespace Vorn::Canvas2D

@@ -67,31 +67,6 @@ struct Entry {
     float place[4 * Anchors::kMax]{};
 };
 
-// A fast hash of the key's bytes, eight at a time (keys are short and mostly whole words).
-uint64_t HashOf(std::string_view key) {
-    const char* p = key.data();
-    size_t n = key.size();
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(n) * 0xFF51AFD7ED558CCDull);
-    const auto mix = [&h](uint64_t w) {
-        h ^= w;
-        h *= 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    };
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        mix(w);
-    }
-    if (n) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        mix(w);
-    }
-    h ^= h >> 29;
-    h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 32);
-}
-
 bool SameBytes(const char* a, const char* b, size_t n) {
     for (; n >= 8; a += 8, b += 8, n -= 8) {
         uint64_t x, y;
@@ -138,7 +113,7 @@ struct Table {
         if (expected >= 0 && Holds(entries[size_t(expected)], key)) {
             at = expected;
         } else {
-            hash = HashOf(key);
+            hash = HashBytes(key.data(), key.size());
             at = slots[Slot(key, hash)];
             if (at < 0) return -1;
         }
@@ -354,7 +329,7 @@ void ShareIndices(Table& t, Entry& e) {
     if (e.indexCount == 0 || size_t(e.indexAt) + e.indexCount != t.indices.size()) return;
     const ImDrawIdx* run = t.indices.data() + e.indexAt;
     const size_t bytes = size_t(e.indexCount) * sizeof(ImDrawIdx);
-    const uint64_t hash = HashOf({reinterpret_cast<const char*>(run), bytes});
+    const uint64_t hash = HashBytes(reinterpret_cast<const char*>(run), bytes);
     const auto [first, last] = t.runs.equal_range(hash);
     for (auto it = first; it != last; ++it) {
         const auto [at, count] = it->second;
@@ -375,7 +350,7 @@ void Store(const Key& key, const Mark& mark, Entry&& e) {
         return;
     }
     ShareIndices(t, e);
-    const uint64_t hash = HashOf(key.Bytes());
+    const uint64_t hash = HashBytes(key.Bytes().data(), key.Bytes().size());
     const size_t slot = t.Slot(key.Bytes(), hash);
     if (t.slots[slot] >= 0) {
         Entry& kept = t.entries[size_t(t.slots[slot])];

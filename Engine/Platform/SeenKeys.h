@@ -9,6 +9,9 @@
 
 namespace Vorn {
 
+// A 64-bit hash of a key's bytes, 32 at a time in four independent lanes.
+uint64_t HashBytes(const char* data, size_t n);
+
 class SeenKeys {
 public:
     // capacity: a power of two.
