@@ -338,6 +338,4 @@ void ChaptersScreen::DrawChapters() {
     l.reason = PaintChapters(c, view);
 }
 
-double ChaptersScreen::StormFlash(double t) { return StormCardFlash(t); }
-
 }  // namespace Nivo

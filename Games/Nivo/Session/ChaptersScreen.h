@@ -34,8 +34,6 @@ public:
     void ReadChaptersScreen(const Ui::ScriptResult& r);
     bool ChapterSwipe(int32_t phase, double x, double y);
     void DrawChapters();
-    // The storm card's lightning wash at time t: strong, weak, strong, then nothing till the next cycle.
-    static double StormFlash(double t);
 
 private:
     Session& s;

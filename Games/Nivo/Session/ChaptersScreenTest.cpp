@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Games/Nivo/Screens/ChaptersView.h"
 #include "Games/Nivo/Session/ScreenFixture.h"
 
 namespace Nivo {
@@ -103,11 +104,11 @@ TEST_F(ChaptersScreenTest, CarouselEasesAndTracksTheFinger) {
 
 TEST_F(ChaptersScreenTest, StormLightningIsStrongWeakStrong) {
     const double cycle = 1 / 0.3;
-    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.01 * cycle), 0.35);
-    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.03 * cycle), 0.1);
-    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.05 * cycle), 0.35);
-    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(0.5 * cycle), 0);
-    EXPECT_DOUBLE_EQ(ChaptersScreen::StormFlash(1.01 * cycle), 0.35);
+    EXPECT_DOUBLE_EQ(StormCardFlash(0.01 * cycle), 0.35);
+    EXPECT_DOUBLE_EQ(StormCardFlash(0.03 * cycle), 0.1);
+    EXPECT_DOUBLE_EQ(StormCardFlash(0.05 * cycle), 0.35);
+    EXPECT_DOUBLE_EQ(StormCardFlash(0.5 * cycle), 0);
+    EXPECT_DOUBLE_EQ(StormCardFlash(1.01 * cycle), 0.35);
 }
 
 TEST_F(ChaptersScreenTest, PlayButtonTitleAndPagerOnScreen) {
