@@ -26,7 +26,6 @@ void BrandLogo::Load() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // The mip chain is made on the first draw.
-    mipmapsMade_ = false;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -34,7 +33,7 @@ void BrandLogo::Load() {
 
 void BrandLogo::Draw(ImDrawList* list, const ImVec2& p, float width) const {
     if (!logo_ || !list || logo_->width <= 0) return;
-    Gl::MakeMipmapsOnce(logo_->id, mipmapsMade_);
+    Gl::MakeMipmapsOnce(*logo_);
     const float height = width * float(logo_->height) / float(logo_->width);
     const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(logo_->id));
     const bool push = list->_CmdHeader.TextureId != id;

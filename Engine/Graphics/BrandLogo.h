@@ -27,7 +27,6 @@ public:
 
 private:
     std::unique_ptr<Texture2D, void (*)(Texture2D*)> logo_;
-    mutable bool mipmapsMade_ = false;
 };
 
 }  // namespace Vorn::App

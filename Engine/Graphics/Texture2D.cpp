@@ -298,12 +298,12 @@ namespace Vorn::Gl {
 
 void DeleteTexture(Texture2D* texture) { delete texture; }
 
-void MakeMipmapsOnce(uint32_t texture, bool& made) {
-    if (made || texture == 0) return;
-    made = true;
+void MakeMipmapsOnce(const Texture2D& texture) {
+    if (texture.mipmapsMade || texture.id == 0) return;
+    texture.mipmapsMade = true;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }

@@ -11,6 +11,7 @@ struct Texture2D {
     std::string path;  // absolute, lexically normal asset path
     int width = 0;
     int height = 0;
+    mutable bool mipmapsMade = false;  // by Vorn::Gl::MakeMipmapsOnce
 
     // format: GL_RED, GL_RG, GL_RGB or GL_RGBA (others throw "Unsupported texture format").
     // maxSize below 64 means no limit. Throws "Cannot load texture: <path> (<reason>)".
@@ -26,11 +27,11 @@ struct Texture2D {
 namespace Vorn::Gl {
 // Deleter for a heap-held texture; null is ignored.
 void DeleteTexture(Texture2D* texture);
-// glGenerateMipmap for a 2D texture unless `made` says it was done; sets `made`. For pictures
-// whose chain is made when first drawn rather than when loaded: on llvmpipe the first call of a
-// run compiles a blit shader, which a start that never shows the picture need not pay. Leaves
-// the active unit's 2D binding as it was.
-void MakeMipmapsOnce(uint32_t texture, bool& made);
+// glGenerateMipmap for the texture the first time it is asked. For pictures whose chain is made
+// when first drawn rather than when loaded: on llvmpipe the first call of a run compiles a blit
+// shader, which a start that never shows the picture need not pay. Leaves the active unit's 2D
+// binding as it was.
+void MakeMipmapsOnce(const Texture2D& texture);
 }  // namespace Vorn::Gl
 
 namespace Vorn::Textures {

@@ -549,7 +549,7 @@ void Canvas::Star(float cx, float cy, float R, uint32_t colour, float angle) con
 void DrawBrandLogo(const BrandArt& art, const Canvas& canvas, float x, float y, float width, int image) {
     const Texture2D* t = image == 0 ? art.logoMark.get() : art.logoLockup.get();
     if (!t || t->id == 0 || t->width <= 0) return;
-    Vorn::Gl::MakeMipmapsOnce(t->id, image == 0 ? art.markMipmaps : art.lockupMipmaps);
+    Vorn::Gl::MakeMipmapsOnce(*t);
     const float height = width * float(t->height) / float(t->width);
     // The brand images are loaded bottom row first, like every image file.
     Quad(canvas.list, t->id, canvas.Map(x, y), canvas.Map(x + width, y + height), ImVec2(0, 1), ImVec2(1, 0), kWhite);

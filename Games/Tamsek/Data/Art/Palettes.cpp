@@ -191,7 +191,6 @@ void LoadBrandArt(BrandArt& art, const fs::path& gameFolder, GLFWwindow* window)
     auto lockup = LoadLogo(gameFolder / "Brand/logo-lockup.png");
     art.logoMark = std::move(mark);
     art.logoLockup = std::move(lockup);
-    art.markMipmaps = art.lockupMipmaps = false;
 
     const fs::path icon = Vorn::Package::AssetPath(gameFolder / "Brand/app-icon.png");
     std::ifstream in(icon, std::ios::binary);

@@ -64,8 +64,6 @@ struct BrandArt {
     Vorn::App::BrandLogo engineLogo;
     std::unique_ptr<Texture2D, void (*)(Texture2D*)> logoMark{nullptr, Vorn::Gl::DeleteTexture};
     std::unique_ptr<Texture2D, void (*)(Texture2D*)> logoLockup{nullptr, Vorn::Gl::DeleteTexture};
-    // Whether each logo's mip chain is made yet: the first draw makes it.
-    mutable bool markMipmaps = false, lockupMipmaps = false;
 };
 
 // gameFolder is relative to the asset root unless absolute. The icon must be a loose file.

@@ -181,7 +181,7 @@ TEST_F(BrandArtTest, ShippedArtSetsTheIconAndReloadsWithoutLeaks) {
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(levelOne, 0) << "the mip chain waits for the first draw";
-    EXPECT_FALSE(art.markMipmaps || art.lockupMipmaps);
+    EXPECT_FALSE(art.logoMark->mipmapsMade || art.logoLockup->mipmapsMade);
 
     const std::vector<unsigned long> icon = WindowIcon();
     ASSERT_EQ(icon.size(), 2u + 64 * 64);
