@@ -46,12 +46,12 @@ void SetTextureModes(uint32_t texture, GLint filter) {
 }
 
 // Whether the bytes are a font FreeType can open; ImGui's atlas build aborts on anything else.
-bool IsFont(const std::string& bytes) {
+bool IsFont(const void* bytes, size_t size) {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
-    const bool ok = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
-                                       static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
+    const bool ok =
+        FT_New_Memory_Face(library, static_cast<const FT_Byte*>(bytes), static_cast<FT_Long>(size), 0, &face) == 0;
     if (face) FT_Done_Face(face);
     FT_Done_FreeType(library);
     return ok;
@@ -62,20 +62,18 @@ ImFont* AddFontFile(const fs::path& path, float size, const ImFontConfig& base) 
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
     if (!in || fs::is_directory(path, ec)) return nullptr;
-    // Read in one go: a character at a time cost a few milliseconds of every start.
+    // Read in one go, straight into the block the atlas will own.
     const auto length = fs::file_size(path, ec);
-    std::string bytes;
-    if (!ec && length > 0 && length <= size_t(INT_MAX)) {
-        bytes.resize(size_t(length));
-        if (!in.read(bytes.data(), std::streamsize(length))) return nullptr;
+    if (ec || length == 0 || length > size_t(INT_MAX)) return nullptr;
+    void* data = ImGui::MemAlloc(size_t(length));
+    if (!in.read(static_cast<char*>(data), std::streamsize(length)) || !IsFont(data, size_t(length))) {
+        ImGui::MemFree(data);
+        return nullptr;
     }
-    if (bytes.empty() || !IsFont(bytes)) return nullptr;
-    void* data = ImGui::MemAlloc(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
     ImFontConfig config = base;
     const std::string name = path.filename().string();
     std::snprintf(config.Name, sizeof(config.Name), "%s, %dpx", name.c_str(), static_cast<int>(size));
-    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), size, &config);
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(data, static_cast<int>(length), size, &config);
 }
 
 std::vector<TexturePtr>& SkinTextures() {
