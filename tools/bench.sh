@@ -23,7 +23,7 @@ run() {
 }
 run veyl_video_Mpeg1Bench "${VORN_BENCH_ROUNDS:-3}"
 run veyl_video_Mpeg1AudioBench "${VORN_BENCH_ROUNDS:-3}"
-run vorn_app_StartupBench "${VORN_BENCH_ROUNDS:-2}"
+run vorn_app_StartupBench "${VORN_BENCH_ROUNDS:-3}"
 run tamsek_ui_KitBench
 run vorn_app_FrameLoopBench
 run tamsek_menus_SheetsBench
