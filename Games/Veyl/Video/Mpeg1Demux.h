@@ -1,5 +1,7 @@
 #pragma once
 // Demultiplexer of an MPEG-1 system stream: pack and system headers, packets by stream id, timing and seeking.
+// Every packet is stepped over by its own length, so bytes inside the packets of other streams (padding,
+// private data) are never taken for headers.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,6 +33,8 @@ class Mpeg1Demux {
   double StartTime(int type);
   double Duration(int type);
   const Mpeg1Packet* Seek(double seconds, int type);
+  // Seconds from `start` to the stamp `pts`, across a wrap of the 33-bit clock.
+  static double Elapsed(double pts, double start);
   bool HasEnded() const { return source_->Ended(); }
   Mpeg1Buffer& Source() { return *source_; }
 
@@ -41,14 +45,33 @@ class Mpeg1Demux {
   double last_pts = -1;
 
  private:
+  // Where reading stands: restored whole after a look elsewhere (start time, duration).
+  struct Place {
+    size_t position = 0;
+    int start_code = -1;
+    size_t next_skip = 0;
+    bool incomplete = false;
+    bool resync = false;
+    double last_pts = -1;
+    Mpeg1Packet packet;
+  };
+
   double ReadTime();
   void ReadSystemHeader();
+  bool Chains(int code);
+  bool StepOver(int code);
   const Mpeg1Packet* ReadPacket(int type);
   const Mpeg1Packet* FinishPacket();
+  // The next packet, past headers that cannot be read; nullptr at the end of the data.
+  const Mpeg1Packet* NextPacket();
   void ForgetPacket() {
     next_skip_ = 0;
     incomplete_ = false;
   }
+  // Reads on from byte `at` of the source, which may lie inside a packet.
+  void JumpTo(size_t at);
+  Place Save() const;
+  void Restore(const Place& place);
 
   std::unique_ptr<Mpeg1Buffer> source_;
   double start_time_ = -1;
@@ -61,6 +84,8 @@ class Mpeg1Demux {
   Mpeg1Packet packet_;
   size_t next_skip_ = 0;
   bool incomplete_ = false;
+  bool resync_ = false;  // after a jump: the next start code must chain on to be taken
+  size_t packet_start_ = 0;  // behind the start code of the packet read last
 };
 
 }  // namespace Vorn::Video
