@@ -204,10 +204,13 @@ bool Mpeg1Stream::Seek(double seconds) {
   video_->frames_decoded = rate > 0 ? std::llround(elapsed * rate) : 0;
   video_->time = rate > 0 ? double(video_->frames_decoded) / rate : elapsed;
   video_->Buffer().Write(packet->data, packet->length);
-  // A target given as a stamp is met by the picture a fraction of a tick before it.
-  const double due = target - 1.0 / 90000;
+  // A target given as a stamp is met by the picture a fraction of a tick before it. The duration ends
+  // at the last stamped packet, which may come before the last picture: a later target is met by the
+  // last picture there is.
+  const double due = (seconds < 0 ? 0 : seconds) - 1.0 / 90000;
   const Mpeg1Frame* frame = nullptr;
-  while ((frame = video_->Decode()) != nullptr) {
+  while (const Mpeg1Frame* next = video_->Decode()) {
+    frame = next;
     if (frame->time >= due) break;
   }
   // The pictures' packets may have opened the sound's decoder.
