@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the MPEG-1 tests: fixture bytes, decoding a whole clip, and ffmpeg as the yardstick.
+// Helpers of the MPEG-1 tests: fixture bytes, decoding a whole clip, and ffmpeg, libmpeg2 and mpg123
+// as the yardsticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Platform/Process.h"
@@ -149,6 +152,70 @@ inline double Psnr(const uint8_t* a, const uint8_t* b, size_t n) {
   for (size_t i = 0; i < n; ++i) e += double(int(a[i]) - int(b[i])) * double(int(a[i]) - int(b[i]));
   if (e == 0) return 99;
   return 10 * std::log10(255.0 * 255.0 / (e / double(n)));
+}
+
+// libmpeg2's pictures of a system stream, or of a bare video stream (mpeg2dec's pgm output: luma,
+// then the two chroma planes side by side), as I420 cropped to width x height; with a width of 0
+// each picture whole, at its own size (a multiple of 16), which goes to `sizes`.
+inline std::vector<std::vector<uint8_t>> Libmpeg2Pictures(const std::string& clip, int width, int height,
+                                                          bool system = true,
+                                                          std::vector<std::pair<int, int>>* sizes = nullptr) {
+  std::vector<std::string> argv = {"mpeg2dec", "-o", "pgmpipe", clip};
+  if (system) argv.insert(argv.begin() + 1, "-s");
+  std::FILE* pipe = Vorn::Util::OpenPipe(argv, "r");
+  EXPECT_NE(pipe, nullptr) << "mpeg2dec";
+  std::vector<std::vector<uint8_t>> out;
+  if (!pipe) return out;
+  std::vector<uint8_t> all;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) all.insert(all.end(), chunk, chunk + n);
+  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpeg2dec";
+  size_t at = 0;
+  while (at < all.size()) {
+    int w = 0, h = 0, max = 0, used = 0;
+    std::string head(all.begin() + long(at), all.begin() + long(std::min(all.size(), at + 64)));
+    if (std::sscanf(head.c_str(), "P5 %d %d %d%n", &w, &h, &max, &used) != 3) break;
+    at += size_t(used) + 1;
+    const bool whole = width == 0;
+    if (whole) width = w, height = h * 2 / 3;
+    if (sizes) sizes->emplace_back(width, height);
+    if (at + size_t(w) * size_t(h) > all.size() || w < width || h * 2 / 3 < height) break;
+    const uint8_t* p = all.data() + at;
+    std::vector<uint8_t> pic;
+    for (int y = 0; y < height; ++y) pic.insert(pic.end(), p + y * w, p + y * w + width);
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2, chroma_top = h * 2 / 3;
+    for (int half = 0; half < 2; ++half)
+      for (int y = 0; y < ch; ++y) {
+        const uint8_t* row = p + size_t(chroma_top + y) * size_t(w) + size_t(half * w / 2);
+        pic.insert(pic.end(), row, row + cw);
+      }
+    out.push_back(std::move(pic));
+    at += size_t(w) * size_t(h);
+    if (whole) width = 0;
+  }
+  return out;
+}
+
+// mpg123's decode of a layer II file, as interleaved float stereo.
+inline std::vector<float> Mpg123Sound(const std::string& path) {
+  std::FILE* pipe = Vorn::Util::OpenPipe({"mpg123", "-q", "-e", "f32", "-s", path}, "r");
+  EXPECT_NE(pipe, nullptr) << "mpg123";
+  std::vector<float> out;
+  if (!pipe) return out;
+  float chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, sizeof(float), 4096, pipe)) > 0) out.insert(out.end(), chunk, chunk + n);
+  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpg123";
+  return out;
+}
+
+inline void ExpectSameSound(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  double worst = 0;
+  for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, double(std::fabs(got[i] - want[i])));
+  // Both decode in floating point; 1e-4 is under one step of 16-bit sound.
+  EXPECT_LT(worst, 1e-4) << what;
 }
 
 }  // namespace Vorn::Video::Testing

@@ -59,40 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpeg,
                            return n;
                          });
 
-// libmpeg2's pictures of a system stream (mpeg2dec's pgm output: luma, then the two chroma planes
-// side by side), as I420 cropped to width x height.
-std::vector<std::vector<uint8_t>> Libmpeg2Pictures(const std::string& clip, int width, int height) {
-  std::FILE* pipe = Vorn::Util::OpenPipe({"mpeg2dec", "-s", "-o", "pgmpipe", clip}, "r");
-  EXPECT_NE(pipe, nullptr) << "mpeg2dec";
-  std::vector<std::vector<uint8_t>> out;
-  if (!pipe) return out;
-  std::vector<uint8_t> all;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) all.insert(all.end(), chunk, chunk + n);
-  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpeg2dec";
-  size_t at = 0;
-  while (at < all.size()) {
-    int w = 0, h = 0, max = 0, used = 0;
-    std::string head(all.begin() + long(at), all.begin() + long(std::min(all.size(), at + 64)));
-    if (std::sscanf(head.c_str(), "P5 %d %d %d%n", &w, &h, &max, &used) != 3) break;
-    at += size_t(used) + 1;
-    if (at + size_t(w) * size_t(h) > all.size() || w < width || h * 2 / 3 < height) break;
-    const uint8_t* p = all.data() + at;
-    std::vector<uint8_t> pic;
-    for (int y = 0; y < height; ++y) pic.insert(pic.end(), p + y * w, p + y * w + width);
-    const int cw = (width + 1) / 2, ch = (height + 1) / 2, chroma_top = h * 2 / 3;
-    for (int half = 0; half < 2; ++half)
-      for (int y = 0; y < ch; ++y) {
-        const uint8_t* row = p + size_t(chroma_top + y) * size_t(w) + size_t(half * w / 2);
-        pic.insert(pic.end(), row, row + cw);
-      }
-    out.push_back(std::move(pic));
-    at += size_t(w) * size_t(h);
-  }
-  return out;
-}
-
 TEST(Mpeg1Video, PicturesAreWithinALevelOrTwoOfLibmpeg2) {
   // libmpeg2 keeps back the last pictures of a stream without a sequence end code; the rest must
   // agree. Intra pictures differ only by the two transforms' roundings (both meet IEEE 1180); in
