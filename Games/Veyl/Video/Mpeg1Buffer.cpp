@@ -187,7 +187,10 @@ void Mpeg1Buffer::DiscardReadBytes() {
   if (fixed_) return;
   size_t read = size_t(position_ >> 3);
   if (read == 0) return;
-  if (read >= length_) {
+  read = std::min(read, length_);
+  // An end already signalled stays where it was: after the bytes still held.
+  if (size_known_) total_size_ -= std::min(read, total_size_);
+  if (read == length_) {
     length_ = 0;
     position_ = 0;
     return;

@@ -285,24 +285,32 @@ TEST(Mpeg1Video, ARunPastTheBlockDropsOnlyThatBlock) {
   EXPECT_EQ(pictures[0][8 * 16], 134);
 }
 
-TEST(Mpeg1Video, ALaterSequenceHeaderKeepsTheFirstMatrices) {
-  auto stream = [](int second_matrix) {
+TEST(Mpeg1Video, EachSequenceHeadersMatricesHoldFromItOn) {
+  // Two intra pictures with one AC coefficient each, a sequence header before each: the second
+  // picture must look as it does in a stream of its own header alone. 0 is the default matrix.
+  auto stream = [](std::vector<int> matrices) {
     VideoWriter w;
-    w.Sequence();
-    w.Picture(1);
-    w.IntraMacroblock("11" "0");  // one AC coefficient at the second place
-    w.Sequence(second_matrix);
-    w.Picture(1);
-    w.IntraMacroblock("11" "0");
+    for (int m : matrices) {
+      w.Sequence(m);
+      w.Picture(1);
+      w.IntraMacroblock("11" "0");
+    }
     w.End();
     return DecodeElementary(w.bytes);
   };
-  auto plain = stream(0), other = stream(200);
-  ASSERT_EQ(plain.size(), 2u);
-  ASSERT_EQ(other.size(), 2u);
-  EXPECT_EQ(plain[1], other[1]);
-  EXPECT_EQ(other[0], other[1]);
-  EXPECT_NE(plain[0][0], plain[0][7]);  // the coefficient shows
+  const auto plain = stream({0}), heavy = stream({200});
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(heavy.size(), 1u);
+  ASSERT_NE(plain[0], heavy[0]);
+  const struct {
+    int first, second;
+  } cases[] = {{0, 200}, {200, 0}, {200, 200}, {0, 0}};
+  for (const auto& c : cases) {
+    const auto got = stream({c.first, c.second});
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], c.first ? heavy[0] : plain[0]) << c.first << " then " << c.second;
+    EXPECT_EQ(got[1], c.second ? heavy[0] : plain[0]) << c.first << " then " << c.second;
+  }
 }
 
 }  // namespace
