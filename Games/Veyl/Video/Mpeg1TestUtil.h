@@ -218,4 +218,69 @@ inline void ExpectSameSound(const std::vector<float>& got, const std::vector<flo
   EXPECT_LT(worst, 1e-4) << what;
 }
 
+// A 33-bit stamp with its 4-bit prefix, as packs and packets carry it.
+inline void PutStamp(std::vector<uint8_t>& out, int prefix, uint64_t ticks) {
+  out.push_back(uint8_t(prefix << 4 | (ticks >> 29 & 0x0E) | 1));
+  out.push_back(uint8_t(ticks >> 22));
+  out.push_back(uint8_t(ticks >> 14 | 1));
+  out.push_back(uint8_t(ticks >> 7));
+  out.push_back(uint8_t(ticks << 1 | 1));
+}
+
+// Our own system stream, which no muxer here writes: a pack for every packet, the sound a frame a
+// packet, and the video cut into packets of `chunk` bytes spread over the sound's time `lag` seconds
+// behind it, so that the last pictures' data comes after all of the sound's. Without sound, the video
+// alone in packets of `chunk` bytes.
+inline std::vector<uint8_t> MuxVideoLate(const std::vector<uint8_t>& video, const std::vector<uint8_t>& sound, size_t chunk,
+                                  double lag) {
+  static const int kKbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  struct Unit {
+    double time;
+    int id;
+    std::vector<uint8_t> payload;
+    long long pts;
+  };
+  std::vector<Unit> units;
+  double t = 0;
+  for (size_t at = 0; at + 4 <= sound.size();) {
+    const int rate = kRates[sound[at + 2] >> 2 & 3], kbps = kKbps[sound[at + 2] >> 4];
+    const size_t size = size_t(144 * kbps * 1000 / rate + (sound[at + 2] >> 1 & 1));
+    EXPECT_TRUE(sound[at] == 0xFF && size > 4) << "a layer II frame at " << at;
+    if (sound[at] != 0xFF || size <= 4) break;
+    units.push_back({t, 0xC0, {sound.begin() + long(at), sound.begin() + long(std::min(sound.size(), at + size))},
+                     std::llround((t + 0.2) * 90000)});
+    t += 1152.0 / rate;
+    at += size;
+  }
+  const size_t pieces = (video.size() + chunk - 1) / chunk;
+  if (t == 0) t = 1;
+  for (size_t j = 0; j < pieces; ++j) {
+    const size_t from = j * chunk;
+    units.push_back({double(j) / double(pieces) * t + lag, 0xE0,
+                     {video.begin() + long(from), video.begin() + long(std::min(video.size(), from + chunk))},
+                     j == 0 ? 18000 : -1});
+  }
+  std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.time < b.time; });
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    out.insert(out.end(), {0, 0, 1, 0xBA});
+    PutStamp(out, 0x2, uint64_t(units[i].time * 90000));
+    out.insert(out.end(), {0x80, 0x27, 0x11});  // mux rate 2500 (x 50 bytes a second)
+    if (i == 0) {
+      // One sound stream (or none) and one video stream.
+      out.insert(out.end(), {0, 0, 1, 0xBB, 0, 12, 0x80, 0x27, 0x11, uint8_t(sound.empty() ? 0 : 0x04), 0xE1, 0xFF,
+                             0xC0, 0xC0, 0x20, 0xE0, 0xE0, 0x2E});
+    }
+    const Unit& u = units[i];
+    const size_t length = u.payload.size() + (u.pts >= 0 ? 5 : 1);
+    out.insert(out.end(), {0, 0, 1, uint8_t(u.id), uint8_t(length >> 8), uint8_t(length)});
+    if (u.pts >= 0) PutStamp(out, 0x2, uint64_t(u.pts));
+    else out.push_back(0x0F);
+    out.insert(out.end(), u.payload.begin(), u.payload.end());
+  }
+  out.insert(out.end(), {0, 0, 1, 0xB9});
+  return out;
+}
+
 }  // namespace Vorn::Video::Testing
