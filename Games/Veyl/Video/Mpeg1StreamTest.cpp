@@ -388,11 +388,7 @@ TEST(Mpeg1Stream, PacketsOfStreamsNotPlayedAreSteppedOverWhateverTheyHold) {
   ASSERT_TRUE(ref == Libmpeg2Pictures(clean_path, got.width, got.height));
   ASSERT_GE(ref.size() + 2, got.pictures.size());
   ASSERT_LE(ref.size(), got.pictures.size());
-  int worst = 0;
-  for (size_t i = 0; i < ref.size(); ++i)
-    for (size_t j = 0; j < ref[i].size(); ++j)
-      worst = std::max(worst, std::abs(int(got.pictures[i].i420[j]) - int(ref[i][j])));
-  EXPECT_LE(worst, 3);
+  EXPECT_LE(WorstDifference(got.pictures, ref), 3);
   const std::string sound = TempPath("lookalike.mp2");
   ASSERT_TRUE(Ffmpeg({"-i", clean_path, "-map", "0:a", "-c", "copy", "-f", "mp2", sound}));
   ExpectSameSound(got.sound, Mpg123Sound(sound), "against mpg123");
@@ -444,11 +440,7 @@ TEST(Mpeg1Stream, EveryHeldPictureIsShownBeforeTheEnd) {
     ExpectSameSound(got.sound, mpg123, "against mpg123");
     const auto ref = Libmpeg2Pictures(path, got.width, got.height);
     ASSERT_EQ(ref.size(), got.pictures.size());
-    int worst = 0;
-    for (size_t i = 0; i < ref.size(); ++i)
-      for (size_t j = 0; j < ref[i].size(); ++j)
-        worst = std::max(worst, std::abs(int(got.pictures[i].i420[j]) - int(ref[i][j])));
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(got.pictures, ref), 3);
   }
 }
 

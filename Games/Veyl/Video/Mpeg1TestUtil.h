@@ -147,6 +147,17 @@ inline std::vector<float> FfmpegSound(const std::string& clip, bool mono = false
   return s;
 }
 
+// The largest difference of any sample between our pictures and a reference's, over the reference's.
+inline int WorstDifference(const std::vector<Picture>& ours, const std::vector<std::vector<uint8_t>>& ref) {
+  int worst = 0;
+  for (size_t i = 0; i < ref.size() && i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].i420.size(), ref[i].size()) << "picture " << i;
+    for (size_t j = 0; j < ref[i].size() && j < ours[i].i420.size(); ++j)
+      worst = std::max(worst, std::abs(int(ours[i].i420[j]) - int(ref[i][j])));
+  }
+  return worst;
+}
+
 inline double Psnr(const uint8_t* a, const uint8_t* b, size_t n) {
   double e = 0;
   for (size_t i = 0; i < n; ++i) e += double(int(a[i]) - int(b[i])) * double(int(a[i]) - int(b[i]));

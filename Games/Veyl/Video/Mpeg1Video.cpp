@@ -553,6 +553,26 @@ void Mpeg1VideoDecoder::DecodeSlice(int slice) {
   RunPending();
 }
 
+namespace {
+
+// A macroblock address increment: stuffing passed over, each escape adding 33; -1 for a code that
+// does not exist.
+[[gnu::always_inline]] inline int ReadIncrement(Mpeg1Buffer& b) {
+  int increment = 0;
+  for (;;) {
+    const int code = b.ReadCode(IncrementTree());
+    if (code == Mpeg1CodeTree::Invalid) return -1;
+    if (code == IncrementStuffing) continue;
+    if (code == IncrementEscape) {
+      increment += 33;
+      continue;
+    }
+    return increment + code;
+  }
+}
+
+}  // namespace
+
 // A slice of a D picture: each macroblock is intra, with a DC term alone for each block, which fills
 // it, and an end-of-macroblock bit after the six.
 void Mpeg1VideoDecoder::DecodeDcSlice(int slice) {
@@ -562,18 +582,8 @@ void Mpeg1VideoDecoder::DecodeDcSlice(int slice) {
   b.Skip(5);  // the quantiser scale, which DC terms do not use
   while (b.Read(1)) b.Skip(8);
   for (bool first = true; mb_address_ < mb_size_ - 1 && b.Peek(23) != 0; first = false) {
-    int increment = 0;
-    for (;;) {
-      const int code = b.ReadCode(IncrementTree());
-      if (code == Mpeg1CodeTree::Invalid) return;
-      if (code == IncrementStuffing) continue;
-      if (code == IncrementEscape) {
-        increment += 33;
-        continue;
-      }
-      increment += code;
-      break;
-    }
+    const int increment = ReadIncrement(b);
+    if (increment < 0) return;
     if (!first && increment > 1) dc_y_ = dc_cb_ = dc_cr_ = 128;
     mb_address_ += increment;
     if (mb_address_ < 0 || mb_address_ >= mb_size_ || b.Read(1) != 1) return;
@@ -601,18 +611,8 @@ void Mpeg1VideoDecoder::DecodeDcSlice(int slice) {
 
 bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   Mpeg1Buffer& b = *buffer_;
-  int increment = 0;
-  for (;;) {
-    int code = b.ReadCode(IncrementTree());
-    if (code == Mpeg1CodeTree::Invalid) return false;
-    if (code == IncrementStuffing) continue;
-    if (code == IncrementEscape) {
-      increment += 33;
-      continue;
-    }
-    increment += code;
-    break;
-  }
+  int increment = ReadIncrement(b);
+  if (increment < 0) return false;
   // The next macroblock in line steps along from the last one's place, without a division.
   const bool next_in_line = !first && increment == 1;
   const int last_row = mb_row_, last_col = mb_col_;

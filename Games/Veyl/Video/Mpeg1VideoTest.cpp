@@ -129,11 +129,7 @@ TEST(Mpeg1Video, TheLastPictureIsWholeWithoutASequenceEndCode) {
     // roundings.
     auto ref = Libmpeg2Pictures(ended_mpg, without.width, without.height);
     ASSERT_EQ(ref.size(), without.pictures.size());
-    int worst = 0;
-    for (size_t i = 0; i < ref.size(); ++i)
-      for (size_t j = 0; j < ref[i].size(); ++j)
-        worst = std::max(worst, std::abs(int(without.pictures[i].i420[j]) - int(ref[i][j])));
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(without.pictures, ref), 3);
   }
 }
 
@@ -153,13 +149,7 @@ TEST(Mpeg1Video, EveryKindOfCoefficientCodeReadsAsLibmpeg2ReadsIt) {
     auto ref = Libmpeg2Pictures(clip, d.width, d.height);
     ASSERT_GE(ref.size() + 2, d.pictures.size());
     ASSERT_LE(ref.size(), d.pictures.size());
-    int worst = 0;
-    for (size_t i = 0; i < ref.size(); ++i) {
-      ASSERT_EQ(d.pictures[i].i420.size(), ref[i].size());
-      for (size_t j = 0; j < ref[i].size(); ++j)
-        worst = std::max(worst, std::abs(int(d.pictures[i].i420[j]) - int(ref[i][j])));
-    }
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(d.pictures, ref), 3);
   }
 }
 
@@ -365,14 +355,9 @@ TEST(Mpeg1Video, JoinedClipsPlayEachWithItsOwnSequenceHeader) {
     std::vector<std::pair<int, int>> sizes;
     const auto ref = Libmpeg2Pictures(path, 0, 0, true, &sizes);
     ASSERT_EQ(ref.size() + 2, got.pictures.size());
-    int worst = 0;
-    for (size_t i = 0; i < ref.size(); ++i) {
-      ASSERT_EQ(got.pictures[i].i420.size(), ref[i].size()) << "picture " << i << " of " << sizes[i].first << " x "
-                                                            << sizes[i].second;
-      for (size_t j = 0; j < ref[i].size(); ++j)
-        worst = std::max(worst, std::abs(int(got.pictures[i].i420[j]) - int(ref[i][j])));
-    }
-    EXPECT_LE(worst, 3);
+    for (size_t i = 0; i < ref.size(); ++i)
+      EXPECT_EQ(got.pictures[i].i420.size(), size_t(sizes[i].first * sizes[i].second * 3 / 2)) << "picture " << i;
+    EXPECT_LE(WorstDifference(got.pictures, ref), 3);
   }
 }
 
