@@ -206,7 +206,7 @@ void Mpeg1Demux::JumpTo(size_t at) {
 void Mpeg1Demux::Rewind() { JumpTo(0); }
 
 Mpeg1Demux::Place Mpeg1Demux::Save() const {
-  return {source_->Tell(), start_code_, next_skip_, incomplete_, resync_, last_pts, packet_};
+  return {source_->Tell(), start_code_, next_skip_, incomplete_, resync_, last_pts, packet_, packet_start_};
 }
 
 void Mpeg1Demux::Restore(const Place& place) {
@@ -217,6 +217,7 @@ void Mpeg1Demux::Restore(const Place& place) {
   resync_ = place.resync;
   last_pts = place.last_pts;  // the stamp that belongs to the restored position
   packet_ = place.packet;
+  packet_start_ = place.packet_start;
 }
 
 double Mpeg1Demux::Elapsed(double pts, double start) {
@@ -268,6 +269,61 @@ double Mpeg1Demux::Duration(int type) {
   Restore(place);
   duration_size_ = size;
   return duration_;
+}
+
+// Every sequence header of the stream `type` that differs from the one before, by the packet it
+// starts in: a seek lands after the last of them before its packet, whose matrices hold there (an
+// encoder may write one header a clip, so it can lie anywhere before).
+void Mpeg1Demux::IndexSequenceHeaders(int type) {
+  const Place place = Save();
+  JumpTo(0);
+  std::vector<uint8_t> header;  // being gathered, across packets when it is cut
+  size_t header_packet = 0;
+  auto finish = [&](std::vector<uint8_t>& h) {
+    if (sequence_headers_.empty() || sequence_headers_.back().second != h)
+      sequence_headers_.emplace_back(header_packet, h);
+    h.clear();
+  };
+  // The header's size: its 12 bytes, then each matrix its flag says follows.
+  auto size_of = [](const std::vector<uint8_t>& h) -> size_t {
+    if (h.size() < 12) return 140;
+    const bool intra = (h[11] >> 1) & 1;
+    if (!intra) return (h[11] & 1) ? 76 : 12;
+    if (h.size() < 76) return 140;
+    return (h[75] & 1) ? 140 : 76;
+  };
+  while (const Mpeg1Packet* p = NextPacket()) {
+    if (p->type != type) continue;
+    size_t from = 0;
+    if (!header.empty()) {
+      while (from < p->length && header.size() < size_of(header)) header.push_back(p->data[from++]);
+      if (header.size() < size_of(header)) continue;
+      finish(header);
+    }
+    for (size_t i = from; i + 4 <= p->length; ++i) {
+      const uint8_t* d = p->data + i;
+      if (d[0] != 0 || d[1] != 0 || d[2] != 1 || d[3] != 0xB3) continue;
+      header_packet = packet_start_;
+      size_t at = i;
+      while (at < p->length && (header.size() < 12 || header.size() < size_of(header))) header.push_back(p->data[at++]);
+      if (header.size() < size_of(header)) break;
+      finish(header);
+      i = at - 1;
+    }
+  }
+  if (!header.empty()) finish(header);
+  has_sequence_index_ = true;
+  Restore(place);
+}
+
+const std::vector<uint8_t>* Mpeg1Demux::SequenceHeaderBefore(size_t packet, int type) {
+  if (!has_sequence_index_) IndexSequenceHeaders(type);
+  const std::vector<uint8_t>* found = nullptr;
+  for (const auto& [at, bytes] : sequence_headers_) {
+    if (at >= packet) break;
+    found = &bytes;
+  }
+  return found;
 }
 
 const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {

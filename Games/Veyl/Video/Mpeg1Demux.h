@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
 
@@ -33,6 +35,11 @@ class Mpeg1Demux {
   double StartTime(int type);
   double Duration(int type);
   const Mpeg1Packet* Seek(double seconds, int type);
+  // The last sequence header (start code on) of the stream `type` in a packet before the one whose
+  // start code ends at byte `packet` (as `PacketStart` gives it), or nullptr.
+  const std::vector<uint8_t>* SequenceHeaderBefore(size_t packet, int type);
+  // Behind the start code of the packet read last.
+  size_t PacketStart() const { return packet_start_; }
   // Seconds from `start` to the stamp `pts`, across a wrap of the 33-bit clock.
   static double Elapsed(double pts, double start);
   bool HasEnded() const { return source_->Ended(); }
@@ -54,11 +61,13 @@ class Mpeg1Demux {
     bool resync = false;
     double last_pts = -1;
     Mpeg1Packet packet;
+    size_t packet_start = 0;
   };
 
   double ReadTime();
   void ReadSystemHeader();
   bool Chains(int code);
+  void IndexSequenceHeaders(int type);
   bool StepOver(int code);
   const Mpeg1Packet* ReadPacket(int type);
   const Mpeg1Packet* FinishPacket();
@@ -86,6 +95,8 @@ class Mpeg1Demux {
   bool incomplete_ = false;
   bool resync_ = false;  // after a jump: the next start code must chain on to be taken
   size_t packet_start_ = 0;  // behind the start code of the packet read last
+  bool has_sequence_index_ = false;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> sequence_headers_;
 };
 
 }  // namespace Vorn::Video

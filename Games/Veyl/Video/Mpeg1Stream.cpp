@@ -203,7 +203,11 @@ bool Mpeg1Stream::Seek(double seconds) {
   const double rate = video_->frame_rate;
   video_->frames_decoded = rate > 0 ? std::llround(elapsed * rate) : 0;
   video_->time = rate > 0 ? double(video_->frames_decoded) / rate : elapsed;
-  video_->Buffer().Write(packet->data, packet->length);
+  // The sequence header in force there first: its matrices, which may not be those last read.
+  const Mpeg1Packet landing = *packet;
+  if (const std::vector<uint8_t>* header = demux->SequenceHeaderBefore(demux->PacketStart(), type))
+    video_->Buffer().Write(header->data(), header->size());
+  video_->Buffer().Write(landing.data, landing.length);
   // A target given as a stamp is met by the picture a fraction of a tick before it. The duration ends
   // at the last stamped packet, which may come before the last picture: a later target is met by the
   // last picture there is.

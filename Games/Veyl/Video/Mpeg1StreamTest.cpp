@@ -448,21 +448,42 @@ TEST(Mpeg1Stream, EveryHeldPictureIsShownBeforeTheEnd) {
 
 namespace {
 
-// mpeg2enc's MPEG-1 video of ffmpeg's test pattern, muxed by mplex.
-std::string Mpeg2encClip(const std::string& name, const std::string& rate) {
-  const std::string path = TempPath(name);
-  if (std::filesystem::exists(path)) return path;
-  const std::string y4m = TempPath(name + ".y4m"), m1v = TempPath(name + ".m1v");
-  EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x128:rate=" + rate + ":duration=2", "-pix_fmt", "yuv420p",
-                      "-f", "yuv4mpegpipe", y4m}));
+// mpeg2enc's MPEG-1 video of an ffmpeg source (2 s), with its sequence end code or without.
+std::string Mpeg2encVideo(const std::string& name, const std::string& source, std::vector<std::string> options,
+                          bool end_code = true) {
+  const std::string m1v = TempPath(name + ".m1v");
+  if (std::filesystem::exists(m1v)) return m1v;
+  const std::string y4m = TempPath(name + ".y4m");
+  EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", source + ",trim=duration=2", "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", y4m}));
   const auto pictures = ReadBytes(y4m);
-  std::FILE* in = Vorn::Util::OpenPipe({"mpeg2enc", "-v", "0", "-f", "0", "-a", "1", "-o", m1v}, "w");
+  std::vector<std::string> argv = {"mpeg2enc", "-v", "0", "-f", "0", "-a", "1", "-o", m1v};
+  argv.insert(argv.end(), options.begin(), options.end());
+  std::FILE* in = Vorn::Util::OpenPipe(argv, "w");
   EXPECT_NE(in, nullptr) << "mpeg2enc";
-  if (!in) return path;
+  if (!in) return m1v;
   std::fwrite(pictures.data(), 1, pictures.size(), in);
   EXPECT_EQ(Vorn::Util::ClosePipe(in), 0) << "mpeg2enc";
+  if (!end_code) std::filesystem::resize_file(m1v, std::filesystem::file_size(m1v) - 4);
+  return m1v;
+}
+
+// The video streams one after the other, muxed by mplex.
+std::string Mplex(const std::string& name, const std::vector<std::string>& videos) {
+  const std::string path = TempPath(name);
+  if (std::filesystem::exists(path)) return path;
+  std::vector<uint8_t> joined;
+  for (const std::string& v : videos) {
+    const auto bytes = ReadBytes(v);
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+  }
+  const std::string m1v = TempPath(name + ".m1v");
+  std::ofstream(m1v, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()), std::streamsize(joined.size()));
   EXPECT_EQ(Vorn::Util::RunAndWait({"mplex", "-v", "0", "-f", "0", "-o", path, m1v}), 0) << "mplex";
   return path;
+}
+
+std::string Mpeg2encClip(const std::string& name, const std::string& rate) {
+  return Mplex(name, {Mpeg2encVideo(name, "testsrc2=size=160x128:rate=" + rate, {})});
 }
 
 TEST(Mpeg1Stream, ASeekStampsEachPictureAsPlainPlaybackDoes) {
@@ -476,6 +497,12 @@ TEST(Mpeg1Stream, ASeekStampsEachPictureAsPlainPlaybackDoes) {
     return MakeClip(name, args);
   };
   const double wrap = double(uint64_t(1) << 33) / 90000;
+  // mpeg2enc writes one sequence header a sequence: three joined, the middle one with other matrices,
+  // whose matrices must hold wherever a seek lands.
+  const std::vector<std::string> sequences = {
+      Mpeg2encVideo("seek_first", "testsrc2=size=160x128:rate=25", {}, false),
+      Mpeg2encVideo("seek_kvcd", "mandelbrot=size=160x128:rate=25", {"-K", "kvcd"}, false),
+      Mpeg2encVideo("seek_last", "cellauto=size=160x128:rate=25", {})};
   const std::vector<std::string> clips = {
       ffmpeg("seek_23976.mpg", "24000/1001", {}),
       ffmpeg("seek_25.mpg", "25", {}),
@@ -488,6 +515,7 @@ TEST(Mpeg1Stream, ASeekStampsEachPictureAsPlainPlaybackDoes) {
       Mpeg2encClip("seek_enc_2997.mpg", "30000/1001"),
       Mpeg2encClip("seek_enc_50.mpg", "50"),
       Mpeg2encClip("seek_enc_5994.mpg", "60000/1001"),
+      Mplex("seek_enc_matrices.mpg", sequences),
   };
   for (const std::string& clip : clips) {
     SCOPED_TRACE(clip);
@@ -495,11 +523,13 @@ TEST(Mpeg1Stream, ASeekStampsEachPictureAsPlainPlaybackDoes) {
     const Decoded plain = DecodeAll(bytes, false);
     ASSERT_GE(plain.pictures.size(), 48u);
     Seeker seeker(bytes);
-    // Each picture's stamp, then the same backwards, and a target just past each of a few.
+    // Each picture's stamp, then the same backwards, a target just past each of a few, and jumps.
     std::vector<double> targets;
     for (const Picture& p : plain.pictures) targets.push_back(p.time);
     for (size_t i = plain.pictures.size(); i-- > 0;) targets.push_back(plain.pictures[i].time);
     for (size_t i = 0; i + 1 < plain.pictures.size(); i += 7) targets.push_back(plain.pictures[i].time + 0.001);
+    std::mt19937 random(3);
+    for (int i = 0; i < 20; ++i) targets.push_back(plain.pictures[random() % plain.pictures.size()].time);
     for (double target : targets) {
       const Landing got = seeker.Seek(target);
       ASSERT_TRUE(got.ok) << "seek to " << target;
