@@ -75,14 +75,22 @@ Mpeg1Buffer Mpeg1Buffer::Growing(size_t capacity) {
   return b;
 }
 
+bool Mpeg1Buffer::Load() {
+  if (!load_) return false;
+  const uint64_t before = written_;
+  load_(this, load_user_);
+  return written_ != before;
+}
+
 bool Mpeg1Buffer::Has(size_t bits) {
-  if (position_ + bits <= uint64_t(length_) * 8) return true;
-  if (load_) {
-    load_(this, load_user_);
-    if (position_ + bits <= uint64_t(length_) * 8) return true;
+  // Packets may be smaller than what is asked for: load until it is there or nothing more comes.
+  while (position_ + bits > uint64_t(length_) * 8) {
+    if (!Load()) {
+      MarkEndIfComplete();
+      return false;
+    }
   }
-  MarkEndIfComplete();
-  return false;
+  return true;
 }
 
 uint32_t Mpeg1Buffer::ReadSlow(int bits) {
@@ -118,13 +126,7 @@ int Mpeg1Buffer::SkipBytes(uint8_t value) {
   Align();
   int skipped = 0;
   for (;;) {
-    if (position_ + 8 > uint64_t(length_) * 8) {
-      if (load_) load_(this, load_user_);
-      if (position_ + 8 > uint64_t(length_) * 8) {
-        MarkEndIfComplete();
-        return skipped;
-      }
-    }
+    if (position_ + 8 > uint64_t(length_) * 8 && !Has(8)) return skipped;
     if (data_[position_ >> 3] != value) return skipped;
     position_ += 8;
     ++skipped;
@@ -136,12 +138,8 @@ int Mpeg1Buffer::NextStartCode() {
   for (;;) {
     size_t at = size_t(position_ >> 3);
     if (at + 5 > length_) {
-      if (load_) load_(this, load_user_);
+      if (!Has(40)) return -1;
       at = size_t(position_ >> 3);
-      if (at + 5 > length_) {
-        MarkEndIfComplete();
-        return -1;
-      }
     }
     // Scan what is held without calling back per byte: sixteen candidate places at a time, each a
     // zero, a zero and a one (the three loads read at most 18 bytes from `at`, all held).
@@ -189,7 +187,10 @@ void Mpeg1Buffer::DiscardReadBytes() {
   if (fixed_) return;
   size_t read = size_t(position_ >> 3);
   if (read == 0) return;
-  if (read >= length_) {
+  read = std::min(read, length_);
+  // An end already signalled stays where it was: after the bytes still held.
+  if (size_known_) total_size_ -= std::min(read, total_size_);
+  if (read == length_) {
     length_ = 0;
     position_ = 0;
     return;
@@ -212,6 +213,7 @@ size_t Mpeg1Buffer::Write(const uint8_t* bytes, size_t n) {
   }
   if (n) std::memcpy(owned_.data() + length_, bytes, n);
   length_ += n;
+  written_ += n;
   ended_ = false;
   return n;
 }

@@ -124,6 +124,8 @@ class Mpeg1Buffer {
   // Big-endian 64 bits from byte `at`; eight bytes must be held there.
   uint64_t Load64(size_t at) const { return LoadBigEndian64(data_ + at); }
   uint32_t ReadSlow(int bits);
+  // Asks the load callback for more; true when it wrote anything.
+  bool Load();
   int WalkCode(const Mpeg1CodeTree& tree, size_t node, int depth);
   void MarkEndIfComplete() {
     if (size_known_ && length_ == total_size_) ended_ = true;
@@ -135,6 +137,7 @@ class Mpeg1Buffer {
   bool size_known_ = false;  // an empty source is known to be empty
   bool ended_ = false;
   bool fixed_ = true;
+  uint64_t written_ = 0;  // bytes ever written, so that a load that added nothing is known
   LoadCallback load_ = nullptr;
   void* load_user_ = nullptr;
   const uint8_t* data_ = nullptr;

@@ -1,8 +1,12 @@
 #pragma once
 // Demultiplexer of an MPEG-1 system stream: pack and system headers, packets by stream id, timing and seeking.
+// Every packet is stepped over by its own length, so bytes inside the packets of other streams (padding,
+// private data) are never taken for headers.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Games/Veyl/Video/Mpeg1Buffer.h"
 
@@ -31,6 +35,13 @@ class Mpeg1Demux {
   double StartTime(int type);
   double Duration(int type);
   const Mpeg1Packet* Seek(double seconds, int type);
+  // The last sequence header (start code on) of the stream `type` in a packet before the one whose
+  // start code ends at byte `packet` (as `PacketStart` gives it), or nullptr.
+  const std::vector<uint8_t>* SequenceHeaderBefore(size_t packet, int type);
+  // Behind the start code of the packet read last.
+  size_t PacketStart() const { return packet_start_; }
+  // Seconds from `start` to the stamp `pts`, across a wrap of the 33-bit clock.
+  static double Elapsed(double pts, double start);
   bool HasEnded() const { return source_->Ended(); }
   Mpeg1Buffer& Source() { return *source_; }
 
@@ -41,14 +52,35 @@ class Mpeg1Demux {
   double last_pts = -1;
 
  private:
+  // Where reading stands: restored whole after a look elsewhere (start time, duration).
+  struct Place {
+    size_t position = 0;
+    int start_code = -1;
+    size_t next_skip = 0;
+    bool incomplete = false;
+    bool resync = false;
+    double last_pts = -1;
+    Mpeg1Packet packet;
+    size_t packet_start = 0;
+  };
+
   double ReadTime();
   void ReadSystemHeader();
+  bool Chains(int code);
+  void IndexSequenceHeaders(int type);
+  bool StepOver(int code);
   const Mpeg1Packet* ReadPacket(int type);
   const Mpeg1Packet* FinishPacket();
+  // The next packet, past headers that cannot be read; nullptr at the end of the data.
+  const Mpeg1Packet* NextPacket();
   void ForgetPacket() {
     next_skip_ = 0;
     incomplete_ = false;
   }
+  // Reads on from byte `at` of the source, which may lie inside a packet.
+  void JumpTo(size_t at);
+  Place Save() const;
+  void Restore(const Place& place);
 
   std::unique_ptr<Mpeg1Buffer> source_;
   double start_time_ = -1;
@@ -61,6 +93,10 @@ class Mpeg1Demux {
   Mpeg1Packet packet_;
   size_t next_skip_ = 0;
   bool incomplete_ = false;
+  bool resync_ = false;  // after a jump: the next start code must chain on to be taken
+  size_t packet_start_ = 0;  // behind the start code of the packet read last
+  bool has_sequence_index_ = false;
+  std::vector<std::pair<size_t, std::vector<uint8_t>>> sequence_headers_;
 };
 
 }  // namespace Vorn::Video

@@ -41,8 +41,10 @@ void Mpeg1Stream::ReadPackets(int wanted) {
       continue;
     }
     // `p` may be gone now: opening a decoder reads on.
+    const bool written = p->length > 0;
     OpenAnnounced();
-    if (type == wanted) return;
+    // An empty packet gives the buffer nothing: read on to one that does.
+    if (type == wanted && written) return;
   }
   if (demux->HasEnded()) {
     if (video_buffer_) video_buffer_->SignalEnd();
@@ -131,7 +133,10 @@ void Mpeg1Stream::Decode(double seconds) {
     End();
     return;
   }
+  // A part is over only when it gives nothing after the source has ended: before that, the other
+  // part's reading may still bring its data (its packets may lie behind the other's to the end).
   bool video_failed = false, audio_failed = false;
+  bool video_over = false, audio_over = false;
   double start = time;
   for (;;) {
     bool progress = false;
@@ -141,6 +146,7 @@ void Mpeg1Stream::Decode(double seconds) {
         progress = true;
       } else {
         video_failed = true;
+        video_over = demux->HasEnded();
       }
     }
     if (audio_part && !audio_failed && start + seconds + audio_lead_time > audio_->time) {
@@ -149,12 +155,18 @@ void Mpeg1Stream::Decode(double seconds) {
         continue;
       }
       audio_failed = true;
+      audio_over = demux->HasEnded();
+    }
+    if (!progress && video_failed && !video_over && demux->HasEnded()) {
+      // The sound's reading reached the end after the pictures' last try: they may all be held now.
+      video_failed = false;
+      continue;
     }
     if (!progress) break;
   }
   // Refused video's packets are dropped from now on; the sound plays on.
   DropRefusedVideo();
-  if ((video_part && !video_failed) || (audio_part && !audio_failed) || !demux->HasEnded()) {
+  if ((video_part && !video_over) || (audio_part && !audio_over) || !demux->HasEnded()) {
     time += seconds;
   } else {
     End();
@@ -185,12 +197,25 @@ bool Mpeg1Stream::Seek(double seconds) {
   int saved_audio = audio_packet_type;
   audio_packet_type = 0;
   video_->Rewind();
-  video_->time = packet->pts - start;
-  video_->frames_decoded = (long long)(video_->time * video_->frame_rate);
-  video_->Buffer().Write(packet->data, packet->length);
+  // The picture's place in the stream, from its stamp: stamps are whole clock ticks, and at rates like
+  // 30000/1001 a picture's lies a fraction of a tick off its count, either side.
+  const double elapsed = Mpeg1Demux::Elapsed(packet->pts, start);
+  const double rate = video_->frame_rate;
+  video_->frames_decoded = rate > 0 ? std::llround(elapsed * rate) : 0;
+  video_->time = rate > 0 ? double(video_->frames_decoded) / rate : elapsed;
+  // The sequence header in force there first: its matrices, which may not be those last read.
+  const Mpeg1Packet landing = *packet;
+  if (const std::vector<uint8_t>* header = demux->SequenceHeaderBefore(demux->PacketStart(), type))
+    video_->Buffer().Write(header->data(), header->size());
+  video_->Buffer().Write(landing.data, landing.length);
+  // A target given as a stamp is met by the picture a fraction of a tick before it. The duration ends
+  // at the last stamped packet, which may come before the last picture: a later target is met by the
+  // last picture there is.
+  const double due = (seconds < 0 ? 0 : seconds) - 1.0 / 90000;
   const Mpeg1Frame* frame = nullptr;
-  while ((frame = video_->Decode()) != nullptr) {
-    if (frame->time >= target) break;
+  while (const Mpeg1Frame* next = video_->Decode()) {
+    frame = next;
+    if (frame->time >= due) break;
   }
   // The pictures' packets may have opened the sound's decoder.
   audio_packet_type = saved_audio != 0 || !audio_ || !audio_enabled ? saved_audio
@@ -210,12 +235,12 @@ bool Mpeg1Stream::Seek(double seconds) {
   while ((p = demux->Decode()) != nullptr) {
     if (p->type == video_packet_type) {
       video_->Buffer().Write(p->data, p->length);
-    } else if (p->type == audio_packet_type && p->pts != -1 && p->pts - start > time) {
+    } else if (p->type == audio_packet_type && p->pts != -1 && Mpeg1Demux::Elapsed(p->pts, start) > time) {
       break;
     }
   }
   if (!p) return true;
-  audio_->time = p->pts - start;
+  audio_->time = Mpeg1Demux::Elapsed(p->pts, start);
   audio_->samples_decoded = (long long)(audio_->time * audio_->SampleRate());
   audio_->Buffer().Write(p->data, p->length);
   Decode(0);

@@ -92,27 +92,6 @@ TEST(Mpeg1Stream, StreamsNoSystemHeaderAnnouncesOpenByTheirFirstPacket) {
   EXPECT_FALSE(stream->Seek(0));
 }
 
-// mpg123's decode of a layer II file, as interleaved float stereo.
-std::vector<float> Mpg123Sound(const std::string& path) {
-  std::FILE* pipe = Vorn::Util::OpenPipe({"mpg123", "-q", "-e", "f32", "-s", path}, "r");
-  EXPECT_NE(pipe, nullptr) << "mpg123";
-  std::vector<float> out;
-  if (!pipe) return out;
-  float chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, sizeof(float), 4096, pipe)) > 0) out.insert(out.end(), chunk, chunk + n);
-  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpg123";
-  return out;
-}
-
-void ExpectSameSound(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  double worst = 0;
-  for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, double(std::fabs(got[i] - want[i])));
-  // Both decode in floating point; 1e-4 is under one step of 16-bit sound.
-  EXPECT_LT(worst, 1e-4) << what;
-}
-
 TEST(Mpeg1Stream, VideoCdSoundThatALaterSystemHeaderAnnouncesPlaysWhole) {
   // Made by mjpegtools for a Video CD (tools/make_vcd_fixture.sh): the first pack's system header
   // announces only the video, the second pack's only the sound.
@@ -332,6 +311,239 @@ TEST(Mpeg1Stream, EverySeekWithSoundLandsWhereAFreshSeekLands) {
       EXPECT_TRUE(got.picture == want.picture) << clip << " seek to " << t << " after " << previous;
       EXPECT_TRUE(got.sound == want.sound) << clip << " seek to " << t << " after " << previous;
       previous = t;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The system layer as it lies in a file: pack headers, system headers and packets, each whole.
+std::vector<std::vector<uint8_t>> SystemUnits(const std::vector<uint8_t>& bytes) {
+  std::vector<std::vector<uint8_t>> units;
+  size_t at = 0;
+  while (at + 6 <= bytes.size()) {
+    EXPECT_TRUE(bytes[at] == 0 && bytes[at + 1] == 0 && bytes[at + 2] == 1) << "a start code at " << at;
+    const int code = bytes[at + 3];
+    const size_t size = code == 0xBA ? 12 : code == 0xB9 ? 4 : 6 + size_t(bytes[at + 4] << 8 | bytes[at + 5]);
+    units.emplace_back(bytes.begin() + long(at), bytes.begin() + long(std::min(bytes.size(), at + size)));
+    at += size;
+  }
+  return units;
+}
+
+std::vector<uint8_t> Packet(int id, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> p = {0, 0, 1, uint8_t(id), uint8_t(payload.size() >> 8), uint8_t(payload.size())};
+  p.insert(p.end(), payload.begin(), payload.end());
+  return p;
+}
+
+// After every pack (and its system header), a private stream 2 packet that holds what looks like a
+// video packet, and a padding packet that holds what looks like a sound packet: a picture start code
+// and a layer II frame header, each followed by noise.
+std::vector<uint8_t> WithLookAlikes(const std::vector<uint8_t>& clean) {
+  std::vector<uint8_t> video = {0x0F, 0, 0, 1, 0, 0x12, 0x34, 0x56, 0, 0, 1, 1};
+  std::vector<uint8_t> sound = {0x0F, 0xFF, 0xFD, 0x94, 0x00};
+  for (int i = 0; i < 40; ++i) video.push_back(uint8_t(i * 37 + 11)), sound.push_back(uint8_t(i * 53 + 7));
+  std::vector<uint8_t> extra = Packet(0xBF, Packet(0xE0, video));
+  std::vector<uint8_t> padding = Packet(0xC0, sound);
+  padding.insert(padding.end(), 8, 0xFF);
+  padding = Packet(0xBE, padding);
+  extra.insert(extra.end(), padding.begin(), padding.end());
+
+  std::vector<uint8_t> out;
+  const auto units = SystemUnits(clean);
+  for (size_t i = 0; i < units.size(); ++i) {
+    out.insert(out.end(), units[i].begin(), units[i].end());
+    const bool pack_ends = units[i][3] == 0xBB || (units[i][3] == 0xBA && (i + 1 == units.size() || units[i + 1][3] != 0xBB));
+    if (pack_ends) out.insert(out.end(), extra.begin(), extra.end());
+  }
+  return out;
+}
+
+TEST(Mpeg1Stream, PacketsOfStreamsNotPlayedAreSteppedOverWhateverTheyHold) {
+  const std::string clean_path = MakeClip("lookalike_clean.mpg",
+      {"-f", "lavfi", "-i", "testsrc2=size=176x144:rate=25:duration=1.6", "-f", "lavfi", "-i",
+       "sine=frequency=550:sample_rate=44100:duration=1.6", "-ac", "2", "-c:v", "mpeg1video", "-g", "8", "-bf", "2",
+       "-c:a", "mp2", "-b:a", "128k"});
+  const auto clean = ReadBytes(clean_path);
+  const auto dirty = WithLookAlikes(clean);
+  ASSERT_GT(dirty.size(), clean.size() + 2000);
+  const std::string dirty_path = TempPath("lookalike_dirty.mpg");
+  std::ofstream(dirty_path, std::ios::binary).write(reinterpret_cast<const char*>(dirty.data()), std::streamsize(dirty.size()));
+
+  const Decoded want = DecodeAll(clean), got = DecodeAll(dirty);
+  ASSERT_EQ(got.pictures.size(), want.pictures.size());
+  ASSERT_EQ(got.pictures.size(), 40u);
+  for (size_t i = 0; i < got.pictures.size(); ++i) {
+    EXPECT_EQ(got.pictures[i].time, want.pictures[i].time) << i;
+    EXPECT_TRUE(got.pictures[i].i420 == want.pictures[i].i420) << "picture " << i;
+  }
+  EXPECT_TRUE(got.sound == want.sound);
+  EXPECT_TRUE(got.ended);
+
+  // The references read the two files alike, and as we do.
+  const auto ref = Libmpeg2Pictures(dirty_path, got.width, got.height);
+  ASSERT_TRUE(ref == Libmpeg2Pictures(clean_path, got.width, got.height));
+  ASSERT_GE(ref.size() + 2, got.pictures.size());
+  ASSERT_LE(ref.size(), got.pictures.size());
+  EXPECT_LE(WorstDifference(got.pictures, ref), 3);
+  const std::string sound = TempPath("lookalike.mp2");
+  ASSERT_TRUE(Ffmpeg({"-i", clean_path, "-map", "0:a", "-c", "copy", "-f", "mp2", sound}));
+  ExpectSameSound(got.sound, Mpg123Sound(sound), "against mpg123");
+  ExpectSameSound(got.sound, FfmpegSound(dirty_path), "against ffmpeg");
+
+  // Seeks find the same pictures and sound through them.
+  Seeker a(clean), b(dirty);
+  for (double t : {1.2, 0.0, 0.7, 1.5, 0.3}) EXPECT_TRUE(b.Seek(t) == a.Seek(t)) << "seek to " << t;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mpeg1Stream, EveryHeldPictureIsShownBeforeTheEnd) {
+  // The video ends with its end code, so libmpeg2 gives its last pictures too.
+  const std::string video = TempPath("late.m1v"), sound = TempPath("late.mp2");
+  ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1.2", "-c:v", "mpeg1video", "-g",
+                      "12", "-bf", "2", "-f", "mpeg1video", video}));
+  ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=1.2", "-ac", "2", "-c:a",
+                      "mp2", "-b:a", "384k", "-f", "mp2", sound}));
+  auto elementary = ReadBytes(video);
+  elementary.insert(elementary.end(), {0, 0, 1, 0xB7});
+  const auto sound_bytes = ReadBytes(sound);
+  // ffmpeg's own muxing of the same streams plays the pictures as they are.
+  const std::string plain_path = TempPath("late_plain.mpg"), ended = TempPath("late_ended.m1v");
+  std::ofstream(ended, std::ios::binary).write(reinterpret_cast<const char*>(elementary.data()), std::streamsize(elementary.size()));
+  ASSERT_TRUE(Ffmpeg({"-i", ended, "-c", "copy", "-f", "mpeg", plain_path}));
+  const Decoded plain = DecodeAll(ReadBytes(plain_path), false);
+  ASSERT_EQ(plain.pictures.size(), 30u);
+  const std::vector<float> mpg123 = Mpg123Sound(sound);
+
+  struct Case {
+    size_t chunk;
+    double lag;
+  } cases[] = {{2, 1.0}, {5, 0.9}, {16, 0.6}, {64, 1.1}, {2048, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("packets of " + std::to_string(c.chunk) + " bytes, " + std::to_string(c.lag) + " s late");
+    const auto muxed = MuxVideoLate(elementary, sound_bytes, c.chunk, c.lag);
+    const std::string path = TempPath("late.mpg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(muxed.data()), std::streamsize(muxed.size()));
+    const Decoded got = DecodeAll(muxed);
+    EXPECT_TRUE(got.ended);
+    ASSERT_EQ(got.pictures.size(), plain.pictures.size());
+    for (size_t i = 0; i < got.pictures.size(); ++i) {
+      EXPECT_EQ(got.pictures[i].time, plain.pictures[i].time) << i;
+      EXPECT_TRUE(got.pictures[i].i420 == plain.pictures[i].i420) << "picture " << i;
+    }
+    ExpectSameSound(got.sound, mpg123, "against mpg123");
+    const auto ref = Libmpeg2Pictures(path, got.width, got.height);
+    ASSERT_EQ(ref.size(), got.pictures.size());
+    EXPECT_LE(WorstDifference(got.pictures, ref), 3);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// mpeg2enc's MPEG-1 video of an ffmpeg source (2 s), with its sequence end code or without.
+std::string Mpeg2encVideo(const std::string& name, const std::string& source, std::vector<std::string> options,
+                          bool end_code = true) {
+  const std::string m1v = TempPath(name + ".m1v");
+  if (std::filesystem::exists(m1v)) return m1v;
+  const std::string y4m = TempPath(name + ".y4m");
+  EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", source + ",trim=duration=2", "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", y4m}));
+  const auto pictures = ReadBytes(y4m);
+  std::vector<std::string> argv = {"mpeg2enc", "-v", "0", "-f", "0", "-a", "1", "-o", m1v};
+  argv.insert(argv.end(), options.begin(), options.end());
+  std::FILE* in = Vorn::Util::OpenPipe(argv, "w");
+  EXPECT_NE(in, nullptr) << "mpeg2enc";
+  if (!in) return m1v;
+  std::fwrite(pictures.data(), 1, pictures.size(), in);
+  EXPECT_EQ(Vorn::Util::ClosePipe(in), 0) << "mpeg2enc";
+  if (!end_code) std::filesystem::resize_file(m1v, std::filesystem::file_size(m1v) - 4);
+  return m1v;
+}
+
+// The video streams one after the other, muxed by mplex.
+std::string Mplex(const std::string& name, const std::vector<std::string>& videos) {
+  const std::string path = TempPath(name);
+  if (std::filesystem::exists(path)) return path;
+  std::vector<uint8_t> joined;
+  for (const std::string& v : videos) {
+    const auto bytes = ReadBytes(v);
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+  }
+  const std::string m1v = TempPath(name + ".m1v");
+  std::ofstream(m1v, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()), std::streamsize(joined.size()));
+  EXPECT_EQ(Vorn::Util::RunAndWait({"mplex", "-v", "0", "-f", "0", "-o", path, m1v}), 0) << "mplex";
+  return path;
+}
+
+std::string Mpeg2encClip(const std::string& name, const std::string& rate) {
+  return Mplex(name, {Mpeg2encVideo(name, "testsrc2=size=160x128:rate=" + rate, {})});
+}
+
+TEST(Mpeg1Stream, ASeekStampsEachPictureAsPlainPlaybackDoes) {
+  // Every picture's own stamp as a target, at every rate, from both encoders; and a stream whose
+  // clock wraps past 2^33 ticks 0.6 s in (ffmpeg offsets its stamps to just before the wrap).
+  auto ffmpeg = [](const std::string& name, const std::string& rate, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=" + rate + ":duration=2",
+                                     "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=2", "-ac", "2",
+                                     "-c:a", "mp2", "-c:v", "mpeg1video", "-g", "9", "-bf", "2"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return MakeClip(name, args);
+  };
+  const double wrap = double(uint64_t(1) << 33) / 90000;
+  // mpeg2enc writes one sequence header a sequence: three joined, the middle one with other matrices,
+  // whose matrices must hold wherever a seek lands.
+  const std::vector<std::string> sequences = {
+      Mpeg2encVideo("seek_first", "testsrc2=size=160x128:rate=25", {}, false),
+      Mpeg2encVideo("seek_kvcd", "mandelbrot=size=160x128:rate=25", {"-K", "kvcd"}, false),
+      Mpeg2encVideo("seek_last", "cellauto=size=160x128:rate=25", {})};
+  const std::vector<std::string> clips = {
+      ffmpeg("seek_23976.mpg", "24000/1001", {}),
+      ffmpeg("seek_25.mpg", "25", {}),
+      ffmpeg("seek_2997.mpg", "30000/1001", {}),
+      ffmpeg("seek_50.mpg", "50", {}),
+      ffmpeg("seek_5994.mpg", "60000/1001", {}),
+      ffmpeg("seek_2997_wrap.mpg", "30000/1001", {"-output_ts_offset", std::to_string(wrap - 0.6)}),
+      Mpeg2encClip("seek_enc_23976.mpg", "24000/1001"),
+      Mpeg2encClip("seek_enc_25.mpg", "25"),
+      Mpeg2encClip("seek_enc_2997.mpg", "30000/1001"),
+      Mpeg2encClip("seek_enc_50.mpg", "50"),
+      Mpeg2encClip("seek_enc_5994.mpg", "60000/1001"),
+      Mplex("seek_enc_matrices.mpg", sequences),
+  };
+  for (const std::string& clip : clips) {
+    SCOPED_TRACE(clip);
+    const auto bytes = ReadBytes(clip);
+    const Decoded plain = DecodeAll(bytes, false);
+    ASSERT_GE(plain.pictures.size(), 48u);
+    Seeker seeker(bytes);
+    // Each picture's stamp, then the same backwards, a target just past each of a few, and jumps.
+    std::vector<double> targets;
+    for (const Picture& p : plain.pictures) targets.push_back(p.time);
+    for (size_t i = plain.pictures.size(); i-- > 0;) targets.push_back(plain.pictures[i].time);
+    for (size_t i = 0; i + 1 < plain.pictures.size(); i += 7) targets.push_back(plain.pictures[i].time + 0.001);
+    std::mt19937 random(3);
+    for (int i = 0; i < 20; ++i) targets.push_back(plain.pictures[random() % plain.pictures.size()].time);
+    for (double target : targets) {
+      const Landing got = seeker.Seek(target);
+      ASSERT_TRUE(got.ok) << "seek to " << target;
+      // The first picture at or after the target, with its stamp from plain playback.
+      size_t want = 0;
+      while (want + 1 < plain.pictures.size() && plain.pictures[want].time < target - 1e-6) ++want;
+      EXPECT_EQ(got.picture_time, plain.pictures[want].time) << "seek to " << target;
+      EXPECT_TRUE(got.picture == plain.pictures[want].i420) << "seek to " << target;
+      // The pictures after it too.
+      for (size_t next = want + 1; next < std::min(want + 3, plain.pictures.size()); ++next) {
+        const Mpeg1Frame* f = seeker.stream->DecodeVideo();
+        ASSERT_NE(f, nullptr) << "after a seek to " << target;
+        EXPECT_EQ(f->time, plain.pictures[next].time) << "after a seek to " << target;
+      }
     }
   }
 }

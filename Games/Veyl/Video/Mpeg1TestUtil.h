@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the MPEG-1 tests: fixture bytes, decoding a whole clip, and ffmpeg as the yardstick.
+// Helpers of the MPEG-1 tests: fixture bytes, decoding a whole clip, and ffmpeg, libmpeg2 and mpg123
+// as the yardsticks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/Platform/Process.h"
@@ -144,11 +147,151 @@ inline std::vector<float> FfmpegSound(const std::string& clip, bool mono = false
   return s;
 }
 
+// The largest difference of any sample between our pictures and a reference's, over the reference's.
+inline int WorstDifference(const std::vector<Picture>& ours, const std::vector<std::vector<uint8_t>>& ref) {
+  int worst = 0;
+  for (size_t i = 0; i < ref.size() && i < ours.size(); ++i) {
+    EXPECT_EQ(ours[i].i420.size(), ref[i].size()) << "picture " << i;
+    for (size_t j = 0; j < ref[i].size() && j < ours[i].i420.size(); ++j)
+      worst = std::max(worst, std::abs(int(ours[i].i420[j]) - int(ref[i][j])));
+  }
+  return worst;
+}
+
 inline double Psnr(const uint8_t* a, const uint8_t* b, size_t n) {
   double e = 0;
   for (size_t i = 0; i < n; ++i) e += double(int(a[i]) - int(b[i])) * double(int(a[i]) - int(b[i]));
   if (e == 0) return 99;
   return 10 * std::log10(255.0 * 255.0 / (e / double(n)));
+}
+
+// libmpeg2's pictures of a system stream, or of a bare video stream (mpeg2dec's pgm output: luma,
+// then the two chroma planes side by side), as I420 cropped to width x height; with a width of 0
+// each picture whole, at its own size (a multiple of 16), which goes to `sizes`.
+inline std::vector<std::vector<uint8_t>> Libmpeg2Pictures(const std::string& clip, int width, int height,
+                                                          bool system = true,
+                                                          std::vector<std::pair<int, int>>* sizes = nullptr) {
+  std::vector<std::string> argv = {"mpeg2dec", "-o", "pgmpipe", clip};
+  if (system) argv.insert(argv.begin() + 1, "-s");
+  std::FILE* pipe = Vorn::Util::OpenPipe(argv, "r");
+  EXPECT_NE(pipe, nullptr) << "mpeg2dec";
+  std::vector<std::vector<uint8_t>> out;
+  if (!pipe) return out;
+  std::vector<uint8_t> all;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) all.insert(all.end(), chunk, chunk + n);
+  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpeg2dec";
+  size_t at = 0;
+  while (at < all.size()) {
+    int w = 0, h = 0, max = 0, used = 0;
+    std::string head(all.begin() + long(at), all.begin() + long(std::min(all.size(), at + 64)));
+    if (std::sscanf(head.c_str(), "P5 %d %d %d%n", &w, &h, &max, &used) != 3) break;
+    at += size_t(used) + 1;
+    const bool whole = width == 0;
+    if (whole) width = w, height = h * 2 / 3;
+    if (sizes) sizes->emplace_back(width, height);
+    if (at + size_t(w) * size_t(h) > all.size() || w < width || h * 2 / 3 < height) break;
+    const uint8_t* p = all.data() + at;
+    std::vector<uint8_t> pic;
+    for (int y = 0; y < height; ++y) pic.insert(pic.end(), p + y * w, p + y * w + width);
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2, chroma_top = h * 2 / 3;
+    for (int half = 0; half < 2; ++half)
+      for (int y = 0; y < ch; ++y) {
+        const uint8_t* row = p + size_t(chroma_top + y) * size_t(w) + size_t(half * w / 2);
+        pic.insert(pic.end(), row, row + cw);
+      }
+    out.push_back(std::move(pic));
+    at += size_t(w) * size_t(h);
+    if (whole) width = 0;
+  }
+  return out;
+}
+
+// mpg123's decode of a layer II file, as interleaved float stereo.
+inline std::vector<float> Mpg123Sound(const std::string& path) {
+  std::FILE* pipe = Vorn::Util::OpenPipe({"mpg123", "-q", "-e", "f32", "-s", path}, "r");
+  EXPECT_NE(pipe, nullptr) << "mpg123";
+  std::vector<float> out;
+  if (!pipe) return out;
+  float chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, sizeof(float), 4096, pipe)) > 0) out.insert(out.end(), chunk, chunk + n);
+  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpg123";
+  return out;
+}
+
+inline void ExpectSameSound(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  double worst = 0;
+  for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, double(std::fabs(got[i] - want[i])));
+  // Both decode in floating point; 1e-4 is under one step of 16-bit sound.
+  EXPECT_LT(worst, 1e-4) << what;
+}
+
+// A 33-bit stamp with its 4-bit prefix, as packs and packets carry it.
+inline void PutStamp(std::vector<uint8_t>& out, int prefix, uint64_t ticks) {
+  out.push_back(uint8_t(prefix << 4 | (ticks >> 29 & 0x0E) | 1));
+  out.push_back(uint8_t(ticks >> 22));
+  out.push_back(uint8_t(ticks >> 14 | 1));
+  out.push_back(uint8_t(ticks >> 7));
+  out.push_back(uint8_t(ticks << 1 | 1));
+}
+
+// Our own system stream, which no muxer here writes: a pack for every packet, the sound a frame a
+// packet, and the video cut into packets of `chunk` bytes spread over the sound's time `lag` seconds
+// behind it, so that the last pictures' data comes after all of the sound's. Without sound, the video
+// alone in packets of `chunk` bytes.
+inline std::vector<uint8_t> MuxVideoLate(const std::vector<uint8_t>& video, const std::vector<uint8_t>& sound, size_t chunk,
+                                  double lag) {
+  static const int kKbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  struct Unit {
+    double time;
+    int id;
+    std::vector<uint8_t> payload;
+    long long pts;
+  };
+  std::vector<Unit> units;
+  double t = 0;
+  for (size_t at = 0; at + 4 <= sound.size();) {
+    const int rate = kRates[sound[at + 2] >> 2 & 3], kbps = kKbps[sound[at + 2] >> 4];
+    const size_t size = size_t(144 * kbps * 1000 / rate + (sound[at + 2] >> 1 & 1));
+    EXPECT_TRUE(sound[at] == 0xFF && size > 4) << "a layer II frame at " << at;
+    if (sound[at] != 0xFF || size <= 4) break;
+    units.push_back({t, 0xC0, {sound.begin() + long(at), sound.begin() + long(std::min(sound.size(), at + size))},
+                     std::llround((t + 0.2) * 90000)});
+    t += 1152.0 / rate;
+    at += size;
+  }
+  const size_t pieces = (video.size() + chunk - 1) / chunk;
+  if (t == 0) t = 1;
+  for (size_t j = 0; j < pieces; ++j) {
+    const size_t from = j * chunk;
+    units.push_back({double(j) / double(pieces) * t + lag, 0xE0,
+                     {video.begin() + long(from), video.begin() + long(std::min(video.size(), from + chunk))},
+                     j == 0 ? 18000 : -1});
+  }
+  std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.time < b.time; });
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    out.insert(out.end(), {0, 0, 1, 0xBA});
+    PutStamp(out, 0x2, uint64_t(units[i].time * 90000));
+    out.insert(out.end(), {0x80, 0x27, 0x11});  // mux rate 2500 (x 50 bytes a second)
+    if (i == 0) {
+      // One sound stream (or none) and one video stream.
+      out.insert(out.end(), {0, 0, 1, 0xBB, 0, 12, 0x80, 0x27, 0x11, uint8_t(sound.empty() ? 0 : 0x04), 0xE1, 0xFF,
+                             0xC0, 0xC0, 0x20, 0xE0, 0xE0, 0x2E});
+    }
+    const Unit& u = units[i];
+    const size_t length = u.payload.size() + (u.pts >= 0 ? 5 : 1);
+    out.insert(out.end(), {0, 0, 1, uint8_t(u.id), uint8_t(length >> 8), uint8_t(length)});
+    if (u.pts >= 0) PutStamp(out, 0x2, uint64_t(u.pts));
+    else out.push_back(0x0F);
+    out.insert(out.end(), u.payload.begin(), u.payload.end());
+  }
+  out.insert(out.end(), {0, 0, 1, 0xB9});
+  return out;
 }
 
 }  // namespace Vorn::Video::Testing

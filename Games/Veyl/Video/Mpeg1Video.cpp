@@ -9,12 +9,14 @@
 //   CoeffSteps             the coefficient codes looked up eleven bits at a time, two codes a look-up
 //                          where both fit
 //   HasHeader, ReadSequenceHeader
-//                          the first sequence header: size, frame rate, matrices, the three frames
+//                          sequence headers: size, frame rate, matrices, the three frames
 //   Rewind, StampAndCount  the picture clock
-//   Decode                 whole pictures only, reference pictures held back for display order
+//   Decode                 whole pictures only, reference pictures held back for display order, the
+//                          sequence headers between pictures
 //   DecodePicture          picture header, reference rotation, slices
-//   DecodeSlice, DecodeMacroblock, DecodeMotion
-//                          addresses with skipped macroblocks, types, quantiser, vectors, pattern
+//   DecodeSlice, DecodeDcSlice, DecodeMacroblock, DecodeMotion
+//                          addresses with skipped macroblocks, types, quantiser, vectors, pattern;
+//                          the DC-only macroblocks of D pictures
 //   PredictBlock, Predict, CopyStill, StillSources, CopyStillRun, PredictMacroblock
 //                          forward, backward and averaged prediction; still macroblocks copied whole,
 //                          runs of skipped still macroblocks a row segment at a time
@@ -328,6 +330,9 @@ bool Mpeg1VideoDecoder::HasHeader() {
   return has_sequence_header_;
 }
 
+// The first sequence header sizes the frames. A later one's matrices (or the default ones where it
+// carries none) hold from there on, and a new picture size gets new frames; the frame rate stays the
+// first header's, so that the pictures' stamps run on.
 bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   Mpeg1Buffer& b = *buffer_;
   // A short stream that has ended is read as it stands (missing bits read as zeros).
@@ -340,21 +345,32 @@ bool Mpeg1VideoDecoder::ReadSequenceHeader() {
   // A size of 0 or a forbidden or reserved frame rate leaves no pictures to stamp.
   if (w == 0 || h == 0 || rate == 0) return false;
   b.Skip(30);
+  uint8_t intra[64], non_intra[64];
   if (b.Read(1)) {
-    for (int i = 0; i < 64; ++i) intra_matrix_[kZigzag[i]] = uint8_t(b.Read(8));
+    for (int i = 0; i < 64; ++i) intra[kZigzag[i]] = uint8_t(b.Read(8));
   } else {
-    std::memcpy(intra_matrix_, kDefaultIntra, 64);
+    std::memcpy(intra, kDefaultIntra, 64);
   }
   if (b.Read(1)) {
-    for (int i = 0; i < 64; ++i) non_intra_matrix_[kZigzag[i]] = uint8_t(b.Read(8));
+    for (int i = 0; i < 64; ++i) non_intra[kZigzag[i]] = uint8_t(b.Read(8));
   } else {
-    std::memset(non_intra_matrix_, 16, 64);
+    std::memset(non_intra, 16, 64);
   }
-  scaled_for_[0] = scaled_for_[1] = -1;
-  std::memset(levels_ready_, 0, sizeof levels_ready_);
+  // Most streams repeat the same header before every group: the scaled tables stay.
+  if (!has_sequence_header_ || std::memcmp(intra, intra_matrix_, 64) != 0 ||
+      std::memcmp(non_intra, non_intra_matrix_, 64) != 0) {
+    std::memcpy(intra_matrix_, intra, 64);
+    std::memcpy(non_intra_matrix_, non_intra, 64);
+    scaled_for_[0] = scaled_for_[1] = -1;
+    std::memset(levels_ready_, 0, sizeof levels_ready_);
+  }
+  if (has_sequence_header_ && w == width && h == height) return true;
+  if (!has_sequence_header_) frame_rate = rate;
+  // New frames: nothing decoded before is a reference any more.
+  has_reference_ = false;
+  references_ = 0;
   width = w;
   height = h;
-  frame_rate = rate;
   mb_width_ = (w + 15) / 16;
   mb_height_ = (h + 15) / 16;
   mb_size_ = mb_width_ * mb_height_;
@@ -404,6 +420,20 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
   if (!HasHeader()) return nullptr;
   Mpeg1Buffer& b = *buffer_;
   for (;;) {
+    if (start_code_ == 0xB3) {
+      if (!b.Has(1088) && !b.Ended()) return nullptr;
+      // The last reference of the old picture size goes out before the frames are made anew.
+      const uint32_t size = b.Peek(24);
+      if (has_reference_ && (size >> 12) != 0 && (size & 0xFFF) != 0 &&
+          (int(size >> 12) != width || int(size & 0xFFF) != height)) {
+        has_reference_ = false;
+        StampAndCount(backward_);
+        return backward_;
+      }
+      // A header that cannot be read is passed over, and the one before stays in force.
+      ReadSequenceHeader();
+      start_code_ = -1;
+    }
     if (start_code_ != 0x00) {
       do {
         start_code_ = b.NextStartCode();
@@ -412,7 +442,8 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
           refusal_ = "not MPEG-1 video";
           return nullptr;
         }
-      } while (start_code_ != 0x00 && start_code_ != -1);
+      } while (start_code_ != 0x00 && start_code_ != 0xB3 && start_code_ != -1);
+      if (start_code_ == 0xB3) continue;
     }
     if (start_code_ == -1) {
       if (has_reference_ && b.Ended()) {
@@ -463,7 +494,8 @@ void Mpeg1VideoDecoder::DecodePicture() {
   b.Skip(10);
   picture_type_ = int(b.Read(3));
   b.Skip(16);
-  if (picture_type_ < 1 || picture_type_ > 3) return;
+  // Types 1 to 3 (I, P, B) and 4 (D: the DC terms alone); the forbidden ones are not decoded.
+  if (picture_type_ < 1 || picture_type_ > 4) return;
   if (picture_type_ == 2 || picture_type_ == 3) {
     full_pel_forward_ = b.Read(1) != 0;
     int f_code = int(b.Read(3));
@@ -486,7 +518,8 @@ void Mpeg1VideoDecoder::DecodePicture() {
     if (code == 0xB5 || code == 0xB2) {
       code = b.NextStartCode();
     } else if (code >= 0x01 && code <= 0xAF) {
-      DecodeSlice(code);
+      if (picture_type_ == 4) DecodeDcSlice(code);
+      else DecodeSlice(code);
       if (mb_address_ >= mb_size_ - 1) {
         code = -1;
         break;
@@ -520,20 +553,66 @@ void Mpeg1VideoDecoder::DecodeSlice(int slice) {
   RunPending();
 }
 
-bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
-  Mpeg1Buffer& b = *buffer_;
+namespace {
+
+// A macroblock address increment: stuffing passed over, each escape adding 33; -1 for a code that
+// does not exist.
+[[gnu::always_inline]] inline int ReadIncrement(Mpeg1Buffer& b) {
   int increment = 0;
   for (;;) {
-    int code = b.ReadCode(IncrementTree());
-    if (code == Mpeg1CodeTree::Invalid) return false;
+    const int code = b.ReadCode(IncrementTree());
+    if (code == Mpeg1CodeTree::Invalid) return -1;
     if (code == IncrementStuffing) continue;
     if (code == IncrementEscape) {
       increment += 33;
       continue;
     }
-    increment += code;
-    break;
+    return increment + code;
   }
+}
+
+}  // namespace
+
+// A slice of a D picture: each macroblock is intra, with a DC term alone for each block, which fills
+// it, and an end-of-macroblock bit after the six.
+void Mpeg1VideoDecoder::DecodeDcSlice(int slice) {
+  Mpeg1Buffer& b = *buffer_;
+  mb_address_ = (slice - 1) * mb_width_ - 1;
+  dc_y_ = dc_cb_ = dc_cr_ = 128;
+  b.Skip(5);  // the quantiser scale, which DC terms do not use
+  while (b.Read(1)) b.Skip(8);
+  for (bool first = true; mb_address_ < mb_size_ - 1 && b.Peek(23) != 0; first = false) {
+    const int increment = ReadIncrement(b);
+    if (increment < 0) return;
+    if (!first && increment > 1) dc_y_ = dc_cb_ = dc_cr_ = 128;
+    mb_address_ += increment;
+    if (mb_address_ < 0 || mb_address_ >= mb_size_ || b.Read(1) != 1) return;
+    mb_row_ = mb_address_ / mb_width_;
+    mb_col_ = mb_address_ % mb_width_;
+    for (int block = 0; block < 6; ++block) {
+      int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
+      int size = b.ReadCode(block < 4 ? DcLumaTree() : DcChromaTree());
+      if (size == Mpeg1CodeTree::Invalid) return;
+      if (size > 0) {
+        int diff = int(b.Read(size));
+        if (!(diff & (1 << (size - 1)))) diff -= (1 << size) - 1;
+        *predictor += diff;
+      }
+      const uint8_t value = uint8_t(std::clamp(*predictor, 0, 255));
+      const Mpeg1Plane& plane = block < 4 ? current_->y : block == 4 ? current_->cb : current_->cr;
+      const int x = block < 4 ? mb_col_ * 16 + (block & 1) * 8 : mb_col_ * 8;
+      const int y = block < 4 ? mb_row_ * 16 + (block >> 1) * 8 : mb_row_ * 8;
+      for (int row = 0; row < 8; ++row)
+        std::memset(plane.data + size_t(y + row) * size_t(plane.width) + size_t(x), value, 8);
+    }
+    b.Skip(1);  // end of macroblock
+  }
+}
+
+bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
+  Mpeg1Buffer& b = *buffer_;
+  int increment = ReadIncrement(b);
+  if (increment < 0) return false;
   // The next macroblock in line steps along from the last one's place, without a division.
   const bool next_in_line = !first && increment == 1;
   const int last_row = mb_row_, last_col = mb_col_;

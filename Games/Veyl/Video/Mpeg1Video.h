@@ -46,6 +46,7 @@ class Mpeg1VideoDecoder {
   bool ReadSequenceHeader();
   void DecodePicture();
   void DecodeSlice(int slice);
+  void DecodeDcSlice(int slice);
   bool DecodeMacroblock(bool first);
   int DecodeMotion(int r_size, int previous);
   void DecodeMotionPair(int r_size, int& h, int& v);
@@ -86,8 +87,8 @@ class Mpeg1VideoDecoder {
   bool has_reference_ = false;
   int references_ = 0;  // I and P pictures decoded since the last rewind
 
-  uint8_t intra_matrix_[64];
-  uint8_t non_intra_matrix_[64];
+  uint8_t intra_matrix_[64] = {};
+  uint8_t non_intra_matrix_[64] = {};
   // Blocks are read into one buffer while the other's transform waits: the transform's vector loads
   // of a block just written value by value would wait for those stores, so each block's transform
   // runs once the next block's codes are being read (and at the end of its slice).

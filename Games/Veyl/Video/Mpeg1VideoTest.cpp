@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "Games/Veyl/Video/Mpeg1TestUtil.h"
 
@@ -58,40 +59,6 @@ INSTANTIATE_TEST_SUITE_P(Clips, AgainstFfmpeg,
                              if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;
                          });
-
-// libmpeg2's pictures of a system stream (mpeg2dec's pgm output: luma, then the two chroma planes
-// side by side), as I420 cropped to width x height.
-std::vector<std::vector<uint8_t>> Libmpeg2Pictures(const std::string& clip, int width, int height) {
-  std::FILE* pipe = Vorn::Util::OpenPipe({"mpeg2dec", "-s", "-o", "pgmpipe", clip}, "r");
-  EXPECT_NE(pipe, nullptr) << "mpeg2dec";
-  std::vector<std::vector<uint8_t>> out;
-  if (!pipe) return out;
-  std::vector<uint8_t> all;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) all.insert(all.end(), chunk, chunk + n);
-  EXPECT_EQ(Vorn::Util::ClosePipe(pipe), 0) << "mpeg2dec";
-  size_t at = 0;
-  while (at < all.size()) {
-    int w = 0, h = 0, max = 0, used = 0;
-    std::string head(all.begin() + long(at), all.begin() + long(std::min(all.size(), at + 64)));
-    if (std::sscanf(head.c_str(), "P5 %d %d %d%n", &w, &h, &max, &used) != 3) break;
-    at += size_t(used) + 1;
-    if (at + size_t(w) * size_t(h) > all.size() || w < width || h * 2 / 3 < height) break;
-    const uint8_t* p = all.data() + at;
-    std::vector<uint8_t> pic;
-    for (int y = 0; y < height; ++y) pic.insert(pic.end(), p + y * w, p + y * w + width);
-    const int cw = (width + 1) / 2, ch = (height + 1) / 2, chroma_top = h * 2 / 3;
-    for (int half = 0; half < 2; ++half)
-      for (int y = 0; y < ch; ++y) {
-        const uint8_t* row = p + size_t(chroma_top + y) * size_t(w) + size_t(half * w / 2);
-        pic.insert(pic.end(), row, row + cw);
-      }
-    out.push_back(std::move(pic));
-    at += size_t(w) * size_t(h);
-  }
-  return out;
-}
 
 TEST(Mpeg1Video, PicturesAreWithinALevelOrTwoOfLibmpeg2) {
   // libmpeg2 keeps back the last pictures of a stream without a sequence end code; the rest must
@@ -162,11 +129,7 @@ TEST(Mpeg1Video, TheLastPictureIsWholeWithoutASequenceEndCode) {
     // roundings.
     auto ref = Libmpeg2Pictures(ended_mpg, without.width, without.height);
     ASSERT_EQ(ref.size(), without.pictures.size());
-    int worst = 0;
-    for (size_t i = 0; i < ref.size(); ++i)
-      for (size_t j = 0; j < ref[i].size(); ++j)
-        worst = std::max(worst, std::abs(int(without.pictures[i].i420[j]) - int(ref[i][j])));
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(without.pictures, ref), 3);
   }
 }
 
@@ -186,13 +149,7 @@ TEST(Mpeg1Video, EveryKindOfCoefficientCodeReadsAsLibmpeg2ReadsIt) {
     auto ref = Libmpeg2Pictures(clip, d.width, d.height);
     ASSERT_GE(ref.size() + 2, d.pictures.size());
     ASSERT_LE(ref.size(), d.pictures.size());
-    int worst = 0;
-    for (size_t i = 0; i < ref.size(); ++i) {
-      ASSERT_EQ(d.pictures[i].i420.size(), ref[i].size());
-      for (size_t j = 0; j < ref[i].size(); ++j)
-        worst = std::max(worst, std::abs(int(d.pictures[i].i420[j]) - int(ref[i][j])));
-    }
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(WorstDifference(d.pictures, ref), 3);
   }
 }
 
@@ -319,24 +276,152 @@ TEST(Mpeg1Video, ARunPastTheBlockDropsOnlyThatBlock) {
   EXPECT_EQ(pictures[0][8 * 16], 134);
 }
 
-TEST(Mpeg1Video, ALaterSequenceHeaderKeepsTheFirstMatrices) {
-  auto stream = [](int second_matrix) {
+TEST(Mpeg1Video, EachSequenceHeadersMatricesHoldFromItOn) {
+  // Two intra pictures with one AC coefficient each, a sequence header before each: the second
+  // picture must look as it does in a stream of its own header alone. 0 is the default matrix.
+  auto stream = [](std::vector<int> matrices) {
     VideoWriter w;
-    w.Sequence();
-    w.Picture(1);
-    w.IntraMacroblock("11" "0");  // one AC coefficient at the second place
-    w.Sequence(second_matrix);
-    w.Picture(1);
-    w.IntraMacroblock("11" "0");
+    for (int m : matrices) {
+      w.Sequence(m);
+      w.Picture(1);
+      w.IntraMacroblock("11" "0");
+    }
     w.End();
     return DecodeElementary(w.bytes);
   };
-  auto plain = stream(0), other = stream(200);
-  ASSERT_EQ(plain.size(), 2u);
-  ASSERT_EQ(other.size(), 2u);
-  EXPECT_EQ(plain[1], other[1]);
-  EXPECT_EQ(other[0], other[1]);
-  EXPECT_NE(plain[0][0], plain[0][7]);  // the coefficient shows
+  const auto plain = stream({0}), heavy = stream({200});
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_EQ(heavy.size(), 1u);
+  ASSERT_NE(plain[0], heavy[0]);
+  const struct {
+    int first, second;
+  } cases[] = {{0, 200}, {200, 0}, {200, 200}, {0, 0}};
+  for (const auto& c : cases) {
+    const auto got = stream({c.first, c.second});
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], c.first ? heavy[0] : plain[0]) << c.first << " then " << c.second;
+    EXPECT_EQ(got[1], c.second ? heavy[0] : plain[0]) << c.first << " then " << c.second;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Two ffmpeg clips joined as `cat` joins them: the second's sequence headers carry other matrices, or
+// another picture size. Our pictures must be the two clips' own, one after the other, and agree with
+// libmpeg2's.
+TEST(Mpeg1Video, JoinedClipsPlayEachWithItsOwnSequenceHeader) {
+  auto flat = [](int first, int rest) {
+    std::string m = std::to_string(first);
+    for (int i = 1; i < 64; ++i) m += "," + std::to_string(rest);
+    return m;
+  };
+  auto clip = [](const std::string& name, const std::string& source, std::vector<std::string> matrices) {
+    std::vector<std::string> args = {"-f", "lavfi", "-i", source + ",trim=duration=0.6", "-c:v", "mpeg1video", "-g",
+                                     "6", "-bf", "2", "-q:v", "3"};
+    args.insert(args.end(), matrices.begin(), matrices.end());
+    return MakeClip(name, args);
+  };
+  const std::string coarse = clip("join_coarse.mpg", "testsrc2=size=176x144:rate=25",
+                                  {"-intra_matrix", flat(8, 40), "-inter_matrix", flat(40, 40)});
+  const std::string plain = clip("join_plain.mpg", "mandelbrot=size=176x144:rate=25", {});
+  const std::string fine = clip("join_fine.mpg", "cellauto=size=176x144:rate=25",
+                                {"-intra_matrix", flat(8, 9), "-inter_matrix", flat(12, 12)});
+  const std::string smaller = clip("join_small.mpg", "testsrc2=size=160x128:rate=25", {});
+  const struct {
+    std::string first, second;
+  } cases[] = {{coarse, plain}, {plain, coarse}, {coarse, fine}, {fine, plain}, {coarse, smaller}, {smaller, fine}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " then " + c.second);
+    auto joined = ReadBytes(c.first);
+    const auto second = ReadBytes(c.second);
+    joined.insert(joined.end(), second.begin(), second.end());
+    const std::string path = TempPath("joined" + std::to_string(n++) + ".mpg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()), std::streamsize(joined.size()));
+
+    Decoded want = DecodeAll(ReadBytes(c.first), false);
+    const Decoded after = DecodeAll(second, false);
+    want.pictures.insert(want.pictures.end(), after.pictures.begin(), after.pictures.end());
+    const Decoded got = DecodeAll(joined, false);
+    ASSERT_EQ(got.pictures.size(), 30u);
+    ASSERT_EQ(got.pictures.size(), want.pictures.size());
+    for (size_t i = 0; i < got.pictures.size(); ++i) {
+      EXPECT_EQ(got.pictures[i].time, i / 25.0) << i;
+      EXPECT_TRUE(got.pictures[i].i420 == want.pictures[i].i420) << "picture " << i;
+    }
+    // libmpeg2 keeps back the last two pictures (no sequence end code) and follows a new size.
+    std::vector<std::pair<int, int>> sizes;
+    const auto ref = Libmpeg2Pictures(path, 0, 0, true, &sizes);
+    ASSERT_EQ(ref.size() + 2, got.pictures.size());
+    for (size_t i = 0; i < ref.size(); ++i)
+      EXPECT_EQ(got.pictures[i].i420.size(), size_t(sizes[i].first * sizes[i].second * 3 / 2)) << "picture " << i;
+    EXPECT_LE(WorstDifference(got.pictures, ref), 3);
+  }
+}
+
+// A bare video stream of D pictures, which no encoder here writes: every macroblock intra with a DC
+// term alone for each block and an end-of-macroblock bit. The DC terms are drawn at random.
+std::vector<uint8_t> DPictures(int mb_width, int mb_height, int pictures, unsigned seed) {
+  VideoWriter w;
+  w.Code(0xB3);
+  w.Put(uint32_t(mb_width * 16), 12), w.Put(uint32_t(mb_height * 16), 12), w.Put(1, 4), w.Put(3, 4);
+  w.Put(0x3FFFF, 18), w.Put(1, 1), w.Put(20, 10), w.Put(0, 1), w.Put(0, 1), w.Put(0, 1);
+  w.Code(0xB8);
+  w.Put(0, 25), w.Put(1, 1), w.Put(0, 1), w.Put(0, 5);  // time code, closed group, not broken
+  static const char* const kLuma[] = {"100", "00", "01", "101", "110", "1110", "11110", "111110", "1111110"};
+  static const char* const kChroma[] = {"00", "01", "10", "110", "1110", "11110", "111110", "1111110", "11111110"};
+  std::mt19937 random(seed);
+  for (int p = 0; p < pictures; ++p) {
+    w.Code(0x00);
+    w.Put(uint32_t(p), 10), w.Put(4, 3), w.Put(0xFFFF, 16), w.Put(0, 1);
+    for (int row = 0; row < mb_height; ++row) {
+      w.Code(uint8_t(row + 1));
+      w.Put(8, 5), w.Put(0, 1);
+      int predictor[3] = {128, 128, 128};
+      for (int col = 0; col < mb_width; ++col) {
+        w.Bits("1"), w.Bits("1");  // increment 1, intra
+        for (int block = 0; block < 6; ++block) {
+          int& pred = predictor[block < 4 ? 0 : block - 3];
+          // Now and then a jump across the whole range, else a small step.
+          const int value = random() % 4 == 0 ? int(random() % 256) : std::clamp(pred + int(random() % 21) - 10, 0, 255);
+          const int diff = value - pred;
+          int size = 0;
+          while ((1 << size) <= std::abs(diff)) ++size;
+          w.Bits(block < 4 ? kLuma[size] : kChroma[size]);
+          if (size) w.Put(uint32_t(diff > 0 ? diff : diff + (1 << size) - 1), size);
+          pred = value;
+        }
+        w.Bits("1");  // end of macroblock
+      }
+    }
+  }
+  w.End();
+  return w.bytes;
+}
+
+TEST(Mpeg1Video, DPicturesDecodeAsLibmpeg2DecodesThem) {
+  const struct {
+    int mb_width, mb_height, pictures;
+  } cases[] = {{3, 2, 4}, {11, 9, 6}, {1, 1, 1}};
+  unsigned seed = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mb_width * 16) + " x " + std::to_string(c.mb_height * 16));
+    const auto bytes = DPictures(c.mb_width, c.mb_height, c.pictures, seed++);
+    const std::string path = TempPath("d" + std::to_string(seed) + ".m1v");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const int width = c.mb_width * 16, height = c.mb_height * 16;
+    const auto ref = Libmpeg2Pictures(path, width, height, false);
+    ASSERT_EQ(ref.size(), size_t(c.pictures));
+    // Through a system stream (ours: ffmpeg's muxer drops D pictures), as the player meets them.
+    const Decoded got = DecodeAll(MuxVideoLate(bytes, {}, 2048, 0), false);
+    ASSERT_EQ(got.pictures.size(), ref.size());
+    for (size_t i = 0; i < ref.size(); ++i) {
+      EXPECT_EQ(got.pictures[i].time, i / 25.0);
+      EXPECT_TRUE(got.pictures[i].i420 == ref[i]) << "picture " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -182,10 +182,11 @@ void VideoPlayer::Upload(const Vorn::Video::Mpeg1Frame& frame) {
     if (!textures[0]) return;
     if (width == 0) {
         // A video that only a later system header or its first packet opened.
-        width = frame.width;
-        height = frame.height;
         if (auto* v = stream->Video()) frame_rate = v->frame_rate;
     }
+    // A later sequence header may change the picture size (two clips joined).
+    width = frame.width;
+    height = frame.height;
     const Vorn::Video::Mpeg1Plane* planes[3] = {&frame.y, &frame.cb, &frame.cr};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int i = 0; i < 3; ++i) {

@@ -82,6 +82,28 @@ TEST_F(VideoPlayerTest, TexturesFollowThePaddedPlanes) {
     }
 }
 
+TEST_F(VideoPlayerTest, ALaterPictureSizeIsDrawnWhole) {
+    // Two clips joined: the second's sequence header brings another size, and the draw crops to it.
+    auto joined = ReadBytes(Fixture("ipb_330x250.mpg"));
+    const auto second = ReadBytes(Fixture("ipb_320x240.mpg"));
+    joined.insert(joined.end(), second.begin(), second.end());
+    const std::string path = Vorn::Video::Testing::TempPath("joined_sizes.mpg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()), std::streamsize(joined.size()));
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(W(path), false, 1.0f)) << p.error;
+    EXPECT_EQ(p.width, 330);
+    for (int i = 0; i < 10000 && !p.stream->has_ended; ++i) p.stream->Decode(0.02);
+    ASSERT_TRUE(p.stream->has_ended);
+    EXPECT_EQ(p.width, 320);
+    EXPECT_EQ(p.height, 240);
+    EXPECT_EQ(p.texWidth[0], 320);
+    p.Draw(0, 0, 64, 48, 1.0f);
+    float uv[2] = {0, 0};
+    glGetUniformfv(p.program, p.uvMaxLoc, uv);
+    EXPECT_FLOAT_EQ(uv[0], 1.0f);
+    EXPECT_FLOAT_EQ(uv[1], 1.0f);
+}
+
 TEST_F(VideoPlayerTest, DrawsOpaqueBlendedOrNothing) {
     Veyl::VideoPlayer p;
     Clear(0, 0, 0);
