@@ -251,15 +251,27 @@ struct CoeffSteps {
       table[(code << free) | rest] = s;
     }
   }
-  // The step for the bits at the top of `cache`: from `table` (`flip` applied to the index) unless
-  // the bits begin with seven zeros. The choice is made by a mask: as a branch it would go the
-  // wrong way for every long code.
-  const CoeffStep* Find(uint64_t cache, const CoeffStep* table, uint64_t flip) const {
+  // The step for the bits at the top of `cache`: from the first coefficient's table (`First`) or the
+  // others', unless the bits begin with seven zeros, when the 17 bits on top are under 2^LongBits
+  // and index `long_codes` as they are. The choice is a conditional move: as a branch it would go
+  // the wrong way for every long code, and as a mask it put four more steps between one code's
+  // look-up and the next.
+  template <bool First>
+  const CoeffStep* Find(uint64_t cache) const {
+    constexpr uint64_t table = First ? 0 : Half;  // where the table starts in `all`
+    constexpr uint64_t longs = Half + (1 << Bits) - table;
     const uint64_t top = cache >> (64 - Bits);
-    const uint64_t after = (cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1);
-    const uint64_t longer = uint64_t(long_codes - table) + after;
-    const uint64_t is_long = uint64_t(0) - uint64_t(top < (1u << (Bits - LongPrefix)));
-    return table + (((top ^ flip) & ~is_long) | (longer & is_long));
+    uint64_t index = First ? top ^ Half : top;
+    const uint64_t longer = (cache >> (64 - LongPrefix - LongBits)) + longs;
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("cmpq %[bound], %[top]\n\tcmovbq %[longer], %[index]"
+        : [index] "+r"(index)
+        : [top] "r"(top), [bound] "i"(1u << (Bits - LongPrefix)), [longer] "r"(longer)
+        : "cc");
+#else
+    if (top < (1u << (Bits - LongPrefix))) index = longer;
+#endif
+    return all + table + index;
   }
   CoeffSteps() {
     // One code an entry first, then the codes that fit behind them.
@@ -959,8 +971,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   auto fast = [&](size_t after, size_t level_byte) {
     out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
-  const CoeffStep* const next = steps.next;
-  const CoeffStep* step = intra ? steps.Find(cache, next, 0) : steps.Find(cache, steps.steps, CoeffSteps::Half);
+  const CoeffStep* step = intra ? steps.Find<false>(cache) : steps.Find<true>(cache);
   // The last block's transform, now that its coefficients' stores have long gone out and this
   // block's first look-up is on its way: the vector work then runs beside this block's reading.
   RunPending();
@@ -1021,7 +1032,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
       pos += 2;
       break;
     }
-    step = steps.Find(cache, next, 0);
+    step = steps.Find<false>(cache);
   }
   b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
