@@ -637,13 +637,16 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   uint8_t* const dest[6] = {luma, luma + 8, luma + below, luma + below + 8, current_->cb.data + chroma,
                             current_->cr.data + chroma};
   // Only the coded blocks are visited, first to last: one branch whose count varies, rather than six
-  // whose outcomes do.
+  // whose outcomes do. The bit position stays in hand from block to block: through the buffer,
+  // each block's first load waited on the last block's store.
+  uint64_t pos = b.BitPosition();
   for (unsigned left = unsigned(pattern); left != 0;) {
     const int top = 31 - __builtin_clz(left);
     left ^= 1u << top;
     const int block = 5 - top;
-    DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
+    DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_, pos);
   }
+  b.SetBitPosition(pos);
   return true;
 }
 
@@ -915,7 +918,7 @@ enum CodeKind { CodeCoefficient, CodeEnd, CodeUnknown };
 // The coefficients of one block after its DC term, dequantised into block_; true when the block has to
 // be dropped. `start` is the first scan position.
 template <bool Intra>
-bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc_out) {
+bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc_out, uint64_t& pos) {
   // Scan positions and bit counts are kept as wide as the addresses they index, which spares a widening
   // per use.
   size_t n = size_t(start);
@@ -928,7 +931,6 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   const CoeffSteps& steps = kCoeffSteps;
   const uint8_t* data = b.Data();
   size_t length = b.Length();
-  uint64_t pos = b.BitPosition();
   // The quantiser times the matrix, in scan order, for this quantiser; doubled for intra blocks, whose
   // levels are doubled with no bias.
   int32_t* scaled = scaled_[intra];
@@ -1034,7 +1036,6 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
     }
     step = steps.Find<false>(cache);
   }
-  b.SetBitPosition(pos);
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
   only_dc_out = n <= 1;
   return dropped;
@@ -1060,14 +1061,13 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
   return table;
 }
 
-inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
+inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride, uint64_t& pos) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
   bool dc_alone = false;  // an intra block that ends right after its DC term
   if (mb_intra_) {
     int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    const uint64_t pos = b.BitPosition();
     if ((pos >> 3) + 8 <= b.Length()) {
       // The size code (at most 8 bits, one look-up), its difference bits and the two bits after them
       // from one load, without branches (sizes and signs are what the processor cannot foresee).
@@ -1082,8 +1082,9 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       *predictor += diff;
       // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
       dc_alone = ((word << taken) >> 62) == 2;
-      b.SetBitPosition(pos + uint64_t(taken + (dc_alone ? 2 : 0)));
+      pos += uint64_t(taken + (dc_alone ? 2 : 0));
     } else {
+      b.SetBitPosition(pos);
       const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
       int size = b.ReadCode(tree);
       if (size == Mpeg1CodeTree::Invalid) size = 0;
@@ -1094,6 +1095,7 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       }
       dc_alone = b.Peek(2) == 2;
       if (dc_alone) b.Skip(2);
+      pos = b.BitPosition();
     }
     // The DC term is the predictor times 8; prescaled (by exactly 2^16, then >> 10) that is times 512.
     block_[0] = *predictor * 512;
@@ -1106,7 +1108,8 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   bool dropped = false;
   if (dc_alone) {
   } else {
-    dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+    dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc, pos)
+                        : ReadCoefficients<false>(n, matrix, only_dc, pos);
   }
   if (dropped) {
     std::memset(block_, 0, sizeof blocks_[0]);
