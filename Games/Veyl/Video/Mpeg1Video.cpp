@@ -178,6 +178,30 @@ struct DcSizes {
   }
 };
 const DcSizes kDcSizes;
+
+// The motion codes (at most 11 bits) by the next 11 bits, as the tree resolves them with its second
+// table too: the code (0 for one that does not exist, as the vectors read it) and the bits taken.
+// One look-up a component, at a fixed width, with no call to reach the tree.
+struct MotionSteps {
+  static constexpr int Bits = 11;
+  int8_t code[1 << Bits];
+  uint8_t length[1 << Bits];
+  MotionSteps() {
+    const Mpeg1CodeTree& t = MotionTree();
+    for (int i = 0; i < 1 << Bits; ++i) {
+      Mpeg1CodeTree::Step step = t.table[i >> (Bits - t.bits)];
+      int taken = step.length;
+      if (taken == 0) {
+        const int after = (i >> (Bits - t.bits - t.rest_bits)) & ((1 << t.rest_bits) - 1);
+        step = t.rest[size_t(step.value) + size_t(after)];
+        taken = t.bits + step.length;
+      }
+      code[i] = int8_t(step.value == Mpeg1CodeTree::Invalid ? 0 : step.value);
+      length[i] = uint8_t(taken);
+    }
+  }
+};
+const MotionSteps kMotionSteps;
 const Mpeg1CodeTree& CoeffTree() { static const Mpeg1CodeTree t = Tree(kCoeff); return t; }
 
 const uint8_t kZigzag[64] = {
@@ -675,34 +699,29 @@ int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
   return MotionVector(r_size, code, residual, previous);
 }
 
-// Both components of a vector. With eight bytes held and both codes in the first table (at most 14
-// bits each with their residuals), one load serves both; otherwise each is read on its own.
+// Both components of a vector. With eight bytes held (both codes with their residuals take at most
+// 34 bits), one load serves both; otherwise each is read on its own.
 void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
   Mpeg1Buffer& b = *buffer_;
-  const Mpeg1CodeTree& tree = MotionTree();
   const uint64_t pos = b.BitPosition();
-  if ((pos >> 3) + 8 <= b.Length()) {
+  if ((pos >> 3) + 8 <= b.Length()) [[likely]] {
     const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
-    int taken = 0;
-    int codes[2], residuals[2];
-    bool whole = true;
-    for (int i = 0; i < 2; ++i) {
-      const Mpeg1CodeTree::Step step = tree.table[(word << taken) >> (64 - tree.bits)];
-      whole &= step.length != 0;
-      taken += step.length;
-      codes[i] = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
-      // The residual's bits, none for a code of 0 (the top bit shifted away, then 63 - bits more,
-      // leaves nothing when there are none).
-      const int bits = r_size & -int(codes[i] != 0);
-      residuals[i] = int(((word << taken) >> 1) >> (63 - bits));
-      taken += bits;
-    }
-    if (whole) [[likely]] {
-      b.SetBitPosition(pos + uint64_t(taken));
-      h = MotionVector(r_size, codes[0], residuals[0], h);
-      v = MotionVector(r_size, codes[1], residuals[1], v);
-      return;
-    }
+    // The residual's bits after `taken` bits, none for a code of 0 (the top bit shifted away, then
+    // 63 - bits more, leaves nothing when there are none).
+    auto component = [&](int taken, int& code, int& residual) {
+      const size_t index = size_t((word << taken) >> (64 - MotionSteps::Bits));
+      code = kMotionSteps.code[index];
+      taken += kMotionSteps.length[index];
+      const int bits = r_size & -int(code != 0);
+      residual = int(((word << taken) >> 1) >> (63 - bits));
+      return taken + bits;
+    };
+    int code_h, residual_h, code_v, residual_v;
+    const int taken = component(component(0, code_h, residual_h), code_v, residual_v);
+    b.SetBitPosition(pos + uint64_t(taken));
+    h = MotionVector(r_size, code_h, residual_h, h);
+    v = MotionVector(r_size, code_v, residual_v, v);
+    return;
   }
   h = DecodeMotion(r_size, h);
   v = DecodeMotion(r_size, v);
@@ -974,9 +993,6 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
     out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
   const CoeffStep* step = intra ? steps.Find<false>(cache) : steps.Find<true>(cache);
-  // The last block's transform, now that its coefficients' stores have long gone out and this
-  // block's first look-up is on its way: the vector work then runs beside this block's reading.
-  RunPending();
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
     const size_t length_bits = step->length;
@@ -1028,6 +1044,9 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
       if (n > 64) dropped = true;
       else place(int(n) - 1, level);
     }
+    // The last block's transform, now that its coefficients' stores have long gone out and this
+    // block's first step is taken: the vector work then runs beside the rest of its reading.
+    if (pending_.block) RunPending();
     // Every block ends on "10" right after a code (near the end of the held data the bits in hand
     // are zeros, and the code-by-code reading finds it).
     if ((cache >> 62) == 2) {
@@ -1036,6 +1055,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
     }
     step = steps.Find<false>(cache);
   }
+  RunPending();  // for a block that ended on its first step
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
   only_dc_out = n <= 1;
   return dropped;
