@@ -5,7 +5,9 @@
 // loading, linking and opening count on neither side. Rounds interleave both sides over every clip;
 // each ratio is libmpeg2's time over ours, in processor time (user and system of the child as the
 // kernel accounts it at its exit, which a busy machine swings far less than the wall clock) and in
-// wall-clock time, printed as min, median and max over the rounds, then the worst clip.
+// wall-clock time, printed as min, median and max over the rounds, then the worst clip against the
+// aim of 1.3x on every clip (a loaded machine moves the ratios; a clip under the aim is said, not
+// failed on).
 //
 // The clips are short (made at run time by ffmpeg and mjpegtools' mpeg2enc, in a folder of this
 // run's own that is removed at the end) and, where one encode would be too short to time, their
@@ -111,6 +113,9 @@ void Print(const char* what, std::vector<double> r) {
   std::printf("    %-15s min %.2fx  median %.2fx  max %.2fx\n", what, r.front(), r[r.size() / 2], r.back());
 }
 
+// The median processor-time ratio every clip is to reach.
+constexpr double kAim = 1.3;
+
 double Median(std::vector<double> r) {
   std::sort(r.begin(), r.end());
   return r[r.size() / 2];
@@ -215,6 +220,9 @@ int main(int argc, char** argv) {
     Print("wall clock", c.wall);
     if (!worst || Median(c.cpu) < Median(worst->cpu)) worst = &c;
   }
-  std::printf("worst clip by processor time: %s, %.2fx libmpeg2 (median)\n", worst->name.c_str(), Median(worst->cpu));
+  std::printf("worst clip by processor time: %s, %.2fx libmpeg2 (median; aim %.1fx on every clip)\n",
+              worst->name.c_str(), Median(worst->cpu), kAim);
+  for (const Clip& c : clips)
+    if (Median(c.cpu) < kAim) std::printf("%s: under the aim (%.2fx)\n", c.name.c_str(), Median(c.cpu));
   return 0;
 }

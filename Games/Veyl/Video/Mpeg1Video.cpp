@@ -180,6 +180,30 @@ struct DcSizes {
   }
 };
 const DcSizes kDcSizes;
+
+// The motion codes (at most 11 bits) by the next 11 bits, as the tree resolves them with its second
+// table too: the code (0 for one that does not exist, as the vectors read it) and the bits taken.
+// One look-up a component, at a fixed width, with no call to reach the tree.
+struct MotionSteps {
+  static constexpr int Bits = 11;
+  int8_t code[1 << Bits];
+  uint8_t length[1 << Bits];
+  MotionSteps() {
+    const Mpeg1CodeTree& t = MotionTree();
+    for (int i = 0; i < 1 << Bits; ++i) {
+      Mpeg1CodeTree::Step step = t.table[i >> (Bits - t.bits)];
+      int taken = step.length;
+      if (taken == 0) {
+        const int after = (i >> (Bits - t.bits - t.rest_bits)) & ((1 << t.rest_bits) - 1);
+        step = t.rest[size_t(step.value) + size_t(after)];
+        taken = t.bits + step.length;
+      }
+      code[i] = int8_t(step.value == Mpeg1CodeTree::Invalid ? 0 : step.value);
+      length[i] = uint8_t(taken);
+    }
+  }
+};
+const MotionSteps kMotionSteps;
 const Mpeg1CodeTree& CoeffTree() { static const Mpeg1CodeTree t = Tree(kCoeff); return t; }
 
 const uint8_t kZigzag[64] = {
@@ -253,15 +277,27 @@ struct CoeffSteps {
       table[(code << free) | rest] = s;
     }
   }
-  // The step for the bits at the top of `cache`: from `table` (`flip` applied to the index) unless
-  // the bits begin with seven zeros. The choice is made by a mask: as a branch it would go the
-  // wrong way for every long code.
-  const CoeffStep* Find(uint64_t cache, const CoeffStep* table, uint64_t flip) const {
+  // The step for the bits at the top of `cache`: from the first coefficient's table (`First`) or the
+  // others', unless the bits begin with seven zeros, when the 17 bits on top are under 2^LongBits
+  // and index `long_codes` as they are. The choice is a conditional move: as a branch it would go
+  // the wrong way for every long code, and as a mask it put four more steps between one code's
+  // look-up and the next.
+  template <bool First>
+  const CoeffStep* Find(uint64_t cache) const {
+    constexpr uint64_t table = First ? 0 : Half;  // where the table starts in `all`
+    constexpr uint64_t longs = Half + (1 << Bits) - table;
     const uint64_t top = cache >> (64 - Bits);
-    const uint64_t after = (cache >> (64 - LongPrefix - LongBits)) & ((1 << LongBits) - 1);
-    const uint64_t longer = uint64_t(long_codes - table) + after;
-    const uint64_t is_long = uint64_t(0) - uint64_t(top < (1u << (Bits - LongPrefix)));
-    return table + (((top ^ flip) & ~is_long) | (longer & is_long));
+    uint64_t index = First ? top ^ Half : top;
+    const uint64_t longer = (cache >> (64 - LongPrefix - LongBits)) + longs;
+#if defined(__x86_64__) && defined(__GNUC__)
+    asm("cmpq %[bound], %[top]\n\tcmovbq %[longer], %[index]"
+        : [index] "+r"(index)
+        : [top] "r"(top), [bound] "i"(1u << (Bits - LongPrefix)), [longer] "r"(longer)
+        : "cc");
+#else
+    if (top < (1u << (Bits - LongPrefix))) index = longer;
+#endif
+    return all + table + index;
   }
   CoeffSteps() {
     // One code an entry first, then the codes that fit behind them.
@@ -704,13 +740,16 @@ bool Mpeg1VideoDecoder::DecodeMacroblock(bool first) {
   uint8_t* const dest[6] = {luma, luma + 8, luma + below, luma + below + 8, current_->cb.data + chroma,
                             current_->cr.data + chroma};
   // Only the coded blocks are visited, first to last: one branch whose count varies, rather than six
-  // whose outcomes do.
+  // whose outcomes do. The bit position stays in hand from block to block: through the buffer,
+  // each block's first load waited on the last block's store.
+  uint64_t pos = b.BitPosition();
   for (unsigned left = unsigned(pattern); left != 0;) {
     const int top = 31 - __builtin_clz(left);
     left ^= 1u << top;
     const int block = 5 - top;
-    DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_);
+    DecodeBlock(block, dest[block], block < 4 ? luma_width_ : chroma_width_, pos);
   }
+  b.SetBitPosition(pos);
   return true;
 }
 
@@ -739,34 +778,29 @@ int Mpeg1VideoDecoder::DecodeMotion(int r_size, int previous) {
   return MotionVector(r_size, code, residual, previous);
 }
 
-// Both components of a vector. With eight bytes held and both codes in the first table (at most 14
-// bits each with their residuals), one load serves both; otherwise each is read on its own.
+// Both components of a vector. With eight bytes held (both codes with their residuals take at most
+// 34 bits), one load serves both; otherwise each is read on its own.
 void Mpeg1VideoDecoder::DecodeMotionPair(int r_size, int& h, int& v) {
   Mpeg1Buffer& b = *buffer_;
-  const Mpeg1CodeTree& tree = MotionTree();
   const uint64_t pos = b.BitPosition();
-  if ((pos >> 3) + 8 <= b.Length()) {
+  if ((pos >> 3) + 8 <= b.Length()) [[likely]] {
     const uint64_t word = LoadBigEndian64(b.Data() + (pos >> 3)) << (pos & 7);
-    int taken = 0;
-    int codes[2], residuals[2];
-    bool whole = true;
-    for (int i = 0; i < 2; ++i) {
-      const Mpeg1CodeTree::Step step = tree.table[(word << taken) >> (64 - tree.bits)];
-      whole &= step.length != 0;
-      taken += step.length;
-      codes[i] = step.value == Mpeg1CodeTree::Invalid ? 0 : step.value;
-      // The residual's bits, none for a code of 0 (the top bit shifted away, then 63 - bits more,
-      // leaves nothing when there are none).
-      const int bits = r_size & -int(codes[i] != 0);
-      residuals[i] = int(((word << taken) >> 1) >> (63 - bits));
-      taken += bits;
-    }
-    if (whole) [[likely]] {
-      b.SetBitPosition(pos + uint64_t(taken));
-      h = MotionVector(r_size, codes[0], residuals[0], h);
-      v = MotionVector(r_size, codes[1], residuals[1], v);
-      return;
-    }
+    // The residual's bits after `taken` bits, none for a code of 0 (the top bit shifted away, then
+    // 63 - bits more, leaves nothing when there are none).
+    auto component = [&](int taken, int& code, int& residual) {
+      const size_t index = size_t((word << taken) >> (64 - MotionSteps::Bits));
+      code = kMotionSteps.code[index];
+      taken += kMotionSteps.length[index];
+      const int bits = r_size & -int(code != 0);
+      residual = int(((word << taken) >> 1) >> (63 - bits));
+      return taken + bits;
+    };
+    int code_h, residual_h, code_v, residual_v;
+    const int taken = component(component(0, code_h, residual_h), code_v, residual_v);
+    b.SetBitPosition(pos + uint64_t(taken));
+    h = MotionVector(r_size, code_h, residual_h, h);
+    v = MotionVector(r_size, code_v, residual_v, v);
+    return;
   }
   h = DecodeMotion(r_size, h);
   v = DecodeMotion(r_size, v);
@@ -982,7 +1016,7 @@ enum CodeKind { CodeCoefficient, CodeEnd, CodeUnknown };
 // The coefficients of one block after its DC term, dequantised into block_; true when the block has to
 // be dropped. `start` is the first scan position.
 template <bool Intra>
-bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc_out) {
+bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc_out, uint64_t& pos) {
   // Scan positions and bit counts are kept as wide as the addresses they index, which spares a widening
   // per use.
   size_t n = size_t(start);
@@ -995,7 +1029,6 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   const CoeffSteps& steps = kCoeffSteps;
   const uint8_t* data = b.Data();
   size_t length = b.Length();
-  uint64_t pos = b.BitPosition();
   // The quantiser times the matrix, in scan order, for this quantiser; doubled for intra blocks, whose
   // levels are doubled with no bias.
   int32_t* scaled = scaled_[intra];
@@ -1038,11 +1071,7 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
   auto fast = [&](size_t after, size_t level_byte) {
     out[zigzag_after[after]] = levels[level_byte * 64 + after];
   };
-  const CoeffStep* const next = steps.next;
-  const CoeffStep* step = intra ? steps.Find(cache, next, 0) : steps.Find(cache, steps.steps, CoeffSteps::Half);
-  // The last block's transform, now that its coefficients' stores have long gone out and this
-  // block's first look-up is on its way: the vector work then runs beside this block's reading.
-  RunPending();
+  const CoeffStep* step = intra ? steps.Find<false>(cache) : steps.Find<true>(cache);
   for (;;) {
     const uint64_t ahead = load_at(pos);  // the bits of `cache` and more
     const size_t length_bits = step->length;
@@ -1094,15 +1123,18 @@ bool Mpeg1VideoDecoder::ReadCoefficients(int start, const uint8_t* matrix, bool&
       if (n > 64) dropped = true;
       else place(int(n) - 1, level);
     }
+    // The last block's transform, now that its coefficients' stores have long gone out and this
+    // block's first step is taken: the vector work then runs beside the rest of its reading.
+    if (pending_.block) RunPending();
     // Every block ends on "10" right after a code (near the end of the held data the bits in hand
     // are zeros, and the code-by-code reading finds it).
     if ((cache >> 62) == 2) {
       pos += 2;
       break;
     }
-    step = steps.Find(cache, next, 0);
+    step = steps.Find<false>(cache);
   }
-  b.SetBitPosition(pos);
+  RunPending();  // for a block that ended on its first step
   // Scan positions only grow, so a block of its first coefficient alone ends at 1.
   only_dc_out = n <= 1;
   return dropped;
@@ -1128,14 +1160,13 @@ const int32_t* Mpeg1VideoDecoder::LevelTable(bool intra, int quantizer) {
   return table;
 }
 
-inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
+inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride, uint64_t& pos) {
   Mpeg1Buffer& b = *buffer_;
   int n = 0;
   const uint8_t* matrix;
   bool dc_alone = false;  // an intra block that ends right after its DC term
   if (mb_intra_) {
     int* predictor = block < 4 ? &dc_y_ : block == 4 ? &dc_cb_ : &dc_cr_;
-    const uint64_t pos = b.BitPosition();
     if ((pos >> 3) + 8 <= b.Length()) {
       // The size code (at most 8 bits, one look-up), its difference bits and the two bits after them
       // from one load, without branches (sizes and signs are what the processor cannot foresee).
@@ -1150,8 +1181,9 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       *predictor += diff;
       // Most intra blocks end right after their DC term (end of block "10"): no coefficient reading.
       dc_alone = ((word << taken) >> 62) == 2;
-      b.SetBitPosition(pos + uint64_t(taken + (dc_alone ? 2 : 0)));
+      pos += uint64_t(taken + (dc_alone ? 2 : 0));
     } else {
+      b.SetBitPosition(pos);
       const Mpeg1CodeTree& tree = block < 4 ? DcLumaTree() : DcChromaTree();
       int size = b.ReadCode(tree);
       if (size == Mpeg1CodeTree::Invalid) size = 0;
@@ -1162,6 +1194,7 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
       }
       dc_alone = b.Peek(2) == 2;
       if (dc_alone) b.Skip(2);
+      pos = b.BitPosition();
     }
     // The DC term is the predictor times 8; prescaled (by exactly 2^16, then >> 10) that is times 512.
     block_[0] = *predictor * 512;
@@ -1174,7 +1207,8 @@ inline void Mpeg1VideoDecoder::DecodeBlock(int block, uint8_t* d, int stride) {
   bool dropped = false;
   if (dc_alone) {
   } else {
-    dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc) : ReadCoefficients<false>(n, matrix, only_dc);
+    dropped = mb_intra_ ? ReadCoefficients<true>(n, matrix, only_dc, pos)
+                        : ReadCoefficients<false>(n, matrix, only_dc, pos);
   }
   if (dropped) {
     std::memset(block_, 0, sizeof blocks_[0]);

@@ -55,11 +55,14 @@ class Mpeg1VideoDecoder {
   void CopyStill(const Mpeg1Frame& source, const Mpeg1Frame* other);
   bool StillSources(const Mpeg1Frame*& still, const Mpeg1Frame*& other) const;
   void CopyStillRun(const Mpeg1Frame& source, const Mpeg1Frame* other, int row, int col, int count);
-  // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart); inlined
-  // into the macroblock's loop over its blocks, where a call for each block cost more than its code.
-  [[gnu::always_inline]] inline void DecodeBlock(int block, uint8_t* dest, int stride);
+  // Block 0..5 of the macroblock, into or onto the samples at `dest` (rows `stride` apart), read from
+  // bit position `pos`, which it moves past the block (the buffer's own position is set only where
+  // the buffer reads for it); inlined into the macroblock's loop over its blocks, where a call for
+  // each block cost more than its code.
+  [[gnu::always_inline]] inline void DecodeBlock(int block, uint8_t* dest, int stride, uint64_t& pos);
   template <bool Intra>
-  [[gnu::always_inline]] inline bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc);
+  [[gnu::always_inline]] inline bool ReadCoefficients(int start, const uint8_t* matrix, bool& only_dc,
+                                                      uint64_t& pos);
   void StampAndCount(Mpeg1Frame* frame);
   const int32_t* LevelTable(bool intra, int quantizer);
 
