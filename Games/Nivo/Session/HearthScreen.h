@@ -1,7 +1,7 @@
 #pragma once
 // The hearth screen and its detail sheet: the tabs from ui/hearth.lua, the cards laid out in a
-// scrolling grid and cached, the sheet's layout and the free-embers reward (Hearth.cpp; painted
-// in Games/Nivo/Screens: HearthScreen.cpp, HearthSheet.cpp).
+// scrolling grid and cached, the sheet's layout and the free-embers reward (HearthScreen.cpp; painted
+// in Games/Nivo/Screens: HearthView.cpp, HearthSheet.cpp).
 #include <cstdint>
 #include <string>
 #include <utility>

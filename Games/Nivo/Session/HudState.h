@@ -1,5 +1,5 @@
 #pragma once
-// The in-run HUD as laid out this frame (HudLayout.cpp; painted in Screens/HudPaint.cpp): its
+// The in-run HUD as laid out this frame (HudState.cpp; painted in Screens/HudPaint.cpp): its
 // layout, the objective line shown and its alert, and what it leaves for the world labels; and
 // the rescue game's foot buttons, laid out and drawn.
 #include <cstdint>

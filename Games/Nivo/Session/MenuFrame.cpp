@@ -250,7 +250,7 @@ void Session::HearthBrowse(int32_t step) {
 }
 
 void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {
-    Notice n;
+    NoticeRecord n;
     n.key = key;
     n.title = title;
     n.text = text;
@@ -263,7 +263,7 @@ void Session::PushBanner(const std::string& key, const std::string& title, const
 
 void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
     if (feats.progressGuard) return;
-    Notice n;
+    NoticeRecord n;
     n.muted = feats.lookToastMute;
     n.key = key;
     n.title = title;

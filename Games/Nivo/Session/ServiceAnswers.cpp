@@ -11,7 +11,7 @@ void ServiceAnswers::ShowCard(const std::string& name) { s.ShowCard(name); }
 bool ServiceAnswers::SaveProgress() { return s.SaveProgress(); }
 const std::string& ServiceAnswers::ShownScreen() const { return s.screen; }
 std::string ServiceAnswers::ServiceText(const std::string& key) { return s.gate.UiTextV("texts", key, false, 0); }
-void ServiceAnswers::SetSettingsNotice(const std::string& text) { s.settingsNotice = text; }
+void ServiceAnswers::SetSettingsNotice(const std::string& text) { s.settingsScreen.settingsNotice = text; }
 
 void ServiceAnswers::HoldSound(bool held) {
     if (held) s.sound->Pause();

@@ -13,11 +13,11 @@
 //   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
 // The session's own members are defined in Session.cpp (construction, options, slots, suspend
-// and resume), SessionFrame.cpp (Update and the fixed step), SessionReport.cpp (reports and
+// and resume), SessionFrame.cpp (BeginFrame, Update and the fixed step), SessionReport.cpp (reports and
 // traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
 // CampEvents.cpp and CampDraw.cpp (the play view), MenuFrame.cpp and Navigation.cpp (the menu
 // frame, focus and pointer), ScriptAnswers.cpp, BonusAnswers.cpp and ServiceAnswers.cpp (g's
-// operations and the parts' questions), DisplayTrial.cpp (BeginFrame), Leaderboard.cpp
+// operations and the parts' questions), Leaderboard.cpp
 // (CloseBoard), Glyphs.cpp, Pictures.cpp, Seam.cpp and Sound.cpp. The painters
 // in Games/Nivo/Screens see the session only through the views they declare.
 #include <algorithm>
@@ -45,7 +45,6 @@
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/Menus.h"
-#include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Ads.h"
@@ -66,7 +65,7 @@
 #include "Games/Nivo/Session/Leaderboard.h"
 #include "Games/Nivo/Session/LiteWatch.h"
 #include "Games/Nivo/Session/Navigation.h"
-#include "Games/Nivo/Session/Notices.h"
+#include "Games/Nivo/Session/Overlays.h"
 #include "Games/Nivo/Session/RunRecords.h"
 #include "Games/Nivo/Session/ScriptAnswers.h"
 #include "Games/Nivo/Session/ServiceAnswers.h"
@@ -218,8 +217,8 @@ public:
     double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
     double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
     void LayoutFromButtons();
-    TitleScreen title{*this};  // the title and its camp (TitleScreen.h)
-    // The in-run HUD laid out and the rescue foot buttons (HudState.h, HudLayout.cpp; painted in
+    TitleScreen title{TitleSees()};  // the title and its camp (TitleScreen.h)
+    // The in-run HUD laid out and the rescue foot buttons (HudState.h and .cpp; painted in
     // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
     HudState hudState{*this};
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
@@ -319,7 +318,7 @@ public:
     int32_t focusIndex = -1;
     std::string pendingFocus;
     int32_t screenSerial = 0;
-    std::vector<Notice> toasts, banners;
+    std::vector<NoticeRecord> toasts, banners;
     bool rulesFailed = false;
     std::string rulesError, lastScriptError;
     int32_t reloads = 0;
@@ -400,7 +399,7 @@ public:
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
     int32_t reviewAsked = 0;
-    std::string settingsNotice, hearthNote;
+    std::string hearthNote;
     // The services (Games/Nivo/Services) and the session's answers to them (ServiceAnswers.cpp).
     ServiceAnswers serviceAnswers{*this};
     Completions completions;
@@ -453,12 +452,12 @@ public:
     HapticLog haptics;
 
     // The settings screen and the display trial (SettingsScreen.h); the frame's start ends a trial past its time.
-    SettingsScreen settingsScreen{*this};
+    SettingsScreen settingsScreen{SettingsSees()};
     void BeginFrame(double now) override;
     bool statsHeldOff = false;  // automation and new games send no stats whatever the player chose
 
     // The chapters screen, which steps the pick, and the hearth screen with its detail sheet.
-    ChaptersScreen chaptersScreen{*this};
+    ChaptersScreen chaptersScreen{ChaptersSees()};
     HearthScreen hearth{*this};
 
     // The drivers that play the session from outside (Games/Nivo/Automation), made with the
@@ -469,6 +468,10 @@ public:
 
 private:
     // What only the session itself touches.
+    // What each part sees of the session (PartViews.cpp).
+    SettingsSessionView SettingsSees();
+    TitleSessionView TitleSees();
+    ChaptersSessionView ChaptersSees();
     // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
     // kind of another family.
     bool ShowWorkEvent(const SimEvent& e, bool run);

@@ -6,7 +6,8 @@
 
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Screens/SettingsView.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Services/Json.h"
+#include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -212,13 +213,13 @@ void SettingsScreen::DrawSettings() {
     view.padInUse = s.padInUse;
     view.touch = Vorn::Input::State().touchMode;
     view.padFamily = s.padFamily;
-    view.queueGlyph = s.Glyphs();
+    view.queueGlyph = s.glyphs;
     PaintSettings(s.canvas, view);
 }
 
 void SettingsScreen::PressSettings(const std::string& id) {
     if (id == "done") {
-        s.Cue("ui_tap");
+        s.cue("ui_tap");
         CloseSettings();
         return;
     }
@@ -259,7 +260,7 @@ void SettingsScreen::SettingsHit(bool held, bool inside, double x, double y, dou
     st.heldLast = held;
     if (held && inside) {
         if (!wasHeld) {
-            s.keysInUse = s.padInUse = false;
+            s.pointerUsed();
             st.pressed = SettingsZoneAt(x, y);
             st.pressY = y;
             st.scrollAtPress = st.scroll;
@@ -339,7 +340,7 @@ void SettingsScreen::SettingsPadNav(const SettingsNav& nav) {
         } else if (st.focus == 0) {
             SelectSettingsTab(settings.settingsTab + 1);
         } else if (st.focus == n + 1) {
-            s.Cue("ui_tap");
+            s.cue("ui_tap");
             CloseSettings();
             return;
         } else if (const SetRow* r = usableRow(st.focus); r && r->kind != SetRow::Note) {
@@ -347,7 +348,7 @@ void SettingsScreen::SettingsPadNav(const SettingsNav& nav) {
         }
     }
     if (nav.back) {
-        s.Cue("ui_tap");
+        s.cue("ui_tap");
         CloseSettings();
     }
 }
@@ -359,7 +360,7 @@ std::string SettingsScreen::SettingsJson() const {
       << ",\"max_scroll\":" << JsonNumber(st.maxScroll) << ",\"preview\":" << (st.trial ? 1 : 0) << ",\"view\":["
       << JsonNumber(st.contentX) << ',' << JsonNumber(st.listTop) << ',' << JsonNumber(st.contentW) << ','
       << JsonNumber(st.viewH) << "],\"card\":[" << JsonNumber(st.panelW) << ',' << JsonNumber(st.panelH)
-      << "],\"notice\":\"" << JsonEscape(s.settingsNotice) << "\",\"hits\":[";
+      << "],\"notice\":\"" << JsonEscape(settingsNotice) << "\",\"hits\":[";
     for (size_t i = 0; i < st.zones.size(); ++i) {
         const SettingsZone& z = st.zones[i];
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(z.id) << "\",\"x\":" << JsonNumber(z.x) << ",\"y\":" << JsonNumber(z.y)

@@ -1,5 +1,5 @@
 // The title screen: title()'s table read strictly, the wordmark and bottom panel laid out for the
-// view, and the view handed to the painter (TitlePaint.cpp).
+// view, and the view handed to the painter (Screens/TitleView.cpp).
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Tables.h"
 #include "Games/Nivo/Screens/TitleView.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TitleScreen.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
@@ -59,7 +59,7 @@ void TitleScreen::CallTitleScript(Lua::Tables& set, int table) {
 
 void TitleScreen::LayoutTitle() {
     Menus::TitleLayout& l = titleLayout;
-    const double W = s.UiW(), H = s.UiH();
+    const double W = s.uiW(), H = s.uiH();
     const double top = s.insets[0], right = s.insets[1], bottom = s.insets[2], left = s.insets[3];
     const bool shortView = H < 560;
     l.wide = W > 1.15 * H;
@@ -149,8 +149,7 @@ void TitleScreen::LayoutTitle() {
     l.cameraY = -30 - (mid - H / 2) * std::clamp(static_cast<double>(s.user.uiScale), 0.5, 2.0) / std::max(zoom, 0.3);
     // The camp behind the title is framed by this point.
     if (s.titleCamp && s.mode == 0) {
-        s.cameraX = l.cameraX;
-        s.cameraY = l.cameraY;
+        s.lookAt(l.cameraX, l.cameraY);
     }
     s.menus.titleAnchor = l.taglineY;
     s.menus.titlePanelTop = l.panelY;
@@ -159,14 +158,14 @@ void TitleScreen::LayoutTitle() {
 // The title's painter works from a view of the session that it is handed.
 void TitleScreen::DrawTitle() {
     TitleView v(titleLayout, uiTitle, s.menus);
-    v.W = s.UiW();
-    v.H = s.UiH();
+    v.W = s.uiW();
+    v.H = s.uiH();
     v.ratio = s.ratio;
     v.clock = s.clock;
     std::copy(std::begin(s.insets), std::end(s.insets), v.insets);
     v.padInUse = s.padInUse;
     v.padFamily = s.padFamily;
-    v.queueGlyph = s.Glyphs();
+    v.queueGlyph = s.glyphs;
     PaintTitle(s.canvas, v);
 }
 

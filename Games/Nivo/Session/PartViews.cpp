@@ -1,0 +1,111 @@
+// What the session hands each of its parts: the fields the part reads and edits, and the calls
+// for what it changes in the session beyond them.
+#include "Games/Nivo/Session/Session.h"
+
+namespace Nivo {
+
+SettingsSessionView Session::SettingsSees() {
+    return SettingsSessionView{
+        .menus = menus,
+        .canvas = canvas,
+        .gate = gate,
+        .keysInUse = keysInUse,
+        .padInUse = padInUse,
+        .padFamily = padFamily,
+        .screen = screen,
+        .mode = mode,
+        .display = display,
+        .user = user,
+        .glyphs = Glyphs(),
+        .cue = [this](const std::string& name) { Cue(name); },
+        .showScreen = [this](const std::string& name) { ShowScreen(name); },
+        .focus = [this](int32_t index) { focusIndex = index; },
+        .focusLater = [this](const std::string& id) { pendingFocus = id; },
+        .pointerUsed = [this] { keysInUse = padInUse = false; },
+        .applyVolumes =
+            [this] {
+                volume = user.volume;
+                if (sound) sound->SetVolumes(user.volume, user.effectsVolume, user.ambienceVolume, user.musicVolume);
+            },
+    };
+}
+
+TitleSessionView Session::TitleSees() {
+    return TitleSessionView{
+        .menus = menus,
+        .canvas = canvas,
+        .gate = gate,
+        .uiW = [this] { return UiW(); },
+        .uiH = [this] { return UiH(); },
+        .insets = insets,
+        .ratio = ratio,
+        .clock = clock,
+        .padInUse = padInUse,
+        .padFamily = padFamily,
+        .user = user,
+        .mode = mode,
+        .titleCamp = titleCamp,
+        .simLive = simLive,
+        .glyphs = Glyphs(),
+        .save = save,
+        .sim = sim,
+        .lookAt =
+            [this](double x, double y) {
+                cameraX = x;
+                cameraY = y;
+            },
+        .clearRunSteps =
+            [this] {
+                stepAccum = 0;
+                rescuePending = false;
+                rescueSurvivor = -1;
+            },
+        .campBuilt =
+            [this](int32_t decorSeed) {
+                bot = AutoPlan{};
+                ScatterDecor(decorSeed);
+                bursts.clear();
+                sights.particles.clear();
+                sights.footprints.clear();
+                sights.floatTexts.clear();
+                sights.wolfGaits.clear();
+                mode = 0;
+                simLive = true;
+                titleCamp = true;
+                objectiveText.clear();
+            },
+        .campFailed =
+            [this] {
+                mode = 0;
+                simLive = false;
+                titleCamp = true;
+            },
+        .checkMetaFeats = [this] { feats.CheckMetaFeats(); },
+    };
+}
+
+ChaptersSessionView Session::ChaptersSees() {
+    return ChaptersSessionView{
+        .menus = menus,
+        .canvas = canvas,
+        .gate = gate,
+        .save = save,
+        .pick = pick,
+        .frameDt = frameDt,
+        .clock = clock,
+        .padInUse = padInUse,
+        .padFamily = padFamily,
+        .pressed = pressed,
+        .release = [this] { pressed = -1; },
+        .glyphs = Glyphs(),
+        .chapterOpen = [this](int32_t chapter) { return ChapterOpen(chapter); },
+        .chapterAdUnlock = [this](int32_t chapter) { return ChapterAdUnlock(chapter); },
+        .today = [this] { return Today(); },
+        .showCard = [this](const std::string& name) { ShowCard(name); },
+        .cue = [this](const std::string& name) { Cue(name); },
+        .activate = [this](const std::string& id) { Activate(id); },
+        .art = [this](int chapter, double x, double y, double w, double h, double t) { DrawChapterArt(chapter, x, y, w, h, t); },
+    };
+}
+
+}  // namespace Nivo
