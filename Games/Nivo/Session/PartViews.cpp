@@ -108,4 +108,46 @@ ChaptersSessionView Session::ChaptersSees() {
     };
 }
 
+ScrollLayer Session::LayerSees() {
+    return ScrollLayer{
+        .layout = layout,
+        .content = content,
+        .compact = compact,
+        .scroll = scroll,
+        .scrollLimit = scrollLimit,
+        .scrollView = scrollView,
+        .focusIndex = focusIndex,
+        .pressed = pressed,
+        .keysInUse = keysInUse,
+        .padInUse = padInUse,
+        .viewW = viewW,
+        .viewH = viewH,
+        .insets = insets,
+        .layoutMenuBar = [this](const std::string& title) { return LayoutMenuBar(title); },
+        .mirrorLayout = [this] { MirrorLayout(); },
+    };
+}
+
+TrophiesSessionView Session::TrophiesSees() {
+    return TrophiesSessionView{
+        .layer = LayerSees(),
+        .menus = menus,
+        .canvas = canvas,
+        .gate = gate,
+        .save = save,
+        .clock = clock,
+        .openCard =
+            [this] {
+                returnScreen = screen.empty() ? "title" : screen;
+                pendingFocus.clear();
+                ShowCard("trophies");
+                focusIndex = pressed = hover = -1;
+                scroll = 0;
+                scrollDrag = scrollMoved = false;
+                navMemory.dragAnchorY = -1;
+                layout.clear();
+            },
+    };
+}
+
 }  // namespace Nivo

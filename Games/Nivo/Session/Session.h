@@ -6,20 +6,24 @@
 //   gate            the UI scripts' gate (Games/Nivo/Script), asking through scriptAnswers
 //   adService, reminderService, stats, substitutes   the services (Games/Nivo/Services),
 //                   asking through serviceAnswers
-//   settingsScreen  the settings screen and the display trial (SettingsScreen.h)
-//   chaptersScreen, hearth, title, trophies, leaderboard   the meta screens (their own headers)
-//   feats           feats, milestones, toasts and social scores (Feats.h)
+//   feats, leaderboard   feats, milestones, toasts and social scores (Feats.h) and the board
+//                   (Leaderboard.h), asking through serviceAnswers
+//   settingsScreen, title, chaptersScreen, trophies   the settings screen and the display trial,
+//                   the title and its camp, the chapters and trophies screens (their own headers),
+//                   each made with a view of what it reads and the calls for what it changes
+//                   (PartViews.cpp)
+//   hearth          the hearth screen (HearthScreen.h)
 //   hudState        where the in-run HUD's pieces and buttons go (HudState.h)
 //   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
 // The session's own members are defined in Session.cpp (construction, options, slots, suspend
-// and resume), SessionFrame.cpp (BeginFrame, Update and the fixed step), SessionReport.cpp (reports and
-// traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
+// and resume), SessionFrame.cpp (BeginFrame, Update and the fixed step), SessionReport.cpp
+// (reports and traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
 // CampEvents.cpp and CampDraw.cpp (the play view), MenuFrame.cpp and Navigation.cpp (the menu
-// frame, focus and pointer), ScriptAnswers.cpp, BonusAnswers.cpp and ServiceAnswers.cpp (g's
-// operations and the parts' questions), Leaderboard.cpp
-// (CloseBoard), Glyphs.cpp, Pictures.cpp, Seam.cpp and Sound.cpp. The painters
-// in Games/Nivo/Screens see the session only through the views they declare.
+// frame, focus and pointer, CloseBoard), ScriptAnswers.cpp, BonusAnswers.cpp and
+// ServiceAnswers.cpp (g's operations and the parts' questions), PartViews.cpp, Glyphs.cpp,
+// Pictures.cpp, Seam.cpp and Sound.cpp. The painters in Games/Nivo/Screens see the session only
+// through the views they declare.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -417,9 +421,9 @@ public:
     ContentArea content;
     bool compact = false;
     std::unique_ptr<StatsClient> stats;
-    Feats feats{*this};
-    TrophiesScreen trophies{*this};
-    Leaderboard leaderboard{*this};
+    Feats feats{serviceAnswers};
+    TrophiesScreen trophies{TrophiesSees()};
+    Leaderboard leaderboard{serviceAnswers};
     bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
     TouchStick stick;
@@ -472,6 +476,9 @@ private:
     SettingsSessionView SettingsSees();
     TitleSessionView TitleSees();
     ChaptersSessionView ChaptersSees();
+    friend class ServiceAnswers;  // the board's layer
+    ScrollLayer LayerSees();
+    TrophiesSessionView TrophiesSees();
     // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
     // kind of another family.
     bool ShowWorkEvent(const SimEvent& e, bool run);
