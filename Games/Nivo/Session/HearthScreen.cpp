@@ -7,7 +7,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Screens/HearthView.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/HearthScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -60,7 +60,7 @@ void HearthScreen::LayoutHearth() {
     hearthScreen.hearthSlots.clear();
     hearthScreen.slotInfos.clear();
 
-    const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), session.Today(), session.hearthTab};
+    const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), session.today(), session.hearthTab};
     if (!(key == hearthScreen.hearthCache.key)) {
         hearthScreen.hearthCache.key = key;
         ++hearthScreen.hearthCache.rebuilds;
@@ -165,9 +165,9 @@ void HearthScreen::DrawHearth() {
         return session.gate.HearthCardUi(item, info);
     };
     view.campScene = [this](const HItem& item, double x, double y, double w, double h, bool next) {
-        session.DrawCampScene(item, x, y, w, h, next);
+        session.drawCampScene(item, x, y, w, h, next);
     };
-    view.queueGlyph = session.Glyphs();
+    view.queueGlyph = session.glyphs;
     hearthScreen.hearthBubble = PaintHearth(session.canvas, view);
     if (hearthScreen.hearthNoticeTime >= 0) hearthScreen.hearthNoticeTime += session.frameDt;
 }
@@ -262,7 +262,7 @@ void HearthScreen::LayoutSheet() {
 }
 
 void HearthScreen::OnFreeEmbers() {
-    const int32_t day = session.Today();
+    const int32_t day = session.today();
     const FreeEmbers& free = LiveFreeEmbers();
     const int32_t taken = session.save.free_day == day ? session.save.free_used : 0;
     if (free.per_day - taken <= 0) return;
@@ -274,8 +274,8 @@ void HearthScreen::OnFreeEmbers() {
     session.save.embers += free.embers;
     session.save.embers_total += free.embers;
     if (free.embers == 0) return;
-    session.SaveProgress();
-    session.Cue("build_pack");
+    session.saveProgress();
+    session.cue("build_pack");
     hearthScreen.hearthNoticeTime = 0;
     session.hearthNote = session.gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - session.save.free_used)});
 }

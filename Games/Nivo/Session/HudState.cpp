@@ -10,7 +10,7 @@
 #include "Games/Nivo/Data/Tables.h"
 #include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Screens/RescueButtons.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/HudState.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
@@ -41,7 +41,7 @@ double HudState::HudScale() const { return 1.0; }
 
 double HudState::CentreHudBox(double width) const {
     const Menus::HudLayout& h = hudLayout;
-    const double x = session.UiW() / 2 - width / 2;
+    const double x = session.uiW() / 2 - width / 2;
     if (!h.wide) return x;
     return std::max(h.leftBound, std::min(x, h.rightBound - width));
 }
@@ -81,7 +81,7 @@ bool HudState::AskChipText(std::string& text, std::string& shorter, int32_t& ico
     try {
         if (!session.sim.AskChips(icon, done, key, args) || key.empty()) return false;
     } catch (const Lua::Error& e) {
-        session.RulesFailed(e.what());
+        session.rulesFailedWith(e.what());
         return false;
     }
     const std::vector<UiArg> ui = UiArgsOf(args);
@@ -122,7 +122,7 @@ void HudState::MeasureBanner(double textWidth, double s) {
 double HudState::PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides) {
     Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
-    const double H = session.UiH();
+    const double H = session.uiH();
     const double noticeBottom = h.noticeShows ? h.noticeH + stackBottom + m.toast_gap : 0;
     double y = std::max(std::max(noticeBottom, stackBottom) + m.banner_gap,
                         std::min(H * m.banner_max - h.bannerH, H * m.banner_y - h.bannerH / 2));
@@ -145,7 +145,7 @@ void HudState::LayoutHud(double dt) {
     Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
-    const double W = session.UiW(), H = session.UiH();
+    const double W = session.uiW(), H = session.uiH();
     const double inTop = session.insets[0], inRight = session.insets[1];
     const double inBottom = session.insets[2], inLeft = session.insets[3];
     h.laidOut = true;
@@ -310,7 +310,7 @@ void HudState::LayoutHud(double dt) {
         h.bottom = std::max({showing ? y + h.bannerH : 0.0, noticeBottom, h.wide ? h.topBottom : h.objective.y});
     else
         h.bottom = stackBottom;
-    hudBottomPx = h.bottom * session.UiZoom();
+    hudBottomPx = h.bottom * session.uiZoom();
     menus.hudLaidOut = true;
     menus.hudSlotY = h.noticeY;
 
@@ -411,7 +411,7 @@ void HudState::LayoutHud(double dt) {
 // the session keeps them in its button lists.
 void HudState::DrawInstaCard() {
     const bool running = session.mode == 4 && session.rescue.roundActive && !session.rescue.round.ended &&
-                         session.screen.empty() && !session.attract && !session.adService.adPending;
+                         session.screen.empty() && !session.attract && !session.adPending();
     const BonusRounds::Round& round = session.rescue.round;
     const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
     RescueFoot foot;
@@ -420,8 +420,8 @@ void HudState::DrawInstaCard() {
     if (!foot.insta && !foot.restart) return;
     const bool stuck = round.bath.flowing && round.still_time > 1.5;
     foot.pulse = restartAllowed && stuck && !round.ended && round.t > 1.5;
-    foot.W = session.UiW();
-    foot.H = session.UiH();
+    foot.W = session.uiW();
+    foot.H = session.uiH();
     std::copy(std::begin(session.insets), std::end(session.insets), foot.insets);
     foot.ratio = session.ratio;
     foot.clock = session.clock;
@@ -432,9 +432,9 @@ void HudState::DrawInstaCard() {
     foot.focusIndex = session.focusIndex;
     foot.pressed = session.pressed;
     foot.text = [this](const char* key) { return session.gate.UiTextV("texts", key, false); };
-    foot.queueGlyph = session.Glyphs();
+    foot.queueGlyph = session.glyphs;
     session.menus.buttons = RescueFootButtons(foot);
-    session.LayoutFromButtons();
+    session.layoutFromButtons();
     DrawRescueFoot(session.canvas, foot, session.menus.buttons);
 }
 

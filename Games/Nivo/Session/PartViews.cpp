@@ -150,4 +150,68 @@ TrophiesSessionView Session::TrophiesSees() {
     };
 }
 
+HudSessionView Session::HudSees() {
+    return HudSessionView{
+        .canvas = canvas,
+        .gate = gate,
+        .menus = menus,
+        .layout = layout,
+        .sim = sim,
+        .runBanner = runBanner,
+        .objectiveText = objectiveText,
+        .screen = screen,
+        .mode = mode,
+        .simLive = simLive,
+        .rulesFailed = rulesFailed,
+        .captureOn = captureOn,
+        .attract = attract,
+        .insets = insets,
+        .ratio = ratio,
+        .clock = clock,
+        .keysInUse = keysInUse,
+        .padInUse = padInUse,
+        .padFamily = padFamily,
+        .hover = hover,
+        .focusIndex = focusIndex,
+        .pressed = pressed,
+        .user = user,
+        .rescue = rescue,
+        .adPending = [this] { return adService.adPending; },
+        .uiW = [this] { return UiW(); },
+        .uiH = [this] { return UiH(); },
+        .uiZoom = [this] { return UiZoom(); },
+        .glyphs = Glyphs(),
+        .rulesFailedWith = [this](const std::string& message) { RulesFailed(message); },
+        .layoutFromButtons = [this] { LayoutFromButtons(); },
+    };
+}
+
+HearthSessionView Session::HearthSees() {
+    return HearthSessionView{
+        .menus = menus,
+        .canvas = canvas,
+        .gate = gate,
+        .save = save,
+        .hearthTab = hearthTab,
+        .hearthKind = hearthKind,
+        .hearthIndex = hearthIndex,
+        .sheetOpen = sheetOpen,
+        .hearthNote = hearthNote,
+        .scroll = scroll,
+        .scrollLimit = scrollLimit,
+        .scrollView = scrollView,
+        .sheetRect = sheetRect,
+        .clock = clock,
+        .frameDt = frameDt,
+        .padInUse = padInUse,
+        .padFamily = padFamily,
+        .glyphs = Glyphs(),
+        .today = [this] { return Today(); },
+        .saveProgress = [this] { return SaveProgress(); },
+        .cue = [this](const std::string& name) { Cue(name); },
+        .drawCampScene = [this](const HItem& item, double x, double y, double w, double h,
+                                bool next) { DrawCampScene(item, x, y, w, h, next); },
+    };
+}
+
 }  // namespace Nivo

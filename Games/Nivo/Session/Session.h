@@ -224,7 +224,7 @@ public:
     TitleScreen title{TitleSees()};  // the title and its camp (TitleScreen.h)
     // The in-run HUD laid out and the rescue foot buttons (HudState.h and .cpp; painted in
     // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
-    HudState hudState{*this};
+    HudState hudState{HudSees()};
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
@@ -462,7 +462,7 @@ public:
 
     // The chapters screen, which steps the pick, and the hearth screen with its detail sheet.
     ChaptersScreen chaptersScreen{ChaptersSees()};
-    HearthScreen hearth{*this};
+    HearthScreen hearth{HearthSees()};
 
     // The drivers that play the session from outside (Games/Nivo/Automation), made with the
     // session by the maker the game's entry sets; none without one.
@@ -479,6 +479,8 @@ private:
     friend class ServiceAnswers;  // the board's layer
     ScrollLayer LayerSees();
     TrophiesSessionView TrophiesSees();
+    HudSessionView HudSees();
+    HearthSessionView HearthSees();
     // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
     // kind of another family.
     bool ShowWorkEvent(const SimEvent& e, bool run);
