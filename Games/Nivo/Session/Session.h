@@ -243,16 +243,9 @@ public:
     int snowImage = -1;
     double uiSize = 1, worldZoom = 1, labelScale = 1, panelScale = 1;
     double shake = 0, shakeLength = 0;
-    bool rescueZoom = false;
-    double rescueZoomT = 0;
-    int32_t rescueIndex = -1;
     CampSights sights;
-    bool hearthOutShown = false;
     int32_t coldHearths = 0;
     std::string objectiveText;  // the objective line the HUD shows
-    int32_t stolenLogs = -1;
-    double boatTime = -1;
-    bool guardBanner = false;
     int32_t bites = 0, plunges = 0, raids = 0, darkFreezes = 0;
     // The world labels of the last frame, for the state report.
     bool guideShown = false;
@@ -303,7 +296,6 @@ public:
     int32_t rescueSurvivor = -1;
     int32_t today = -1;
     int64_t now = -1;
-    int32_t seedOverride = 0;
     std::string medal;
     Vorn::Canvas2D::Context canvas;
     bool graphicsReady = false;
@@ -313,8 +305,8 @@ public:
     int32_t fbW = 0, fbH = 0;
     double clock = 0, prevClock = 0, frameDt = 0;
     // Automation (the bot, checks, reports, traces, set screens) steps 1/60 s a frame and draws
-    // its randomness from a seeded mixer, so a run ends the same on any machine and window.
-    bool fixedFrames = false;
+    // its randomness from a seeded mixer, so a run ends the same on any machine and window
+    // (fixedFrames, below).
     std::mt19937 rng{std::random_device{}()};
     bool deterministic = false;
     uint32_t randomState = 0, playRandomState = 0;
@@ -326,7 +318,6 @@ public:
     bool rulesFailed = false;
     std::string rulesError, lastScriptError;
     int32_t reloads = 0;
-    std::set<std::string> shownErrors;
     NivoSave save;
     std::string savePath;
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
@@ -338,28 +329,17 @@ public:
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
     double cameraX = 0, cameraY = 0;
-    bool lookOn = false;  // nivo.look or nivo.at hold the camera's look point
-    double lookX = 0, lookY = 0;
-    int32_t testToasts = 0;
-    double testToastsAt = 0;
     bool glyphZoom = false;
-    double dprOverride = 0;
     bool hud = true;
     bool paused = false;
-    bool boatOnce = false, boonOnce = false;
     // automation
     bool autoplay = false;
     double autoplayUntil = 1e18;
     bool captureOn = false, captureHold = false;
     bool controllerCheck = false, lifecycleCheck = false, volcanoCheck = false;
-    std::string reportPath;
     std::ofstream trace;
-    int32_t shotEvery = 0;
-    std::string shotDir = ".";
     std::string pendingShot;
-    std::string audioRecord;
     int32_t frame = 0;
-    int32_t endSeenFrame = -1;  // a bot run: the frame its end card first showed
     int32_t suspends = 0, resumes = 0;
     std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
     std::map<std::string, int32_t> eventCounts;
@@ -371,13 +351,10 @@ public:
     double scroll = 0, scrollLimit = 0, rowStep = 40;
     bool sheetOpen = false;
     int32_t boardTab = 0, hearthTab = 0;
-    bool setFocus = false;
     bool keysInUse = true, padInUse = false;  // until the pointer is used, keys drive the menus
     int32_t hover = -1, pressed = -1;
-    bool scrollDrag = false, scrollMoved = false;
     NavMemory navMemory;
     int32_t padFamily = 0;
-    bool debugWindow = false;
     std::vector<std::string> activated;
 
     // Run flow state.
@@ -387,22 +364,16 @@ public:
     bool runActive = false;
     bool attract = false;  // the demo camp that plays itself; the title camp behind the menus is not one
     bool noSave = false;
-    bool statsSent = false;
     bool introRescue = false;
-    int32_t returnMode = 0;
     bool pauseFromRound = false;
     RunHeader endlessHeader;
     std::array<RunHeader, 9> chapterHeaders{};
-    RunCarry carry;
     int32_t rescueCount = 0, seedCounter = 0;
-    int32_t goalShown = -1;
-    std::string saveError;
     bool endlessOpenedNotice = false;
     EndCard endCard;
     std::vector<StatEvent> statEvents;
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
-    int32_t reviewAsked = 0;
     std::string hearthNote;
     // The services (Games/Nivo/Services) and the session's answers to them (ServiceAnswers.cpp).
     ServiceAnswers serviceAnswers{*this};
@@ -414,22 +385,18 @@ public:
 
     // Feats, trophies and the board, as parts of their own (Feats.h, TrophiesScreen.h,
     // Leaderboard.h).
-    bool runCounted = false;
     bool fireRelit = false;  // the run went on after its fire went out
     RescueTally runStartRescues;
     std::vector<FlyingEmber> embers;
     ContentArea content;
-    bool compact = false;
     std::unique_ptr<StatsClient> stats;
     Feats feats{serviceAnswers};
     TrophiesScreen trophies{TrophiesSees()};
     Leaderboard leaderboard{serviceAnswers};
-    bool rescuesOff = false;  // the player's choice: no rescue games in runs
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
     TouchStick stick;
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
-    bool touchStickRight = false;
 
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
@@ -437,7 +404,6 @@ public:
     CardFit cardFit;
     int32_t hearthKind = 0, hearthIndex = 0;
     bool dailyDoubled = false;
-    int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
     bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
     bool relightUsed = false, challengeOn = false;
     int32_t dailyGot = 0;
@@ -447,12 +413,7 @@ public:
     // The in-run banner.
     RunBanner runBanner;
     std::string lastPressed, remindThen;
-    bool skipNextTap = false;
     uint32_t uiGeneration = 0;
-    int32_t boughtClock = -1;
-    bool actRequest = false;
-    int32_t resultEmbers = 0;
-    std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
     HapticLog haptics;
 
     // The settings screen and the display trial (SettingsScreen.h); the frame's start ends a trial past its time.
@@ -471,16 +432,61 @@ public:
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
 
 private:
-    // What only the session itself touches.
+    // What only the session itself touches. The answers to the rescue games, the scripts' gate,
+    // the services, the feats and the board hold the session.
+    friend class BonusAnswers;
+    friend class ScriptAnswers;
+    friend class ServiceAnswers;
     // What each part sees of the session (PartViews.cpp).
     SettingsSessionView SettingsSees();
     TitleSessionView TitleSees();
     ChaptersSessionView ChaptersSees();
-    friend class ServiceAnswers;  // the board's layer
     ScrollLayer LayerSees();
     TrophiesSessionView TrophiesSees();
     HudSessionView HudSees();
     HearthSessionView HearthSees();
+    // The session's own state, which no part's view names.
+    bool rescueZoom = false;
+    double rescueZoomT = 0;
+    int32_t rescueIndex = -1;
+    bool hearthOutShown = false;
+    int32_t stolenLogs = -1;
+    double boatTime = -1;
+    bool guardBanner = false;
+    int32_t seedOverride = 0;
+    bool fixedFrames = false;  // automation: 1/60 s a frame
+    std::set<std::string> shownErrors;
+    bool lookOn = false;  // nivo.look or nivo.at hold the camera's look point
+    double lookX = 0, lookY = 0;
+    int32_t testToasts = 0;
+    double testToastsAt = 0;
+    double dprOverride = 0;
+    bool boatOnce = false, boonOnce = false;
+    std::string reportPath;
+    int32_t shotEvery = 0;
+    std::string shotDir = ".";
+    std::string audioRecord;
+    bool setFocus = false;
+    bool scrollDrag = false, scrollMoved = false;
+    bool debugWindow = false;
+    bool statsSent = false;
+    int32_t returnMode = 0;
+    RunCarry carry;
+    int32_t goalShown = -1;
+    std::string saveError;
+    int32_t reviewAsked = 0;
+    bool runCounted = false;
+    bool compact = false;
+    bool touchStickRight = false;
+    bool skipNextTap = false;
+    int32_t boughtClock = -1;
+    bool actRequest = false;
+    int32_t resultEmbers = 0;
+    int32_t endSeenFrame = -1;  // a bot run: the frame its end card first showed
+    bool rescuesOff = false;  // the player's choice: no rescue games in runs
+    int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
+    std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
+
     // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
     // kind of another family.
     bool ShowWorkEvent(const SimEvent& e, bool run);
