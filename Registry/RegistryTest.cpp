@@ -335,8 +335,8 @@ TEST(Layering, TheWinterMetaPartsSeeOnlyTheirViews) {
     for (const char* file :
          {"ChaptersScreen.h", "ChaptersScreen.cpp", "DisplayTrial.cpp", "Feats.h", "Feats.cpp", "HearthScreen.h",
           "HearthScreen.cpp", "HudState.h", "HudState.cpp", "Leaderboard.h", "Leaderboard.cpp", "MetaScreens.h",
-          "SettingsScreen.h", "SettingsScreen.cpp", "SettingsRows.cpp", "SettingsStep.cpp", "TitleScreen.h",
-          "TitleScreen.cpp", "TitleCamp.cpp", "TrophiesScreen.h", "TrophiesScreen.cpp"}) {
+          "ScreenKit.h", "SettingsScreen.h", "SettingsScreen.cpp", "SettingsRows.cpp", "SettingsStep.cpp",
+          "TitleScreen.h", "TitleScreen.cpp", "TitleCamp.cpp", "TrophiesScreen.h", "TrophiesScreen.cpp"}) {
         std::ifstream in(session / file);
         ASSERT_TRUE(in) << file;
         for (std::string line; std::getline(in, line);)

@@ -97,7 +97,7 @@ void ChaptersScreen::ReadChaptersScreen(const Ui::ScriptResult& r) {
 }
 
 void ChaptersScreen::LayoutChapters() {
-    Menus::Frame& f = s.menus;
+    Menus::Frame& f = s.kit.menus;
     f.buttons.clear();
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
@@ -108,11 +108,11 @@ void ChaptersScreen::LayoutChapters() {
     l.sideArt = l.shortView && W > 1.15 * H;
     l.cardAnim = -1;
     chaptersText = ChaptersText{};
-    s.gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
+    s.kit.gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
         Lua::CallUiTable(set, module, "chapters.screen", "chapters.screen()", "ui/menus.lua", nullptr,
                          [&](const Ui::ScriptResult& r) { ReadChaptersScreen(r); });
     });
-    const UiChapterCard card = s.gate.ChapterCardUi(l.selected);
+    const UiChapterCard card = s.kit.gate.ChapterCardUi(l.selected);
 
     const double b = f.LayoutBackButton("chBack", chaptersText.title, true);
     const double left = insetL + 16;
@@ -174,7 +174,7 @@ void ChaptersScreen::LayoutChapters() {
     f.buttons.push_back(tab);
 
     const CssText chipText{800, 12.5, 0, 0, Ui::Ink};
-    const auto measure = [&](const std::string& text) { return Ui::MeasureText(s.canvas, text, chipText); };
+    const auto measure = [&](const std::string& text) { return Ui::MeasureText(s.kit.canvas, text, chipText); };
     if (!card.deepSwitch.empty() && l.selected != kEndlessChapter && l.selected != kStormChapter && open) {
         const bool locked = card.deepSwitch == "locked";
         Menus::Button chip;
@@ -296,7 +296,7 @@ bool ChaptersScreen::ChapterSwipe(int32_t phase, double x, double y) {
     if (std::fabs(d) > 40 || (std::fabs(d) > 18 && l.swipeTime <= 0.25)) {
         MoveChapter(d < 0 ? 1 : -1);
         s.release();
-        s.menus.pressed = -1;
+        s.kit.menus.pressed = -1;
     } else if (std::fabs(d) < 10 && s.pressed < 0) {
         // A tap: beside the card steps, on it plays. A pressed button (an arrow) acts by itself.
         if (x < l.cardX) MoveChapter(-1);
@@ -307,8 +307,8 @@ bool ChaptersScreen::ChapterSwipe(int32_t phase, double x, double y) {
 }
 
 void ChaptersScreen::DrawChapters() {
-    Menus::Frame& f = s.menus;
-    Vorn::Canvas2D::Context& c = s.canvas;
+    Menus::Frame& f = s.kit.menus;
+    Vorn::Canvas2D::Context& c = s.kit.canvas;
     ChaptersLayout& l = chapters;
     const double dt = std::clamp(s.frameDt, 0.0, 0.1);
     if (l.swiping) l.swipeTime += dt;
@@ -327,14 +327,14 @@ void ChaptersScreen::DrawChapters() {
     view.nextUp = first >= 9 ? -1 : first;
     view.stormNew = s.save.DeepOpen() && !s.save.StormWeekIs(s.today());
     view.deepOn = s.save.deep_on;
-    view.clock = s.clock;
-    view.padInUse = s.padInUse;
-    view.padFamily = s.padFamily;
-    view.card = [this](int32_t chapter) { return s.gate.ChapterCardUi(chapter); };
+    view.clock = s.kit.clock;
+    view.padInUse = s.kit.padInUse;
+    view.padFamily = s.kit.padFamily;
+    view.card = [this](int32_t chapter) { return s.kit.gate.ChapterCardUi(chapter); };
     view.adUnlock = [this](int32_t chapter) { return s.chapterAdUnlock(chapter); };
     view.open = [this](int32_t chapter) { return s.chapterOpen(chapter); };
     view.art = [this](int picture, double x, double y, double w, double h, double t) { s.art(picture, x, y, w, h, t); };
-    view.queueGlyph = s.glyphs;
+    view.queueGlyph = s.kit.glyphs;
     l.reason = PaintChapters(c, view);
 }
 

@@ -13,6 +13,7 @@
 #include "Games/Nivo/Screens/ChaptersView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 
 namespace Nivo {
@@ -21,19 +22,13 @@ namespace Nivo {
 // the scripts' gate, the save, the pick it steps, the frame's clock and the input in use, and the
 // calls for what it asks or changes beyond them.
 struct ChaptersSessionView {
-    Menus::Frame& menus;
-    Vorn::Canvas2D::Context& canvas;
-    UiGate& gate;
+    ScreenKit kit;
     const NivoSave& save;
     ChapterPick& pick;
     const double& frameDt;
-    const double& clock;
-    const bool& padInUse;
-    const int32_t& padFamily;
     // The session's pressed button (-1 none); a swipe lets it go.
     const int32_t& pressed;
     std::function<void()> release;
-    GlyphQueue glyphs;
     std::function<bool(int32_t chapter)> chapterOpen, chapterAdUnlock;
     std::function<int32_t()> today;
     std::function<void(const std::string& name)> showCard, cue, activate;

@@ -34,7 +34,7 @@ void SettingsScreen::ApplyDisplay() {
     if (!trial) {
         // Back at the trial's start display: nothing is left to confirm.
         settings.trial = false;
-        settingsNotice = s.gate.Text("notice.display_applied");
+        settingsNotice = s.kit.gate.Text("notice.display_applied");
         return;
     }
     settings.trial = true;
@@ -46,7 +46,7 @@ void SettingsScreen::ApplyDisplay() {
 void SettingsScreen::KeepDisplay() {
     settings.trial = false;
     settings.draft = s.display;
-    settingsNotice = s.gate.Text("notice.display_saved");
+    settingsNotice = s.kit.gate.Text("notice.display_saved");
     s.showScreen("settings");
     settings.focus = NavInUse() ? 1 : -1;
     settings.scrollToFocus = true;
@@ -60,7 +60,7 @@ bool SettingsScreen::DisplayTimeout(bool timedOut) {
     display.brightness = brightness;
     settings.draft = display;
     settings.trial = false;
-    settingsNotice = s.gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
+    settingsNotice = s.kit.gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
     if (s.screen != "setKeep") return false;
     s.showScreen("settings");
     settings.focus = NavInUse() ? 1 : -1;
@@ -113,7 +113,7 @@ void SettingsScreen::ResetSettings() {
     settings.draft = display;
     ApplyAudioSettings();
     s.showScreen("settings");
-    settingsNotice = s.gate.Text("notice.settings_reset");
+    settingsNotice = s.kit.gate.Text("notice.settings_reset");
     settings.focus = NavInUse() ? 1 : -1;
     settings.scroll = 0;
 }

@@ -13,6 +13,7 @@
 #include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -25,9 +26,7 @@ namespace Nivo {
 // shows, the note under the cards, the scroll it sets, the clock and the input in use, and the
 // calls for what it asks or does beyond them.
 struct HearthSessionView {
-    Menus::Frame& menus;
-    Vorn::Canvas2D::Context& canvas;
-    UiGate& gate;
+    ScreenKit kit;
     NivoSave& save;
     const int32_t& hearthTab;
     const int32_t& hearthKind;
@@ -38,11 +37,7 @@ struct HearthSessionView {
     double& scrollLimit;
     ScreenRect& scrollView;
     ScreenRect& sheetRect;
-    const double& clock;
     const double& frameDt;
-    const bool& padInUse;
-    const int32_t& padFamily;
-    GlyphQueue glyphs;
     std::function<int32_t()> today;
     std::function<bool()> saveProgress;
     std::function<void(const std::string& name)> cue;

@@ -47,7 +47,7 @@ double HudState::CentreHudBox(double width) const {
 }
 
 bool HudState::FitObjective(double width) {
-    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     Menus::HudLayout& h = hudLayout;
     const double s = HudScale();
     const double side = 28 * s + 4 + 16 * s + 7;
@@ -85,12 +85,12 @@ bool HudState::AskChipText(std::string& text, std::string& shorter, int32_t& ico
         return false;
     }
     const std::vector<UiArg> ui = UiArgsOf(args);
-    text = session.gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
+    text = session.kit.gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
     return !text.empty();
 }
 
 void HudState::MeasureBanner(double textWidth, double s) {
-    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     RunBanner& runBanner = session.runBanner;
     Menus::HudLayout& h = hudLayout;
     h.bannerTitle = Ui::WrapBalanced(canvas, runBanner.title, h.bannerTitleStyle, textWidth, true);
@@ -137,11 +137,11 @@ double HudState::PlaceBanner(double stackTop, double stackBottom, double top, do
 }
 
 void HudState::LayoutHud(double dt) {
-    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     Sim& sim = session.sim;
-    UiGate& gate = session.gate;
+    UiGate& gate = session.kit.gate;
     RunBanner& runBanner = session.runBanner;
-    Menus::Frame& menus = session.menus;
+    Menus::Frame& menus = session.kit.menus;
     Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
@@ -424,18 +424,18 @@ void HudState::DrawInstaCard() {
     foot.H = session.uiH();
     std::copy(std::begin(session.insets), std::end(session.insets), foot.insets);
     foot.ratio = session.ratio;
-    foot.clock = session.clock;
-    foot.focusNav = session.keysInUse || session.padInUse;
-    foot.padInUse = session.padInUse;
-    foot.padFamily = session.padFamily;
+    foot.clock = session.kit.clock;
+    foot.focusNav = session.kit.keysInUse || session.kit.padInUse;
+    foot.padInUse = session.kit.padInUse;
+    foot.padFamily = session.kit.padFamily;
     foot.hover = session.hover;
     foot.focusIndex = session.focusIndex;
     foot.pressed = session.pressed;
-    foot.text = [this](const char* key) { return session.gate.UiTextV("texts", key, false); };
-    foot.queueGlyph = session.glyphs;
-    session.menus.buttons = RescueFootButtons(foot);
+    foot.text = [this](const char* key) { return session.kit.gate.UiTextV("texts", key, false); };
+    foot.queueGlyph = session.kit.glyphs;
+    session.kit.menus.buttons = RescueFootButtons(foot);
     session.layoutFromButtons();
-    DrawRescueFoot(session.canvas, foot, session.menus.buttons);
+    DrawRescueFoot(session.kit.canvas, foot, session.kit.menus.buttons);
 }
 
 }  // namespace Nivo

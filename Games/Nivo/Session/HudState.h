@@ -15,6 +15,7 @@
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/Navigation.h"
 #include "Games/Nivo/Session/Overlays.h"
 #include "Games/Nivo/Simulation/Sim.h"
@@ -26,9 +27,7 @@ namespace Nivo {
 // shown, the view's measures, the input in use and the rescue game under the foot buttons, and
 // the calls for what it asks or changes beyond them.
 struct HudSessionView {
-    Vorn::Canvas2D::Context& canvas;
-    UiGate& gate;
-    Menus::Frame& menus;
+    ScreenKit kit;
     std::vector<UiButton>& layout;
     Sim& sim;
     RunBanner& runBanner;
@@ -41,10 +40,6 @@ struct HudSessionView {
     const bool& attract;
     const double (&insets)[4];
     const double& ratio;
-    const double& clock;
-    const bool& keysInUse;
-    const bool& padInUse;
-    const int32_t& padFamily;
     const int32_t& hover;
     const int32_t& focusIndex;
     const int32_t& pressed;
@@ -53,7 +48,6 @@ struct HudSessionView {
     std::function<bool()> adPending;
     // The view in UI units and its zoom.
     std::function<double()> uiW, uiH, uiZoom;
-    GlyphQueue glyphs;
     // The rules threw: the run stops with the message.
     std::function<void(const std::string& message)> rulesFailedWith;
     // The session's buttons follow the frame's.

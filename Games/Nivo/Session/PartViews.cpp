@@ -4,19 +4,26 @@
 
 namespace Nivo {
 
-SettingsSessionView Session::SettingsSees() {
-    return SettingsSessionView{
+ScreenKit Session::KitSees() {
+    return ScreenKit{
         .menus = menus,
         .canvas = canvas,
         .gate = gate,
+        .clock = clock,
         .keysInUse = keysInUse,
         .padInUse = padInUse,
         .padFamily = padFamily,
+        .glyphs = Glyphs(),
+    };
+}
+
+SettingsSessionView Session::SettingsSees() {
+    return SettingsSessionView{
+        .kit = KitSees(),
         .screen = screen,
         .mode = mode,
         .display = display,
         .user = user,
-        .glyphs = Glyphs(),
         .cue = [this](const std::string& name) { Cue(name); },
         .showScreen = [this](const std::string& name) { ShowScreen(name); },
         .focus = [this](int32_t index) { focusIndex = index; },
@@ -32,21 +39,15 @@ SettingsSessionView Session::SettingsSees() {
 
 TitleSessionView Session::TitleSees() {
     return TitleSessionView{
-        .menus = menus,
-        .canvas = canvas,
-        .gate = gate,
+        .kit = KitSees(),
         .uiW = [this] { return UiW(); },
         .uiH = [this] { return UiH(); },
         .insets = insets,
         .ratio = ratio,
-        .clock = clock,
-        .padInUse = padInUse,
-        .padFamily = padFamily,
         .user = user,
         .mode = mode,
         .titleCamp = titleCamp,
         .simLive = simLive,
-        .glyphs = Glyphs(),
         .save = save,
         .sim = sim,
         .lookAt =
@@ -86,18 +87,12 @@ TitleSessionView Session::TitleSees() {
 
 ChaptersSessionView Session::ChaptersSees() {
     return ChaptersSessionView{
-        .menus = menus,
-        .canvas = canvas,
-        .gate = gate,
+        .kit = KitSees(),
         .save = save,
         .pick = pick,
         .frameDt = frameDt,
-        .clock = clock,
-        .padInUse = padInUse,
-        .padFamily = padFamily,
         .pressed = pressed,
         .release = [this] { pressed = -1; },
-        .glyphs = Glyphs(),
         .chapterOpen = [this](int32_t chapter) { return ChapterOpen(chapter); },
         .chapterAdUnlock = [this](int32_t chapter) { return ChapterAdUnlock(chapter); },
         .today = [this] { return Today(); },
@@ -130,12 +125,9 @@ ScrollLayer Session::LayerSees() {
 
 TrophiesSessionView Session::TrophiesSees() {
     return TrophiesSessionView{
+        .kit = KitSees(),
         .layer = LayerSees(),
-        .menus = menus,
-        .canvas = canvas,
-        .gate = gate,
         .save = save,
-        .clock = clock,
         .openCard =
             [this] {
                 returnScreen = screen.empty() ? "title" : screen;
@@ -152,9 +144,7 @@ TrophiesSessionView Session::TrophiesSees() {
 
 HudSessionView Session::HudSees() {
     return HudSessionView{
-        .canvas = canvas,
-        .gate = gate,
-        .menus = menus,
+        .kit = KitSees(),
         .layout = layout,
         .sim = sim,
         .runBanner = runBanner,
@@ -167,10 +157,6 @@ HudSessionView Session::HudSees() {
         .attract = attract,
         .insets = insets,
         .ratio = ratio,
-        .clock = clock,
-        .keysInUse = keysInUse,
-        .padInUse = padInUse,
-        .padFamily = padFamily,
         .hover = hover,
         .focusIndex = focusIndex,
         .pressed = pressed,
@@ -180,7 +166,6 @@ HudSessionView Session::HudSees() {
         .uiW = [this] { return UiW(); },
         .uiH = [this] { return UiH(); },
         .uiZoom = [this] { return UiZoom(); },
-        .glyphs = Glyphs(),
         .rulesFailedWith = [this](const std::string& message) { RulesFailed(message); },
         .layoutFromButtons = [this] { LayoutFromButtons(); },
     };
@@ -188,9 +173,7 @@ HudSessionView Session::HudSees() {
 
 HearthSessionView Session::HearthSees() {
     return HearthSessionView{
-        .menus = menus,
-        .canvas = canvas,
-        .gate = gate,
+        .kit = KitSees(),
         .save = save,
         .hearthTab = hearthTab,
         .hearthKind = hearthKind,
@@ -201,11 +184,7 @@ HearthSessionView Session::HearthSees() {
         .scrollLimit = scrollLimit,
         .scrollView = scrollView,
         .sheetRect = sheetRect,
-        .clock = clock,
         .frameDt = frameDt,
-        .padInUse = padInUse,
-        .padFamily = padFamily,
-        .glyphs = Glyphs(),
         .today = [this] { return Today(); },
         .saveProgress = [this] { return SaveProgress(); },
         .cue = [this](const std::string& name) { Cue(name); },

@@ -8,12 +8,11 @@
 //                   asking through serviceAnswers
 //   feats, leaderboard   feats, milestones, toasts and social scores (Feats.h) and the board
 //                   (Leaderboard.h), asking through serviceAnswers
-//   settingsScreen, title, chaptersScreen, trophies   the settings screen and the display trial,
-//                   the title and its camp, the chapters and trophies screens (their own headers),
-//                   each made with a view of what it reads and the calls for what it changes
-//                   (PartViews.cpp)
-//   hearth          the hearth screen (HearthScreen.h)
+//   settingsScreen, title, chaptersScreen, trophies, hearth   the settings screen and the display
+//                   trial, the title and its camp, the chapters, trophies and hearth screens
 //   hudState        where the in-run HUD's pieces and buttons go (HudState.h)
+//                   (each in its own header, made with a view of what it reads and the calls for
+//                   what it changes: PartViews.cpp)
 //   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
 // The session's own members are defined in Session.cpp (construction, options, slots, suspend
@@ -438,6 +437,7 @@ private:
     friend class ScriptAnswers;
     friend class ServiceAnswers;
     // What each part sees of the session (PartViews.cpp).
+    ScreenKit KitSees();
     SettingsSessionView SettingsSees();
     TitleSessionView TitleSees();
     ChaptersSessionView ChaptersSees();

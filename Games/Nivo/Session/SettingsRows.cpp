@@ -82,7 +82,7 @@ void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs) {
 
 std::vector<UiTabName> SettingsScreen::SetTabsUi() {
     std::vector<UiTabName> tabs;
-    s.gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
+    s.kit.gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "tabs");
         ReadSettingsTabs(L, tabs);
@@ -95,7 +95,7 @@ std::vector<UiTabName> SettingsScreen::SettingsTabNames() { return SetTabsUi(); 
 
 bool SettingsScreen::CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
                                         std::vector<SetRow>& rows) {
-    return s.gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
+    return s.kit.gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
         rows.clear();
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, entry.c_str());
@@ -113,9 +113,9 @@ std::vector<SetRow> SettingsScreen::SettingsRows() {
 }
 
 void SettingsScreen::SettingsStep(const std::string& row, int32_t delta) {
-    const int32_t counter = s.gate.actionCounter;
+    const int32_t counter = s.kit.gate.actionCounter;
     bool handled = false;
-    const bool answered = s.gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
+    const bool answered = s.kit.gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "step");
         Ui::ExpectFunction(L, -1);
@@ -126,7 +126,7 @@ void SettingsScreen::SettingsStep(const std::string& row, int32_t delta) {
         Call(L, 4);
         handled = lua_toboolean(L, -1) != 0;
     });
-    if (answered && !handled && s.gate.actionCounter == counter)
+    if (answered && !handled && s.kit.gate.actionCounter == counter)
         std::cout << "NIVO ui: Settings has no step for the row \"" << row << "\" (ui/settings.lua)" << std::endl;
 }
 

@@ -24,12 +24,12 @@ const CssText& kTab = SettingsText().tab;
 }  // namespace
 
 void SettingsScreen::LayoutSettings() {
-    Menus::Frame& f = s.menus;
+    Menus::Frame& f = s.kit.menus;
     SettingsState& st = settings;
-    Context& c = s.canvas;
+    Context& c = s.kit.canvas;
     FollowResize();
-    st.title = s.gate.UiTextV("settings", "title", true);
-    st.back = s.gate.BackLabel();
+    st.title = s.kit.gate.UiTextV("settings", "title", true);
+    st.back = s.kit.gate.BackLabel();
     const double W = f.W, H = f.H;
     const double top = f.insets[0], right = f.insets[1], bottom = f.insets[2], left = f.insets[3];
     const bool compact = H <= 560;
@@ -206,15 +206,15 @@ void SettingsScreen::LayoutSettings() {
 
 void SettingsScreen::DrawSettings() {
     SettingsState& st = settings;
-    SettingsView view(s.menus, st);
+    SettingsView view(s.kit.menus, st);
     view.hoverId = st.hover >= 0 && st.hover < static_cast<int32_t>(st.zones.size()) ? st.zones[static_cast<size_t>(st.hover)].id : "";
     view.tab = settings.settingsTab;
-    view.keysInUse = s.keysInUse;
-    view.padInUse = s.padInUse;
+    view.keysInUse = s.kit.keysInUse;
+    view.padInUse = s.kit.padInUse;
     view.touch = Vorn::Input::State().touchMode;
-    view.padFamily = s.padFamily;
-    view.queueGlyph = s.glyphs;
-    PaintSettings(s.canvas, view);
+    view.padFamily = s.kit.padFamily;
+    view.queueGlyph = s.kit.glyphs;
+    PaintSettings(s.kit.canvas, view);
 }
 
 void SettingsScreen::PressSettings(const std::string& id) {

@@ -13,6 +13,7 @@
 #include "Engine/Canvas2D/Context.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/SettingsState.h"
 #include "Games/Nivo/Simulation/UiArg.h"
 
@@ -22,17 +23,11 @@ namespace Nivo {
 // the scripts' gate, the input in use, the screen shown, the display and settings it edits, and
 // the calls for what it changes beyond them.
 struct SettingsSessionView {
-    Menus::Frame& menus;
-    Vorn::Canvas2D::Context& canvas;
-    UiGate& gate;
-    const bool& keysInUse;
-    const bool& padInUse;
-    const int32_t& padFamily;
+    ScreenKit kit;
     const std::string& screen;
     const int32_t& mode;
     Vorn::Settings::DisplaySettings& display;
     Vorn::Settings::UserSettings& user;
-    GlyphQueue glyphs;
     std::function<void(const std::string& name)> cue, showScreen;
     // The menu focus: its index now, or a button's id to focus once the screen is laid out.
     std::function<void(int32_t index)> focus;
@@ -93,7 +88,7 @@ public:
     std::string settingsNotice;
 
 private:
-    bool NavInUse() const { return s.keysInUse || s.padInUse; }
+    bool NavInUse() const { return s.kit.keysInUse || s.kit.padInUse; }
 
     SettingsSessionView s;
 };

@@ -74,7 +74,7 @@ void TitleScreen::LayoutTitle() {
     const double g = shortView ? 0 : 28;
     l.blockH = l.titleSize * 1.62 + g;
     uiTitle = Menus::UiTitle{};
-    s.gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
+    s.kit.gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
     l.taglineY = uiTitle.thanks.empty() ? l.titleY + l.titleSize * 1.3 + g
                                         : l.titleY + l.titleSize * 1.3 + (shortView ? 4 : 30) + 21;
     const double playH = shortView ? 58 : 66;
@@ -117,7 +117,7 @@ void TitleScreen::LayoutTitle() {
     play.w = playW;
     play.h = playH;
     play.primary = true;
-    s.menus.buttons.push_back(play);
+    s.kit.menus.buttons.push_back(play);
     if (!uiTitle.endlessLabel.empty()) {
         Menus::Button endless;
         endless.id = "titleEndless";
@@ -126,7 +126,7 @@ void TitleScreen::LayoutTitle() {
         endless.y = playY + playH + gap;
         endless.w = playW;
         endless.h = endlessH;
-        s.menus.buttons.push_back(endless);
+        s.kit.menus.buttons.push_back(endless);
     }
     const size_t n = uiTitle.tiles.size();
     const double c = static_cast<double>(std::max<size_t>(n, 1));
@@ -140,7 +140,7 @@ void TitleScreen::LayoutTitle() {
         tile.w = tileW;
         tile.h = tileH;
         tile.disabled = uiTitle.tiles[i].disabled;
-        s.menus.buttons.push_back(tile);
+        s.kit.menus.buttons.push_back(tile);
     }
     const double y0 = l.titleY + l.blockH, y1 = l.panelY;
     const double mid = (y0 + y1) / 2 + (y1 - y0) * 0.08;
@@ -151,22 +151,22 @@ void TitleScreen::LayoutTitle() {
     if (s.titleCamp && s.mode == 0) {
         s.lookAt(l.cameraX, l.cameraY);
     }
-    s.menus.titleAnchor = l.taglineY;
-    s.menus.titlePanelTop = l.panelY;
+    s.kit.menus.titleAnchor = l.taglineY;
+    s.kit.menus.titlePanelTop = l.panelY;
 }
 
 // The title's painter works from a view of the session that it is handed.
 void TitleScreen::DrawTitle() {
-    TitleView v(titleLayout, uiTitle, s.menus);
+    TitleView v(titleLayout, uiTitle, s.kit.menus);
     v.W = s.uiW();
     v.H = s.uiH();
     v.ratio = s.ratio;
-    v.clock = s.clock;
+    v.clock = s.kit.clock;
     std::copy(std::begin(s.insets), std::end(s.insets), v.insets);
-    v.padInUse = s.padInUse;
-    v.padFamily = s.padFamily;
-    v.queueGlyph = s.glyphs;
-    PaintTitle(s.canvas, v);
+    v.padInUse = s.kit.padInUse;
+    v.padFamily = s.kit.padFamily;
+    v.queueGlyph = s.kit.glyphs;
+    PaintTitle(s.kit.canvas, v);
 }
 
 }  // namespace Nivo

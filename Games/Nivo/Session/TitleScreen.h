@@ -12,6 +12,7 @@
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Simulation/Sim.h"
 
 namespace Nivo {
@@ -24,21 +25,15 @@ struct Tables;
 // scripts' gate, the view's measures, the input in use, the save it dresses the camp to and the
 // camp it builds, and the calls for what it changes in the session beyond them.
 struct TitleSessionView {
-    Menus::Frame& menus;
-    Vorn::Canvas2D::Context& canvas;
-    UiGate& gate;
+    ScreenKit kit;
     // The view in UI units.
     std::function<double()> uiW, uiH;
     const double (&insets)[4];
     const double& ratio;
-    const double& clock;
-    const bool& padInUse;
-    const int32_t& padFamily;
     const Vorn::Settings::UserSettings& user;
     const int32_t& mode;
     const bool& titleCamp;
     const bool& simLive;
-    GlyphQueue glyphs;
     const NivoSave& save;
     Sim& sim;
     // The camera's look point while the title camp shows.

@@ -68,7 +68,7 @@ void TrophiesScreen::ReadTrophiesScreen(const Lua::Field& result) {
 MilestoneTexts TrophiesScreen::CallTrophyScript(int32_t milestone) {
     MilestoneTexts out;
     const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
-    s.gate.MetaCall(
+    s.kit.gate.MetaCall(
         "menus", "trophies.milestone", "trophies.milestone",
         [&](lua_State* L) {
             lua_pushnumber(L, milestone);
@@ -92,7 +92,7 @@ void TrophiesScreen::LayoutTrophies() {
     s.layer.layout.clear();
     s.layer.compact = s.layer.viewH < 560;
     trophiesScreen.trophiesText = TrophiesTexts{};
-    s.gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
+    s.kit.gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
         ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
     });
 
@@ -171,7 +171,7 @@ void TrophiesScreen::LayoutTrophies() {
             if ((s.save.feats >> j & 1) && !(s.save.feats_claimed >> j & 1)) chosen = static_cast<int32_t>(firstFeat) + j;
         if (chosen < 0 && milestones > 0) chosen = static_cast<int32_t>(firstMilestone);
         if (chosen >= 0 && (s.layer.keysInUse || s.layer.padInUse)) {
-            s.layer.focusIndex = s.menus.focused = chosen;
+            s.layer.focusIndex = s.kit.menus.focused = chosen;
             const UiButton& b = s.layer.layout[static_cast<size_t>(chosen)];
             const double y = b.y - s.layer.content.top;
             if (y - 6 < s.layer.scroll) s.layer.scroll = std::clamp(y - 6, 0.0, s.layer.scrollLimit);
@@ -182,11 +182,11 @@ void TrophiesScreen::LayoutTrophies() {
 }
 
 void TrophiesScreen::DrawTrophies() {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
-    s.menus.DrawTopBar();
+    Vorn::Canvas2D::Context& canvas = s.kit.canvas;
+    s.kit.menus.DrawTopBar();
     const double hx = s.layer.content.x, hy = s.layer.content.top, hw = s.layer.content.w, hh = s.layer.compact ? 70 : 84;
-    s.menus.view = {s.layer.content.x, s.layer.content.top, s.layer.content.w, s.layer.content.viewH, s.layer.scroll, s.layer.scrollLimit};
-    s.menus.BeginScroll();
+    s.kit.menus.view = {s.layer.content.x, s.layer.content.top, s.layer.content.w, s.layer.content.viewH, s.layer.scroll, s.layer.scrollLimit};
+    s.kit.menus.BeginScroll();
     canvas.Save();
     canvas.Transform(1, 0, 0, 1, 0, -s.layer.scroll);
     Draw::FillRoundRect(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
@@ -236,11 +236,11 @@ void TrophiesScreen::DrawTrophies() {
         }
     }
     canvas.Restore();
-    s.menus.MaskScrollEdges();
+    s.kit.menus.MaskScrollEdges();
 }
 
 void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
+    Vorn::Canvas2D::Context& canvas = s.kit.canvas;
     const auto& list = NewestScripts().trophies.milestones;
     if (i < 0 || i >= static_cast<int32_t>(list.size())) return;
     const Milestone& ms = list[static_cast<size_t>(i)];
@@ -264,7 +264,7 @@ void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focuse
     Ui::MilestoneArt(canvas, b.x + 12, b.y + 12, art, std::clamp(value / goal, 0.0, 1.0), ready,
                      kMilestoneIcons[std::clamp(i, 0, 6)]);
     if (ready) {
-        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * s.clock), 0.0, 1.0);
+        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * s.kit.clock), 0.0, 1.0);
         Draw::FillRoundRect(canvas, b.x + 12, b.y + 12, art, art, 8, Draw::Faded(gold, glow * 0.5));
     }
     const double tx = b.x + 12 + art + 10, tw = b.w - (tx - b.x) - 12;
@@ -286,7 +286,7 @@ void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focuse
 }
 
 void TrophiesScreen::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
+    Vorn::Canvas2D::Context& canvas = s.kit.canvas;
     const auto& feats = NewestScripts().trophies.feats;
     if (n < 0 || n >= static_cast<int32_t>(feats.size()) || n >= 16) return;
     const bool earned = s.save.feats >> n & 1;
@@ -314,7 +314,7 @@ void TrophiesScreen::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
         Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, desc);
     }
-    const UiChip chip = s.gate.FeatChipUi(n);
+    const UiChip chip = s.kit.gate.FeatChipUi(n);
     const double chipW = std::min(b.w - 24, 96.0);
     Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
     Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);

@@ -9,6 +9,7 @@
 #include "Games/Nivo/Data/NivoSave.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 #include "Games/Nivo/Session/Navigation.h"
 
@@ -21,12 +22,9 @@ class Field;
 // What the trophies screen sees of the session: the scrolled layer it lays its cards on, the
 // frame and canvas, the scripts' gate, the save and the clock, and the call that opens its card.
 struct TrophiesSessionView {
+    ScreenKit kit;
     ScrollLayer layer;
-    Menus::Frame& menus;
-    Vorn::Canvas2D::Context& canvas;
-    UiGate& gate;
     const NivoSave& save;
-    const double& clock;
     // The trophies card shown over the screen it was opened from (the way back), with the
     // focus, press, hover, scroll and drag let go and the layer's buttons cleared.
     std::function<void()> openCard;
