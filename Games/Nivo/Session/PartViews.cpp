@@ -132,11 +132,7 @@ TrophiesSessionView Session::TrophiesSees() {
             [this] {
                 returnScreen = screen.empty() ? "title" : screen;
                 pendingFocus.clear();
-                ShowCard("trophies");
-                focusIndex = pressed = hover = -1;
-                scroll = 0;
-                scrollDrag = scrollMoved = false;
-                navMemory.dragAnchorY = -1;
+                ShowLayerCard("trophies");
                 layout.clear();
             },
     };
@@ -191,6 +187,14 @@ HearthSessionView Session::HearthSees() {
         .drawCampScene = [this](const HItem& item, double x, double y, double w, double h,
                                 bool next) { DrawCampScene(item, x, y, w, h, next); },
     };
+}
+
+void Session::ShowLayerCard(const std::string& name) {
+    ShowCard(name);
+    focusIndex = pressed = hover = -1;
+    scroll = 0;
+    scrollDrag = scrollMoved = false;
+    navMemory.dragAnchorY = -1;
 }
 
 }  // namespace Nivo

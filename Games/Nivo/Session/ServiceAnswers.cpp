@@ -85,11 +85,7 @@ const std::string& ServiceAnswers::ReturnScreen() const { return s.returnScreen;
 const std::string& ServiceAnswers::PendingFocus() const { return s.pendingFocus; }
 
 void ServiceAnswers::ShowBoardCard() {
-    s.ShowCard("board");
-    s.focusIndex = s.pressed = s.hover = -1;
-    s.scroll = 0;
-    s.scrollDrag = s.scrollMoved = false;
-    s.navMemory.dragAnchorY = -1;
+    s.ShowLayerCard("board");
     s.scrollView = {};
 }
 

@@ -445,6 +445,8 @@ private:
     TrophiesSessionView TrophiesSees();
     HudSessionView HudSees();
     HearthSessionView HearthSees();
+    // A card on the scrolled layer shown: the focus, press, hover, scroll and drag let go.
+    void ShowLayerCard(const std::string& name);
     // The session's own state, which no part's view names.
     bool rescueZoom = false;
     double rescueZoomT = 0;
