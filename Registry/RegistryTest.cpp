@@ -324,3 +324,23 @@ TEST(Layering, TheWinterPartsBelowTheSessionNeverIncludeIt) {
     EXPECT_GT(files, 20u);
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
+
+// The winter session's meta screens, feats and board are made with a view or a host of their own
+// (the session fills them in PartViews.cpp and ServiceAnswers.cpp), so none of their files
+// reaches for the session's header.
+TEST(Layering, TheWinterMetaPartsSeeOnlyTheirViews) {
+    namespace fs = std::filesystem;
+    const fs::path session = Vorn::Testing::SourceDir() / "Games" / "Nivo" / "Session";
+    std::vector<std::string> offenders;
+    for (const char* file :
+         {"ChaptersScreen.h", "ChaptersScreen.cpp", "DisplayTrial.cpp", "Feats.h", "Feats.cpp", "HearthScreen.h",
+          "HearthScreen.cpp", "HudState.h", "HudState.cpp", "Leaderboard.h", "Leaderboard.cpp", "MetaScreens.h",
+          "ScreenKit.h", "SettingsScreen.h", "SettingsScreen.cpp", "SettingsRows.cpp", "SettingsStep.cpp",
+          "TitleScreen.h", "TitleScreen.cpp", "TitleCamp.cpp", "TrophiesScreen.h", "TrophiesScreen.cpp"}) {
+        std::ifstream in(session / file);
+        ASSERT_TRUE(in) << file;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("#include \"Games/Nivo/Session/Session.h\"", 0) == 0) offenders.push_back(file);
+    }
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}

@@ -22,7 +22,7 @@
 #include "Games/Nivo/Automation/Drivers.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

@@ -8,7 +8,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Tuning.h"
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/ChapterArt.h"
 #include "Games/Nivo/Simulation/Sim.h"
 
 namespace Nivo::ChapterArt {

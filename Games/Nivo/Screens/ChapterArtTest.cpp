@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/ChapterArt.h"
 #include "Games/Nivo/Screens/PicturesFixture.h"
 #include "Games/Nivo/Simulation/Sim.h"
 

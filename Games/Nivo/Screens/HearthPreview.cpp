@@ -5,10 +5,11 @@
 #include <numbers>
 
 #include "Games/Nivo/Art/NivoAura.h"
+#include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/NivoSave.h"
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/HearthPreview.h"
 #include "Games/Nivo/Simulation/Sim.h"
 #include "Games/Nivo/UI/NivoUi.h"
 

@@ -7,7 +7,7 @@
 #include "Games/Nivo/Data/GameData.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/NivoSave.h"
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/HearthPreview.h"
 #include "Games/Nivo/Screens/PicturesFixture.h"
 
 using namespace Nivo;

@@ -9,7 +9,6 @@
 
 #include "Engine/Canvas2D/Context.h"
 #include "Games/Nivo/Screens/Menus.h"
-#include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/UI/MetaResults.h"
 
 namespace Nivo {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Engine/Canvas2D/Context.h"
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Art/NivoDraw.h"
 #include "Games/Nivo/Simulation/UiArg.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScreenItems.h"

@@ -3,12 +3,12 @@
 // frame for its painter, the title script's texts and tiles, and the title's layout with the
 // title camp's animation state.
 //
-//   Session/HudLayout.cpp the HUD's layout pass (HudState::LayoutHud)
-//   HudPaint.cpp      the HUD's painter (Session::DrawHud)
-//   RescueButtons.cpp the insta and start-over buttons over a rescue game
-//   Session/TitleCamp.cpp the living camp behind the title
-//   Session/Title.cpp title()'s reader and the title's layout
-//   TitlePaint.cpp    the title's painter
+//   Session/HudState.cpp    the HUD's layout pass (HudState::LayoutHud)
+//   HudPaint.cpp            the HUD's painter (Session::DrawHud)
+//   RescueButtons.cpp       the insta and start-over buttons over a rescue game
+//   Session/TitleCamp.cpp   the living camp behind the title
+//   Session/TitleScreen.cpp title()'s reader and the title's layout
+//   TitleView.cpp           the title's painter
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Session/TestScripts.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -131,7 +131,7 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         s->reminderService.RemindSwitch(true);
         EXPECT_TRUE(s->save.remind_asked);
         EXPECT_FALSE(s->save.remind_off);
-        EXPECT_EQ(s->settingsNotice, s->gate.UiTextV("texts", "notice.remind_blocked", false, 0));
+        EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.UiTextV("texts", "notice.remind_blocked", false, 0));
         EXPECT_FALSE(s->reminderService.RemindersAllowed());
     }
     {
@@ -140,7 +140,7 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         s->reminderService.RemindSwitch(true);
         EXPECT_TRUE(s->save.remind_off);
         EXPECT_TRUE(NivoSave::Read(save).remind_off);
-        EXPECT_EQ(s->settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
+        EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
     }
 }
 
@@ -150,9 +150,9 @@ TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
     s->reminderService.RemindSwitch(true);
     ASSERT_TRUE(pending);
     std::thread([&] { pending(false); }).join();
-    EXPECT_TRUE(s->settingsNotice.empty());  // queued, not run on the other thread
+    EXPECT_TRUE(s->settingsScreen.settingsNotice.empty());  // queued, not run on the other thread
     s->Update(1.0f / 60, Vorn::Input::DefaultPlayerInput(), true);
-    EXPECT_EQ(s->settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
+    EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
     EXPECT_TRUE(s->save.remind_off);
 
     s->save.remind_off = false;

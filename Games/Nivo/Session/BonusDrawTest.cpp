@@ -14,7 +14,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -4,15 +4,13 @@
 #include <GLFW/glfw3.h>
 
 #include "Engine/App/Settings.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SettingsScreen.h"
 
 namespace Nivo {
 
 namespace {
 
 constexpr double kTrialSeconds = 15;
-
-bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 
 }  // namespace
 
@@ -36,21 +34,21 @@ void SettingsScreen::ApplyDisplay() {
     if (!trial) {
         // Back at the trial's start display: nothing is left to confirm.
         settings.trial = false;
-        s.settingsNotice = s.gate.Text("notice.display_applied");
+        settingsNotice = s.kit.gate.Text("notice.display_applied");
         return;
     }
     settings.trial = true;
     settings.keepDeadline = WindowNow() + kTrialSeconds;
-    s.ShowScreen("setKeep");
-    s.focusIndex = 0;  // "Keep" is focused whatever pressed Apply, so Enter or A keeps
+    s.showScreen("setKeep");
+    s.focus(0);  // "Keep" is focused whatever pressed Apply, so Enter or A keeps
 }
 
 void SettingsScreen::KeepDisplay() {
     settings.trial = false;
     settings.draft = s.display;
-    s.settingsNotice = s.gate.Text("notice.display_saved");
-    s.ShowScreen("settings");
-    settings.focus = NavInUse(s) ? 1 : -1;
+    settingsNotice = s.kit.gate.Text("notice.display_saved");
+    s.showScreen("settings");
+    settings.focus = NavInUse() ? 1 : -1;
     settings.scrollToFocus = true;
 }
 
@@ -62,16 +60,12 @@ bool SettingsScreen::DisplayTimeout(bool timedOut) {
     display.brightness = brightness;
     settings.draft = display;
     settings.trial = false;
-    s.settingsNotice = s.gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
+    settingsNotice = s.kit.gate.Text(timedOut ? "notice.display_timeout" : "notice.display_restored");
     if (s.screen != "setKeep") return false;
-    s.ShowScreen("settings");
-    settings.focus = NavInUse(s) ? 1 : -1;
+    s.showScreen("settings");
+    settings.focus = NavInUse() ? 1 : -1;
     settings.scrollToFocus = true;
     return true;
-}
-
-void Session::BeginFrame(double now) {
-    if (settingsScreen.settings.trial && now >= settingsScreen.settings.keepDeadline) settingsScreen.DisplayTimeout(true);
 }
 
 void SettingsScreen::FollowResize() {
@@ -93,8 +87,7 @@ void SettingsScreen::FollowResize() {
 void SettingsScreen::ApplyAudioSettings() {
     Vorn::Settings::UserSettings& user = s.user;
     user.Clamp();
-    s.volume = user.volume;
-    if (s.sound) s.sound->SetVolumes(user.volume, user.effectsVolume, user.ambienceVolume, user.musicVolume);
+    s.applyVolumes();
 }
 
 void SettingsScreen::ResetSettings() {
@@ -119,9 +112,9 @@ void SettingsScreen::ResetSettings() {
     display.brightness = d.display.brightness;
     settings.draft = display;
     ApplyAudioSettings();
-    s.ShowScreen("settings");
-    s.settingsNotice = s.gate.Text("notice.settings_reset");
-    settings.focus = NavInUse(s) ? 1 : -1;
+    s.showScreen("settings");
+    settingsNotice = s.kit.gate.Text("notice.settings_reset");
+    settings.focus = NavInUse() ? 1 : -1;
     settings.scroll = 0;
 }
 

@@ -9,7 +9,7 @@
 #include "Engine/Online/Hooks.h"
 #include "Engine/Platform/Ascii.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/Feats.h"
 
 namespace Nivo {
 
@@ -48,14 +48,14 @@ int32_t IndexAfter(const std::string& id, size_t prefix, int32_t limit) {
 int32_t Feats::OwnedCoats() const {
     const size_t coats = std::min<size_t>(CurrentData().coats.size(), kLookSlots);
     int32_t n = 0;
-    for (size_t i = 0; i < coats; ++i) n += (static_cast<uint32_t>(s.save.coats) >> i) & 1u;
+    for (size_t i = 0; i < coats; ++i) n += (static_cast<uint32_t>(host.FeatsSave().coats) >> i) & 1u;
     return n;
 }
 
 int32_t Feats::CampPeople() const {
-    if (!s.simLive) return 0;
+    if (!host.SimLive()) return 0;
     int32_t n = 0;
-    for (const Survivor& v : s.sim.survivors)
+    for (const Survivor& v : host.FeatsSim().survivors)
         n += v.state != SurvivorState::frozen && v.state != SurvivorState::hidden;
     return n;
 }
@@ -63,9 +63,9 @@ int32_t Feats::CampPeople() const {
 void Feats::AwardFeat(int32_t feat) {
     if (progressGuard || !FeatOf(feat)) return;
     const int32_t bit = 1 << feat;
-    if (s.save.feats & bit) return;
-    s.save.feats |= bit;
-    s.SaveProgress();
+    if (host.FeatsSave().feats & bit) return;
+    host.FeatsSave().feats |= bit;
+    host.SaveProgress();
     TrophyToast(-1, 0, feat);
     SubmitSocialScores();
 }
@@ -76,67 +76,67 @@ void Feats::CheckMetaFeats() {
         if (!progressGuard && met) AwardFeat(feat);
     };
     check(13, OwnedCoats() >= 5);
-    check(14, s.save.fires > 1 && s.save.cabins > 1 && s.save.banners > 1);
-    check(12, s.save.daily_best >= 7);
-    check(15, s.save.endless_best >= 10);
-    check(7, s.save.valley_wins[7] > 0);
-    check(9, s.save.baths3 >= FeatGoal(9));
-    check(11, s.save.pin_wins >= FeatGoal(11));
+    check(14, host.FeatsSave().fires > 1 && host.FeatsSave().cabins > 1 && host.FeatsSave().banners > 1);
+    check(12, host.FeatsSave().daily_best >= 7);
+    check(15, host.FeatsSave().endless_best >= 10);
+    check(7, host.FeatsSave().valley_wins[7] > 0);
+    check(9, host.FeatsSave().baths3 >= FeatGoal(9));
+    check(11, host.FeatsSave().pin_wins >= FeatGoal(11));
     SubmitSocialScores();
     if (!lookToastMute) LookUnlockToasts();
 }
 
 void Feats::CheckRunFeats(bool won) {
-    if (progressGuard || !won || s.endlessPlay) return;
-    const RunCounters& c = s.sim.counters;
-    const int32_t days = s.sim.params.no_day ? s.sim.night : s.sim.day;
+    if (progressGuard || !won || host.EndlessPlay()) return;
+    const RunCounters& c = host.FeatsSim().counters;
+    const int32_t days = host.FeatsSim().params.no_day ? host.FeatsSim().night : host.FeatsSim().day;
     const bool conditions[8] = {
         c.frozen == 0,
-        s.rescues.insta == s.runStartRescues.insta && !s.fireRelit,
-        s.rescues.lost == s.runStartRescues.lost,
+        host.Rescues().insta == host.RunStartRescues().insta && !host.FireRelit(),
+        host.Rescues().lost == host.RunStartRescues().lost,
         days <= 4,
-        s.playChapter == 1 && c.bitten == 0,
-        s.playChapter == 2 && c.plunges == 0,
-        s.playChapter == 5 && c.buried == 0,
-        s.playChapter == 7,
+        host.PlayChapter() == 1 && c.bitten == 0,
+        host.PlayChapter() == 2 && c.plunges == 0,
+        host.PlayChapter() == 5 && c.buried == 0,
+        host.PlayChapter() == 7,
     };
     for (int32_t feat = 0; feat < 8; ++feat)
         if (!progressGuard && conditions[feat]) AwardFeat(feat);
 }
 
 void Feats::CheckBonusFeats() {
-    if (progressGuard || s.rescue.bonusResult.kind < 0 || !s.rescue.bonusResult.won) return;
-    switch (s.rescue.bonusResult.kind) {
+    if (progressGuard || host.LastRescue().kind < 0 || !host.LastRescue().won) return;
+    switch (host.LastRescue().kind) {
     case 2:
-        if (s.rescue.bonusResult.reached >= s.rescue.bonusResult.targets) AwardFeat(8);
-        s.save.baths3 = std::min(s.save.baths3, 0x7FFFFFFE) + 1;
-        if (s.save.baths3 >= FeatGoal(9)) AwardFeat(9);
+        if (host.LastRescue().reached >= host.LastRescue().targets) AwardFeat(8);
+        host.FeatsSave().baths3 = std::min(host.FeatsSave().baths3, 0x7FFFFFFE) + 1;
+        if (host.FeatsSave().baths3 >= FeatGoal(9)) AwardFeat(9);
         break;
     case 1:
-        if (s.rescue.bonusResult.crowd >= 150) AwardFeat(10);
+        if (host.LastRescue().crowd >= 150) AwardFeat(10);
         break;
     case 0:
-        s.save.pin_wins = std::min(s.save.pin_wins, 0x7FFFFFFE) + 1;
-        if (s.save.pin_wins >= FeatGoal(11)) AwardFeat(11);
+        host.FeatsSave().pin_wins = std::min(host.FeatsSave().pin_wins, 0x7FFFFFFE) + 1;
+        if (host.FeatsSave().pin_wins >= FeatGoal(11)) AwardFeat(11);
         break;
     default: break;
     }
-    s.SaveProgress();
+    host.SaveProgress();
     SubmitSocialScores();
 }
 
 int32_t Feats::MilestoneValue(int32_t milestone) const {
     const auto& list = NewestScripts().trophies.milestones;
     if (milestone < 0 || milestone >= static_cast<int32_t>(list.size())) return 0;
-    int32_t value = s.save.MissionStat(milestone);
-    if (s.runActive && s.mode >= 1 && s.mode <= 5) {
+    int32_t value = host.FeatsSave().MissionStat(milestone);
+    if (host.RunActive() && host.Mode() >= 1 && host.Mode() <= 5) {
         int64_t own = 0;
         switch (list[static_cast<size_t>(milestone)].counts) {
-        case 0: own = s.sim.counters.rescued; break;
-        case 1: own = s.rescues.won - s.runStartRescues.won; break;
-        case 2: own = s.sim.counters.built; break;
-        case 3: own = s.sim.counters.chopped; break;
-        case 4: own = s.sim.counters.nights; break;
+        case 0: own = host.FeatsSim().counters.rescued; break;
+        case 1: own = host.Rescues().won - host.RunStartRescues().won; break;
+        case 2: own = host.FeatsSim().counters.built; break;
+        case 3: own = host.FeatsSim().counters.chopped; break;
+        case 4: own = host.FeatsSim().counters.nights; break;
         default: break;
         }
         value = static_cast<int32_t>(std::clamp<int64_t>(value + own, 0, 0x7FFFFFFF));
@@ -148,59 +148,59 @@ void Feats::CheckLiveMilestones() {
     if (progressGuard) return;
     const auto& list = NewestScripts().trophies.milestones;
     bool changed = false;
-    const size_t count = std::min(list.size(), s.save.mission_seen.size());
+    const size_t count = std::min(list.size(), host.FeatsSave().mission_seen.size());
     for (size_t i = 0; i < count; ++i) {
         const int32_t value = MilestoneValue(static_cast<int32_t>(i));
         int32_t reached = 0;
         while (reached < 4 && value >= list[i].goals[static_cast<size_t>(reached)]) ++reached;
-        int32_t& seen = s.save.mission_seen[i];
+        int32_t& seen = host.FeatsSave().mission_seen[i];
         while (seen < reached) {
             ++seen;
             changed = true;
             TrophyToast(static_cast<int32_t>(i), value, -1);
         }
     }
-    if (changed) s.SaveProgress();
-    if (s.runActive && s.endlessPlay && s.simLive && s.sim.night >= 10) AwardFeat(15);
+    if (changed) host.SaveProgress();
+    if (host.RunActive() && host.EndlessPlay() && host.SimLive() && host.FeatsSim().night >= 10) AwardFeat(15);
 }
 
 void Feats::CountQuitRun() {
-    if (s.runCounted || !s.runActive || s.mode < 1 || s.mode > 5 || progressGuard) return;
-    s.runCounted = true;
+    if (host.RunCounted() || !host.RunActive() || host.Mode() < 1 || host.Mode() > 5 || progressGuard) return;
+    host.CountRun();
     const auto add = [](int32_t& total, int64_t n) {
         total = static_cast<int32_t>(std::clamp<int64_t>(int64_t(total) + n, 0, 0x7FFFFFFF));
     };
-    add(s.save.total_rescued, s.sim.counters.rescued);
-    add(s.save.total_built, s.sim.counters.built);
-    add(s.save.total_chopped, s.sim.counters.chopped);
-    add(s.save.total_nights, s.sim.counters.nights);
-    add(s.save.total_games_won, s.rescues.won - s.runStartRescues.won);
-    if (s.endlessPlay) {
-        const int32_t nights = s.sim.counters.nights;
-        if (nights > s.save.endless_best || (nights == s.save.endless_best && s.sim.goals_met > s.save.endless_goals))
-            s.save.endless_goals = s.sim.goals_met;
-        s.save.endless_best = std::max(s.save.endless_best, nights);
+    add(host.FeatsSave().total_rescued, host.FeatsSim().counters.rescued);
+    add(host.FeatsSave().total_built, host.FeatsSim().counters.built);
+    add(host.FeatsSave().total_chopped, host.FeatsSim().counters.chopped);
+    add(host.FeatsSave().total_nights, host.FeatsSim().counters.nights);
+    add(host.FeatsSave().total_games_won, host.Rescues().won - host.RunStartRescues().won);
+    if (host.EndlessPlay()) {
+        const int32_t nights = host.FeatsSim().counters.nights;
+        if (nights > host.FeatsSave().endless_best || (nights == host.FeatsSave().endless_best && host.FeatsSim().goals_met > host.FeatsSave().endless_goals))
+            host.FeatsSave().endless_goals = host.FeatsSim().goals_met;
+        host.FeatsSave().endless_best = std::max(host.FeatsSave().endless_best, nights);
     }
-    s.SaveProgress();
-    if (!s.save.stats_off) {
-        s.RecordStat("run_quit", s.endlessPlay ? 8 : s.playChapter + (s.playChapter > 7 ? 1 : 0), s.RunModeName(), s.sim.day);
-        if (s.stats) s.stats->Flush();
+    host.SaveProgress();
+    if (!host.FeatsSave().stats_off) {
+        host.RecordStat("run_quit", host.EndlessPlay() ? 8 : host.PlayChapter() + (host.PlayChapter() > 7 ? 1 : 0), host.RunModeName(), host.FeatsSim().day);
+        host.FlushStats();
     }
 }
 
 void Feats::LookUnlockToasts() {
     if (progressGuard) return;
-    const std::vector<int32_t> coats = s.save.UnlockEarnedCoats(false);
-    const std::vector<int32_t> auras = s.save.UnlockEarnedAuras(false);
+    const std::vector<int32_t> coats = host.FeatsSave().UnlockEarnedCoats(false);
+    const std::vector<int32_t> auras = host.FeatsSave().UnlockEarnedAuras(false);
     if (coats.empty() && auras.empty()) return;
-    s.SaveProgress();
+    host.SaveProgress();
     const GameData& d = CurrentData();
     for (int32_t c : coats) {
-        s.RecordStat("coat_unlocked", c, static_cast<size_t>(c) < d.coats.size() ? d.coats[size_t(c)].name : "", 0);
+        host.RecordStat("coat_unlocked", c, static_cast<size_t>(c) < d.coats.size() ? d.coats[size_t(c)].name : "", 0);
         LookToast(5, c);
     }
     for (int32_t a : auras) {
-        s.RecordStat("coat_unlocked", a, static_cast<size_t>(a) < d.auras.size() ? d.auras[size_t(a)].name : "", 0);
+        host.RecordStat("coat_unlocked", a, static_cast<size_t>(a) < d.auras.size() ? d.auras[size_t(a)].name : "", 0);
         LookToast(10, a);
     }
 }
@@ -208,7 +208,7 @@ void Feats::LookUnlockToasts() {
 void Feats::LookToast(int32_t kind, int32_t index) {
     if (progressGuard) return;
     std::string texts[3];
-    const bool ok = s.gate.MetaCall(
+    const bool ok = host.Gate().MetaCall(
         "menus", "toasts.look", "toasts.look",
         [&](lua_State* L) {
             lua_pushnumber(L, kind);
@@ -233,14 +233,14 @@ void Feats::LookToast(int32_t kind, int32_t index) {
         if (kind != 10 && index >= 0 && static_cast<size_t>(index) < d.coats.size()) texts[1] = d.coats[size_t(index)].name;
         texts[2].clear();
     }
-    s.PushToast(texts[0], texts[1], texts[2], kind == 10 ? 36 : 20);
+    host.PushToast(texts[0], texts[1], texts[2], kind == 10 ? 36 : 20);
 }
 
 void Feats::GrowthToast(int32_t what, int32_t value) {
     if (progressGuard) return;
     const int32_t people = CampPeople();
     std::string texts[3];
-    const bool ok = s.gate.MetaCall(
+    const bool ok = host.Gate().MetaCall(
         "menus", "toasts.growth", "toasts.growth",
         [&](lua_State* L) {
             lua_pushnumber(L, what);
@@ -263,7 +263,7 @@ void Feats::GrowthToast(int32_t what, int32_t value) {
         texts[1] = std::to_string(value) + (what == 1 ? " nights survived" : " people in camp");
         texts[2].clear();
     }
-    s.PushToast(texts[0], texts[1], texts[2], what == 1 ? 8 : 9);
+    host.PushToast(texts[0], texts[1], texts[2], what == 1 ? 8 : 9);
 }
 
 void Feats::SubmitSocialScores() {
@@ -271,21 +271,21 @@ void Feats::SubmitSocialScores() {
     auto& social = Vorn::Online::Social::Instance();
     if (!social.signedIn || !social.signedIn()) return;
     const TrophyData& t = NewestScripts().trophies;
-    SubmitScore(t.board_endless, s.save.endless_best);
-    SubmitScore(t.board_stars, s.save.TotalStars());
-    SubmitScore(t.board_storms, s.save.storm_wins);
+    SubmitScore(t.board_endless, host.FeatsSave().endless_best);
+    SubmitScore(t.board_stars, host.FeatsSave().TotalStars());
+    SubmitScore(t.board_storms, host.FeatsSave().storm_wins);
     const auto& chapterIds = CurrentData().achievements;
     for (int32_t c = 0; c < kChapterSlots; ++c)
-        if (c != 7 && s.save.valley_wins[static_cast<size_t>(c)] > 0 && static_cast<size_t>(c) < chapterIds.size())
+        if (c != 7 && host.FeatsSave().valley_wins[static_cast<size_t>(c)] > 0 && static_cast<size_t>(c) < chapterIds.size())
             ReportAchievement(chapterIds[static_cast<size_t>(c)], 100);
     for (int32_t f = 0; f < static_cast<int32_t>(t.feats.size()) && f < 16; ++f) {
         double progress = 0;
-        if (s.save.feats & (1 << f)) progress = 100;
-        else if (f == 9) progress = Toward(s.save.baths3, FeatGoal(9));
-        else if (f == 11) progress = Toward(s.save.pin_wins, FeatGoal(11));
-        else if (f == 12) progress = Toward(s.save.daily_best, 7);
+        if (host.FeatsSave().feats & (1 << f)) progress = 100;
+        else if (f == 9) progress = Toward(host.FeatsSave().baths3, FeatGoal(9));
+        else if (f == 11) progress = Toward(host.FeatsSave().pin_wins, FeatGoal(11));
+        else if (f == 12) progress = Toward(host.FeatsSave().daily_best, 7);
         else if (f == 13) progress = Toward(OwnedCoats(), 5);
-        else if (f == 15) progress = Toward(s.save.endless_best, 10);
+        else if (f == 15) progress = Toward(host.FeatsSave().endless_best, 10);
         ReportAchievement(t.feats[static_cast<size_t>(f)].achievement, progress);
     }
 }
@@ -316,40 +316,40 @@ void Feats::Claim(const std::string& buttonId) {
     int64_t reward = 0;
     if (buttonId.rfind("feat:", 0) == 0) {
         const int32_t n = IndexAfter(buttonId, 5, std::min<int32_t>(16, static_cast<int32_t>(t.feats.size())));
-        if (n >= 0 && (s.save.feats >> n & 1) && !(s.save.feats_claimed >> n & 1)) {
-            s.save.feats_claimed |= 1 << n;
+        if (n >= 0 && (host.FeatsSave().feats >> n & 1) && !(host.FeatsSave().feats_claimed >> n & 1)) {
+            host.FeatsSave().feats_claimed |= 1 << n;
             reward = t.feats[static_cast<size_t>(n)].reward;
         }
     } else if (buttonId.rfind("claim:", 0) == 0) {
         const int32_t limit = std::min<int32_t>(static_cast<int32_t>(t.milestones.size()),
-                                                static_cast<int32_t>(s.save.mission.size()));
+                                                static_cast<int32_t>(host.FeatsSave().mission.size()));
         const int32_t i = IndexAfter(buttonId, 6, limit);
-        if (i >= 0 && s.save.MissionReady(i)) {
-            int32_t& claimed = s.save.mission[static_cast<size_t>(i)];
+        if (i >= 0 && host.FeatsSave().MissionReady(i)) {
+            int32_t& claimed = host.FeatsSave().mission[static_cast<size_t>(i)];
             reward = t.milestones[static_cast<size_t>(i)].rewards[static_cast<size_t>(claimed)];
             ++claimed;
         }
     }
     if (reward <= 0) {
-        s.Cue("ui_tap");
+        host.Cue("ui_tap");
         return;
     }
     const auto add = [](int32_t& total, int64_t n) {
         total = static_cast<int32_t>(std::clamp<int64_t>(int64_t(total) + n, 0, 0x7FFFFFFF));
     };
-    add(s.save.embers, reward);
-    add(s.save.embers_total, reward);
-    s.SaveProgress();
-    s.Cue("build_pack");
-    s.Cue("kindle");
-    const auto [tx, ty] = s.EmberTarget();
-    for (const UiButton& b : s.layout) {
+    add(host.FeatsSave().embers, reward);
+    add(host.FeatsSave().embers_total, reward);
+    host.SaveProgress();
+    host.Cue("build_pack");
+    host.Cue("kindle");
+    const auto [tx, ty] = host.EmberTarget();
+    for (const UiButton& b : host.Buttons()) {
         if (b.id != buttonId) continue;
         const int32_t count = static_cast<int32_t>(std::clamp<int64_t>(reward / 10, 8, 24));
         const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
         for (int32_t k = 0; k < count; ++k) {
-            const double angle = s.Random() + k * 2.399;
-            const double radius = s.Random() * 26 + 10;
+            const double angle = host.Random() + k * 2.399;
+            const double radius = host.Random() * 26 + 10;
             FlyingEmber e;
             e.startX = cx;
             e.startY = cy;
@@ -358,7 +358,7 @@ void Feats::Claim(const std::string& buttonId) {
             e.targetX = tx;
             e.targetY = ty;
             e.delay = k * 0.025;
-            s.embers.push_back(e);
+            host.FlyEmber(e);
         }
         break;
     }
@@ -368,7 +368,7 @@ void Feats::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
     if (progressGuard) return;
     const bool isFeat = feat >= 0;
     std::string title, line;
-    const bool ok = s.gate.MetaCall(
+    const bool ok = host.Gate().MetaCall(
         "menus", isFeat ? "toasts.feat" : "toasts.milestone", isFeat ? "toasts.feat" : "toasts.milestone",
         [&](lua_State* L) {
             lua_pushnumber(L, isFeat ? feat : milestone);
@@ -388,9 +388,9 @@ void Feats::TrophyToast(int32_t milestone, int32_t value, int32_t feat) {
         line.clear();
     }
     const int icon = isFeat ? Ui::FeatToastIcon(feat) : Ui::MilestoneToastIcon(milestone);
-    const size_t before = s.toasts.size();
-    s.PushToast("", title, line, icon);
-    if (s.toasts.size() > before) s.toasts.back().value = isFeat ? -1 : value;
+    const size_t before = host.ToastCount();
+    host.PushToast("", title, line, icon);
+    if (host.ToastCount() > before) host.MarkLastToast(isFeat ? -1 : value);
 }
 
 }  // namespace Nivo

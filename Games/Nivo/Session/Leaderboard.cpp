@@ -1,6 +1,6 @@
 // The leaderboard: the client set up from the save, the name the player is shown under, an endless
 // run's score kept in the save until it is accepted, and the board screen laid out from
-// ui/board.lua; the session's CloseBoard puts back the screen it was opened from.
+// ui/board.lua; the session's CloseBoard (MenuFrame.cpp) puts back the screen it was opened from.
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +9,7 @@
 #include "Engine/Online/PlayerIdentity.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Script/Views.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/Leaderboard.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -56,25 +56,25 @@ void Leaderboard::SetUpBoard(const std::string& url, const std::string& nameOpti
     boardScreen.boardNameOption = nameOption;
     const bool endpoint = !url.empty() && Vorn::Http::IsAllowedUrl(url);
     board = std::make_unique<BoardClient>(endpoint ? url : std::string());
-    boardScreen.boardDisabled = s.feats.progressGuard || (!endpoint && needEndpoint);
+    boardScreen.boardDisabled = host.ProgressGuarded() || (!endpoint && needEndpoint);
     board->SetVersion("0.8.3");
-    board->SetOff(boardScreen.boardDisabled || s.save.board_off != 0);
-    if (s.save.board_off == 0 && !ValidPlayerId(s.save.player_id)) {
-        s.save.player_id = BoardClient::NewPlayerId();
-        s.SaveProgress();
+    board->SetOff(boardScreen.boardDisabled || host.BoardSave().board_off != 0);
+    if (host.BoardSave().board_off == 0 && !ValidPlayerId(host.BoardSave().player_id)) {
+        host.BoardSave().player_id = BoardClient::NewPlayerId();
+        host.SaveProgress();
     }
-    board->SetPlayer(s.save.player_id);
-    boardScreen.boardPending = s.save.board_off == 0 && s.save.board_pend_nights > 0;
+    board->SetPlayer(host.BoardSave().player_id);
+    boardScreen.boardPending = host.BoardSave().board_off == 0 && host.BoardSave().board_pend_nights > 0;
 }
 
 std::string Leaderboard::BoardName() {
     std::string source = boardScreen.boardNameOption;
     if (source.empty() && Vorn::Online::NameSource()) source = Vorn::Online::NameSource()();
     std::string name = BoardClient::Clean(source);
-    if (s.graphicsReady && !name.empty()) {
+    if (host.GraphicsReady() && !name.empty()) {
         Vorn::Canvas2D::Font* font = nullptr;
-        if (Ui::FaceBold >= 0 && static_cast<size_t>(Ui::FaceBold) < s.canvas.fonts.size())
-            font = s.canvas.fonts[static_cast<size_t>(Ui::FaceBold)].get();
+        if (Ui::FaceBold >= 0 && static_cast<size_t>(Ui::FaceBold) < host.Canvas().fonts.size())
+            font = host.Canvas().fonts[static_cast<size_t>(Ui::FaceBold)].get();
         std::string kept;
         int32_t counted = 0, keptCount = 0;
         for (size_t i = 0; i < name.size();) {
@@ -102,10 +102,10 @@ std::string Leaderboard::BoardName() {
         name = keptCount >= 2 && keptCount * 2 >= counted ? BoardClient::Clean(Trimmed(kept)) : std::string();
     }
     name = Trimmed(name);
-    if (name.empty() && ValidPlayerId(s.save.player_id)) {
-        const auto part = [&](size_t at) { return static_cast<double>(std::stoul(s.save.player_id.substr(at, 6), nullptr, 16)); };
+    if (name.empty() && ValidPlayerId(host.BoardSave().player_id)) {
+        const auto part = [&](size_t at) { return static_cast<double>(std::stoul(host.BoardSave().player_id.substr(at, 6), nullptr, 16)); };
         std::string answer;
-        const bool ok = s.gate.MetaCall(
+        const bool ok = host.Gate().MetaCall(
             "board", "name", "name",
             [&](lua_State* L) {
                 lua_pushnumber(L, part(0));
@@ -125,22 +125,21 @@ std::string Leaderboard::BoardName() {
 }
 
 void Leaderboard::SubmitBoardScore() {
-    if (s.feats.progressGuard || !board || boardScreen.boardDisabled || s.save.board_off != 0 || !s.runActive ||
-        !s.endlessPlay)
+    if (host.ProgressGuarded() || !board || boardScreen.boardDisabled || host.BoardSave().board_off != 0 || !host.EndlessRunOn())
         return;
-    const int32_t nights = s.sim.counters.nights;
+    const int32_t nights = host.RunNights();
     if (nights <= 0) return;
-    const int32_t people = s.feats.CampPeople();
+    const int32_t people = host.CampPeople();
     boardScreen.lastRunNights = nights;
     boardScreen.lastRunPeople = people;
-    if (s.save.board_off == 0 && ValidPlayerId(s.save.player_id)) {
+    if (host.BoardSave().board_off == 0 && ValidPlayerId(host.BoardSave().player_id)) {
         if (boardScreen.boardRunId.empty()) boardScreen.boardRunId = BoardClient::NewPlayerId();
         board->SetName(BoardName());
-        s.save.board_pend_run = boardScreen.boardRunId;
-        s.save.board_pend_nights = nights;
-        s.save.board_pend_people = people;
+        host.BoardSave().board_pend_run = boardScreen.boardRunId;
+        host.BoardSave().board_pend_nights = nights;
+        host.BoardSave().board_pend_people = people;
         boardScreen.boardPending = true;
-        board->SendScore(s.save, boardScreen.boardRunId, nights, people);
+        board->SendScore(host.BoardSave(), boardScreen.boardRunId, nights, people);
     }
     KeepBoardPending();
 }
@@ -148,105 +147,78 @@ void Leaderboard::SubmitBoardScore() {
 void Leaderboard::KeepBoardPending() {
     if (boardScreen.boardDisabled) return;
     // The leave request has gone out and been answered: the board stays off for good.
-    if (board && s.save.board_off == 2 && !board->InFlight(BoardClient::LeaveKind)) s.save.board_off = 1;
-    boardScreen.boardPending = s.save.board_pend_nights > 0;
+    if (board && host.BoardSave().board_off == 2 && !board->InFlight(BoardClient::LeaveKind)) host.BoardSave().board_off = 1;
+    boardScreen.boardPending = host.BoardSave().board_pend_nights > 0;
     if (!boardScreen.boardPending) {
-        s.save.board_pend_run.clear();
-        s.save.board_pend_people = 0;
+        host.BoardSave().board_pend_run.clear();
+        host.BoardSave().board_pend_people = 0;
     }
-    s.SaveProgress();
+    host.SaveProgress();
 }
 
 void Leaderboard::OpenBoard() {
-    if (s.screen == "board") return;
-    boardScreen.boardFrom.screen = s.screen.empty() ? "title" : s.screen;
-    boardScreen.boardFrom.returnScreen = s.returnScreen;
+    if (host.ShownScreen() == "board") return;
+    const ScrollLayer n = host.Layer();
+    boardScreen.boardFrom.screen = host.ShownScreen().empty() ? "title" : host.ShownScreen();
+    boardScreen.boardFrom.returnScreen = host.ReturnScreen();
     boardScreen.boardFrom.focusId =
-        s.focusIndex >= 0 && s.focusIndex < static_cast<int32_t>(s.layout.size()) ? s.layout[size_t(s.focusIndex)].id : "";
-    boardScreen.boardFrom.returnFocusId = s.pendingFocus;
-    boardScreen.boardFrom.scroll = s.scroll;
-    boardScreen.boardFrom.scrollLimit = s.scrollLimit;
-    boardScreen.boardFrom.view = s.scrollView;
-    s.ShowCard("board");
-    s.focusIndex = s.pressed = s.hover = -1;
-    s.scroll = 0;
-    s.scrollDrag = s.scrollMoved = false;
-    s.navMemory.dragAnchorY = -1;
-    s.scrollView = {};
+        n.focusIndex >= 0 && n.focusIndex < static_cast<int32_t>(n.layout.size()) ? n.layout[size_t(n.focusIndex)].id : "";
+    boardScreen.boardFrom.returnFocusId = host.PendingFocus();
+    boardScreen.boardFrom.scroll = n.scroll;
+    boardScreen.boardFrom.scrollLimit = n.scrollLimit;
+    boardScreen.boardFrom.view = n.scrollView;
+    host.ShowBoardCard();
     boardScreen.boardScope = 0;
-    s.boardTab = 0;
+    host.SetBoardTab(0);
     BoardRefresh();
     LayoutBoard();
-}
-
-void Session::CloseBoard() {
-    const Remembered& from = leaderboard.boardScreen.boardFrom;
-    const std::string back = from.screen.empty() ? "title" : from.screen;
-    ShowCard(back);
-    focusIndex = pressed = hover = -1;
-    scrollDrag = scrollMoved = false;
-    returnScreen = from.returnScreen;
-    pendingFocus = from.returnFocusId;
-    scroll = from.scroll;
-    scrollLimit = from.scrollLimit;
-    scrollView = from.view;
-    if (back == "trophies") {
-        trophies.LayoutTrophies();
-        scroll = std::clamp(from.scroll, 0.0, scrollLimit);
-    }
-    if (keysInUse || padInUse) {
-        const std::string id = from.focusId.empty() ? "play" : from.focusId;
-        for (size_t i = 0; i < layout.size(); ++i)
-            if (layout[i].id == id) focusIndex = static_cast<int32_t>(i);
-        if (focusIndex < 0) pendingFocus = id;
-    }
 }
 
 void Leaderboard::BoardScope(int32_t scope) {
     scope = std::clamp(scope, 0, 1);
     if (scope == boardScreen.boardScope) return;
-    ++s.screenSerial;
+    host.NextScreen();
     boardScreen.boardScope = scope;
-    s.boardTab = scope;
-    s.scroll = 0;
+    host.SetBoardTab(scope);
+    host.Layer().scroll = 0;
     BoardRefresh();
 }
 
 void Leaderboard::BoardRefresh() {
-    if (!board || boardScreen.boardDisabled || s.save.board_off != 0) return;
+    if (!board || boardScreen.boardDisabled || host.BoardSave().board_off != 0) return;
     const auto scope = boardScreen.boardScope == 0 ? BoardClient::Scope::Week : BoardClient::Scope::All;
     if (board->RowsAge(scope) > 20 && !board->InFlight(boardScreen.boardScope == 0 ? BoardClient::Week : BoardClient::All))
         board->FetchRanks(scope);
-    if (boardScreen.boardPending && s.save.board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
+    if (boardScreen.boardPending && host.BoardSave().board_pend_nights > 0 && !board->InFlight(BoardClient::Scores)) {
         board->SetName(BoardName());
-        board->SendScore(s.save, s.save.board_pend_run, s.save.board_pend_nights, s.save.board_pend_people);
+        board->SendScore(host.BoardSave(), host.BoardSave().board_pend_run, host.BoardSave().board_pend_nights, host.BoardSave().board_pend_people);
     }
     SyncBoardViews();
 }
 
 void Leaderboard::SetBoardOff(bool off) {
-    if ((s.save.board_off != 0) == off || s.captureOn) return;
-    s.save.board_off = off ? 2 : 0;
+    if ((host.BoardSave().board_off != 0) == off || host.Capturing()) return;
+    host.BoardSave().board_off = off ? 2 : 0;
     if (off) {
-        s.save.board_week_rank = 0;
-        s.save.board_all_rank = 0;
+        host.BoardSave().board_week_rank = 0;
+        host.BoardSave().board_all_rank = 0;
         // The server forgets the player; KeepBoardPending turns 2 into 1 once that is answered.
-        if (board && !boardScreen.boardDisabled) board->Leave(s.save);
-    } else if (!ValidPlayerId(s.save.player_id)) {
-        s.save.player_id = BoardClient::NewPlayerId();
+        if (board && !boardScreen.boardDisabled) board->Leave(host.BoardSave());
+    } else if (!ValidPlayerId(host.BoardSave().player_id)) {
+        host.BoardSave().player_id = BoardClient::NewPlayerId();
     }
     if (board) {
-        board->SetOff(boardScreen.boardDisabled || s.save.board_off != 0);
-        board->SetPlayer(s.save.player_id);
+        board->SetOff(boardScreen.boardDisabled || host.BoardSave().board_off != 0);
+        board->SetPlayer(host.BoardSave().player_id);
     }
     SyncBoardViews();
-    s.SaveProgress();
+    host.SaveProgress();
 }
 
 void Leaderboard::SyncBoardViews() {
     for (int32_t k = 0; k < 2; ++k) {
         const auto i = static_cast<size_t>(k);
-        if (!board || boardScreen.boardDisabled || s.save.board_off != 0) {
+        if (!board || boardScreen.boardDisabled || host.BoardSave().board_off != 0) {
             boardScreen.boardRows[i].clear();
             boardScreen.boardState[i] = 3;
             continue;
@@ -261,7 +233,7 @@ void Leaderboard::SyncBoardViews() {
 
 const std::vector<BoardRow>& Leaderboard::BoardRows() const {
     static const std::vector<BoardRow> none;
-    if (!board || boardScreen.boardDisabled || s.save.board_off != 0) return none;
+    if (!board || boardScreen.boardDisabled || host.BoardSave().board_off != 0) return none;
     return boardScreen.boardScope == 0 ? board->WeekRanks().rows : board->AllRanks().rows;
 }
 
@@ -270,9 +242,9 @@ BoardRowTexts Leaderboard::BoardRowUi(int32_t index) {
     const auto& rows = BoardRows();
     if (index < 0 || index >= static_cast<int32_t>(rows.size())) return out;
     const BoardRow& row = rows[static_cast<size_t>(index)];
-    const int32_t ownRank = boardScreen.boardScope == 0 ? s.save.board_week_rank : s.save.board_all_rank;
+    const int32_t ownRank = boardScreen.boardScope == 0 ? host.BoardSave().board_week_rank : host.BoardSave().board_all_rank;
     const std::string label = "row(" + std::to_string(row.rank) + ")";
-    const bool ok = s.gate.MetaCall(
+    const bool ok = host.Gate().MetaCall(
         "board", "row", "row",
         [&](lua_State* L) {
             Lua::PushRow(L, row, ownRank > 0 && row.rank == ownRank);
@@ -301,11 +273,12 @@ BoardRowTexts Leaderboard::BoardRowUi(int32_t index) {
 }
 
 void Leaderboard::LayoutBoard() {
-    s.layout.clear();
-    s.compact = s.viewH < 560;
+    const ScrollLayer n = host.Layer();
+    n.layout.clear();
+    n.compact = n.viewH < 560;
     BoardTexts texts;
     {
-        s.gate.MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
+        host.Gate().MetaCall("board", "screen", "screen()", nullptr, 1, [&](lua_State* L, int) {
             const Lua::Field f = TopTable(L, "ui/board.lua", "screen()");
             f.AllowOnly({"title", "tabs", "header", "header_short", "player", "nights", "people", "note"});
             BoardTexts t;
@@ -339,73 +312,74 @@ void Leaderboard::LayoutBoard() {
     while (texts.tabs.size() < 2) texts.tabs.push_back({"?", "", ""});
     boardScreen.boardText = std::move(texts);
 
-    const double topBarBottom = s.LayoutMenuBar(boardScreen.boardText.title);
-    const double left = s.insets[3] + 16;
-    const double available = s.viewW - left - (s.insets[1] + 16);
+    const double topBarBottom = n.layoutMenuBar(boardScreen.boardText.title);
+    const double left = n.insets[3] + 16;
+    const double available = n.viewW - left - (n.insets[1] + 16);
     const double f = std::min(640.0, available);
-    s.content.w = f;
-    s.content.x = left + (available - f) / 2;
-    const double tabsTop = topBarBottom + (s.compact ? 6 : 10);
-    const double tabH = s.compact ? 34 : 40;
+    n.content.w = f;
+    n.content.x = left + (available - f) / 2;
+    const double tabsTop = topBarBottom + (n.compact ? 6 : 10);
+    const double tabH = n.compact ? 34 : 40;
     for (int k = 0; k < 2; ++k) {
         UiButton tab;
         tab.id = "btab:" + std::to_string(k);
-        tab.x = s.content.x + k * (f / 2);
+        tab.x = n.content.x + k * (f / 2);
         tab.y = tabsTop;
         tab.w = f / 2 - 4;
         tab.h = tabH;
-        s.layout.push_back(tab);
+        n.layout.push_back(tab);
     }
-    const double headerH = s.compact ? 17 : 19;
-    const double listTop = tabsTop + tabH + (s.compact ? 6 : 10) + headerH;
-    s.content.top = listTop;
-    const double lineH = Ui::LineHeight(s.canvas, CssText{600, 14, 0, 0, Ui::Ink});
+    const double headerH = n.compact ? 17 : 19;
+    const double listTop = tabsTop + tabH + (n.compact ? 6 : 10) + headerH;
+    n.content.top = listTop;
+    const double lineH = Ui::LineHeight(host.Canvas(), CssText{600, 14, 0, 0, Ui::Ink});
     const double rowH = 1.4 * std::max(lineH, 14.0);
-    const double gap = s.compact ? 5 : 6;
-    s.rowStep = rowH + gap;
-    s.content.viewH = std::max(40.0, s.viewH - s.insets[2] - (s.compact ? 8 : 14) - listTop);
+    const double gap = n.compact ? 5 : 6;
+    host.SetRowStep(rowH + gap);
+    n.content.viewH = std::max(40.0, n.viewH - n.insets[2] - (n.compact ? 8 : 14) - listTop);
     boardScreen.boardRowRects.clear();
     const auto& rows = BoardRows();
-    for (size_t i = 0; i < rows.size(); ++i) boardScreen.boardRowRects.push_back({s.content.x, listTop + i * (rowH + gap), f, rowH});
+    for (size_t i = 0; i < rows.size(); ++i) boardScreen.boardRowRects.push_back({n.content.x, listTop + i * (rowH + gap), f, rowH});
     const double total = rows.empty() ? 0 : rows.size() * (rowH + gap) - gap;
-    s.scrollLimit = std::max(0.0, total - s.content.viewH);
-    s.scroll = std::clamp(s.scroll, 0.0, s.scrollLimit);
-    s.scrollView = {s.content.x, listTop, f, s.content.viewH};
+    n.scrollLimit = std::max(0.0, total - n.content.viewH);
+    n.scroll = std::clamp(n.scroll, 0.0, n.scrollLimit);
+    n.scrollView = {n.content.x, listTop, f, n.content.viewH};
     // The note (and its retry) stands in for an empty or failed list.
     if (rows.empty() && !boardScreen.boardText.noteRetry.empty()) {
         UiButton retry;
         retry.id = "boardRetry";
         retry.w = std::min(380.0, f);
-        retry.h = s.compact ? 40 : 46;
-        retry.x = s.content.x + (f - retry.w) / 2;
+        retry.h = n.compact ? 40 : 46;
+        retry.x = n.content.x + (f - retry.w) / 2;
         retry.y = listTop + 80;
-        s.layout.push_back(retry);
+        n.layout.push_back(retry);
     }
-    s.MirrorLayout();
+    n.mirrorLayout();
 }
 
 void Leaderboard::DrawBoard() {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
-    s.menus.DrawTopBar();
-    for (const UiButton& b : s.layout) {
+    const ScrollLayer n = host.Layer();
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    host.Frame().DrawTopBar();
+    for (const UiButton& b : n.layout) {
         if (b.id.rfind("btab:", 0) != 0) continue;
         const int k = b.id.back() - '0';
         Ui::ButtonLook look;
         look.primary = k == boardScreen.boardScope;
         Ui::Button(canvas, b.x, b.y, b.w, b.h, boardScreen.boardText.tabs[static_cast<size_t>(k)].name, look);
     }
-    const bool narrow = s.content.w < 300;
+    const bool narrow = n.content.w < 300;
     // The header and the note sit on the menu veil: light inks.
-    Ui::DrawText(canvas, narrow ? boardScreen.boardText.headerShort : boardScreen.boardText.header, CssText{700, 13, 0, 0, Ui::Line}, s.content.x + 6,
-                 s.content.top - (s.compact ? 17 : 19), s.content.w, 0, 1);
+    Ui::DrawText(canvas, narrow ? boardScreen.boardText.headerShort : boardScreen.boardText.header, CssText{700, 13, 0, 0, Ui::Line}, n.content.x + 6,
+                 n.content.top - (n.compact ? 17 : 19), n.content.w, 0, 1);
     const auto& rows = BoardRows();
-    const int32_t ownRank = boardScreen.boardScope == 0 ? s.save.board_week_rank : s.save.board_all_rank;
-    s.menus.view = {s.scrollView.x, s.scrollView.y, s.scrollView.w, s.scrollView.h, s.scroll, s.scrollLimit};
-    s.menus.BeginScroll();
+    const int32_t ownRank = boardScreen.boardScope == 0 ? host.BoardSave().board_week_rank : host.BoardSave().board_all_rank;
+    host.Frame().view = {n.scrollView.x, n.scrollView.y, n.scrollView.w, n.scrollView.h, n.scroll, n.scrollLimit};
+    host.Frame().BeginScroll();
     for (size_t i = 0; i < boardScreen.boardRowRects.size() && i < rows.size(); ++i) {
         const ScreenRect& r = boardScreen.boardRowRects[i];
-        const double y = r.y - s.scroll;
-        if (y + r.h < s.scrollView.y - 10 || y > s.scrollView.y + s.scrollView.h + 10) continue;
+        const double y = r.y - n.scroll;
+        if (y + r.h < n.scrollView.y - 10 || y > n.scrollView.y + n.scrollView.h + 10) continue;
         const bool you = ownRank > 0 && rows[i].rank == ownRank;
         const BoardRowTexts t = BoardRowUi(static_cast<int32_t>(i));
         Ui::Card(canvas, r.x, y, r.w, r.h, 10, you ? Ui::HexColour("F6DFA8") : Ui::Line, 1);
@@ -416,7 +390,7 @@ void Leaderboard::DrawBoard() {
             canvas.Fill();
         }
         const CRgba ink = you ? Ui::HexColour("9C6E22") : Ui::Ink;
-        const double rankW = s.compact ? 38 : 44;
+        const double rankW = n.compact ? 38 : 44;
         const double num = std::clamp(0.15 * r.w, 52.0, 92.0);
         const double nightsX = r.x + r.w - 14 - num, peopleX = nightsX - 6 - num;
         const double nameX = r.x + 6 + rankW + 6;
@@ -429,11 +403,11 @@ void Leaderboard::DrawBoard() {
             Ui::DrawText(canvas, t.nights, style, nightsX, y + (r.h - Ui::LineHeight(canvas, style)) / 2, num, 2, 1);
         }
     }
-    s.menus.MaskScrollEdges();
+    host.Frame().MaskScrollEdges();
     if (rows.empty()) {
-        Ui::DrawText(canvas, boardScreen.boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, s.content.x, s.scrollView.y + 16, s.content.w, 1, 1);
-        Ui::DrawText(canvas, boardScreen.boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, s.content.x, s.scrollView.y + 42, s.content.w, 1, 1);
-        for (const UiButton& b : s.layout)
+        Ui::DrawText(canvas, boardScreen.boardText.noteTitle, CssText{800, 16, 0, 0, Ui::Paper}, n.content.x, n.scrollView.y + 16, n.content.w, 1, 1);
+        Ui::DrawText(canvas, boardScreen.boardText.noteText, CssText{600, 13, 0, 0, Ui::Line}, n.content.x, n.scrollView.y + 42, n.content.w, 1, 1);
+        for (const UiButton& b : n.layout)
             if (b.id == "boardRetry") Ui::Button(canvas, b.x, b.y, b.w, b.h, boardScreen.boardText.noteRetry, Ui::ButtonLook{});
     }
 }

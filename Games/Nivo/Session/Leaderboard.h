@@ -7,16 +7,54 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Canvas2D/Context.h"
+#include "Games/Nivo/Data/NivoSave.h"
+#include "Games/Nivo/Screens/Menus.h"
+#include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Board.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 
 namespace Nivo {
 
-class Session;
+// What the board asks of the game that owns it: the save that keeps the player and a score not
+// yet accepted, the endless run's score, whether progress is held off or a capture runs, the
+// canvas and its faces, the scripts' gate, the frame and the scrolled layer it lays out on, the
+// screen it was opened from, and the calls that show its card and its tabs.
+class BoardHost {
+public:
+    virtual NivoSave& BoardSave() = 0;
+    virtual bool SaveProgress() = 0;
+    // Every meta operation held off (the feats' guard).
+    virtual bool ProgressGuarded() const = 0;
+    virtual bool Capturing() const = 0;
+    // An endless run on, its nights so far and the camp's people.
+    virtual bool EndlessRunOn() const = 0;
+    virtual int32_t RunNights() const = 0;
+    virtual int32_t CampPeople() const = 0;
+    virtual bool GraphicsReady() const = 0;
+    virtual Vorn::Canvas2D::Context& Canvas() = 0;
+    virtual UiGate& Gate() = 0;
+    virtual Menus::Frame& Frame() = 0;
+    virtual ScrollLayer Layer() = 0;
+    // The screen shown, the one it goes back to and the focus waiting for it.
+    virtual const std::string& ShownScreen() const = 0;
+    virtual const std::string& ReturnScreen() const = 0;
+    virtual const std::string& PendingFocus() const = 0;
+    // The board card shown, with the press, hover, drag and scroll let go and no scrolled view.
+    virtual void ShowBoardCard() = 0;
+    // The tab the scripts' views see, and a new screen for them (a scope changed).
+    virtual void SetBoardTab(int32_t tab) = 0;
+    virtual void NextScreen() = 0;
+    // The distance one row scrolls.
+    virtual void SetRowStep(double step) = 0;
+
+protected:
+    ~BoardHost() = default;
+};
 
 class Leaderboard {
 public:
-    explicit Leaderboard(Session& session) : s(session) {}
+    explicit Leaderboard(BoardHost& owner) : host(owner) {}
 
     void SetUpBoard(const std::string& url, const std::string& nameOption, bool needEndpoint);
     std::string BoardName();
@@ -38,7 +76,7 @@ public:
     BoardScreenState boardScreen;
 
 private:
-    Session& s;
+    BoardHost& host;
 };
 
 }  // namespace Nivo

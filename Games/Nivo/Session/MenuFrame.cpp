@@ -229,6 +229,29 @@ void Session::CloseMenu() {
     FromFrame();
 }
 
+void Session::CloseBoard() {
+    const Remembered& from = leaderboard.boardScreen.boardFrom;
+    const std::string back = from.screen.empty() ? "title" : from.screen;
+    ShowCard(back);
+    focusIndex = pressed = hover = -1;
+    scrollDrag = scrollMoved = false;
+    returnScreen = from.returnScreen;
+    pendingFocus = from.returnFocusId;
+    scroll = from.scroll;
+    scrollLimit = from.scrollLimit;
+    scrollView = from.view;
+    if (back == "trophies") {
+        trophies.LayoutTrophies();
+        scroll = std::clamp(from.scroll, 0.0, scrollLimit);
+    }
+    if (keysInUse || padInUse) {
+        const std::string id = from.focusId.empty() ? "play" : from.focusId;
+        for (size_t i = 0; i < layout.size(); ++i)
+            if (layout[i].id == id) focusIndex = static_cast<int32_t>(i);
+        if (focusIndex < 0) pendingFocus = id;
+    }
+}
+
 void Session::LeaveSheet() {
     ToFrame();
     menus.sheet.item = HItem{hearthKind, hearthIndex, ""};
@@ -250,7 +273,7 @@ void Session::HearthBrowse(int32_t step) {
 }
 
 void Session::PushBanner(const std::string& key, const std::string& title, const std::string& text, bool urgent) {
-    Notice n;
+    NoticeRecord n;
     n.key = key;
     n.title = title;
     n.text = text;
@@ -263,7 +286,7 @@ void Session::PushBanner(const std::string& key, const std::string& title, const
 
 void Session::PushToast(const std::string& key, const std::string& title, const std::string& text, int32_t icon) {
     if (feats.progressGuard) return;
-    Notice n;
+    NoticeRecord n;
     n.muted = feats.lookToastMute;
     n.key = key;
     n.title = title;

@@ -3,12 +3,14 @@
 // scripts gave, the board screen's state, and the hearth's card cache.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Games/Nivo/Screens/HearthView.h"
 #include "Games/Nivo/Screens/Menus.h"
 #include "Games/Nivo/Services/Board.h"
+#include "Games/Nivo/Session/Navigation.h"
 #include "Games/Nivo/UI/MetaResults.h"
 #include "Games/Nivo/UI/ScreenItems.h"
 #include "Games/Nivo/UI/ScriptResult.h"
@@ -68,6 +70,29 @@ struct HearthCache {
     std::vector<HInfo> infos;
     std::vector<HCardUi> cards;
     int32_t rebuilds = 0;
+};
+
+// The session's scrolled layer the trophies and board screens lay their cards on, below the
+// frame's top bar: the open screen's buttons, the content column, the scroll, the focus and the
+// press, the view's measures, and the calls that lay out the bar and copy the buttons to the
+// frame.
+struct ScrollLayer {
+    std::vector<UiButton>& layout;
+    ContentArea& content;
+    bool& compact;
+    double& scroll;
+    double& scrollLimit;
+    ScreenRect& scrollView;
+    int32_t& focusIndex;
+    const int32_t& pressed;
+    const bool& keysInUse;
+    const bool& padInUse;
+    const double& viewW;
+    const double& viewH;
+    const double (&insets)[4];
+    // The top bar with the title given (its back button the layout's first); returns its bottom.
+    std::function<double(const std::string& title)> layoutMenuBar;
+    std::function<void()> mirrorLayout;
 };
 
 // The trophies screen's texts, the rectangles of its links and cards, its feat columns, and a

@@ -7,7 +7,8 @@
 
 #include "Engine/Platform/Ascii.h"
 #include "Games/Nivo/Art/NivoDraw.h"
-#include "Games/Nivo/Screens/Pictures.h"
+#include "Games/Nivo/Screens/ChapterArt.h"
+#include "Games/Nivo/Screens/HearthPreview.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 

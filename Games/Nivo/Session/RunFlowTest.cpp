@@ -9,7 +9,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -31,7 +31,7 @@ protected:
         return s;
     }
     bool Has(const Session& s, const std::string& banner) {
-        for (const Notice& n : s.banners)
+        for (const NoticeRecord& n : s.banners)
             if (n.key == banner) return true;
         return false;
     }

@@ -13,7 +13,7 @@
 #include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Script/Views.h"
 #include "Games/Nivo/Session/TestScripts.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -53,7 +53,7 @@ ScriptState ScriptAnswers::Shown() const {
         .boardRows = s.leaderboard.boardScreen.boardRows,
         .settingsTab = s.settingsScreen.settings.settingsTab,
         .settingsRowCount = s.settingsScreen.settings.settingsRowCount,
-        .settingsNotice = s.settingsNotice,
+        .settingsNotice = s.settingsScreen.settingsNotice,
         .keepDeadline = s.settingsScreen.settings.keepDeadline,
         .hearthTab = s.hearthTab,
         .sheetOpen = s.sheetOpen,

@@ -10,7 +10,7 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/UI/ScriptResult.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +112,7 @@ TEST_F(MetaTest, FeatsFromSavedCounts) {
         // An old count earns its feat once: the next check changes nothing.
         s->feats.CheckMetaFeats();
         // Feat toasts only: a feat may also open a look, with its own toast.
-        const auto feats = std::count_if(s->toasts.begin(), s->toasts.end(), [](const Notice& n) { return n.key.empty(); });
+        const auto feats = std::count_if(s->toasts.begin(), s->toasts.end(), [](const NoticeRecord& n) { return n.key.empty(); });
         EXPECT_EQ(feats, 1) << c.feat;
         EXPECT_EQ(NivoSave::Read(save).feats, 1 << c.feat) << "saved at once";
     }
@@ -243,7 +243,7 @@ TEST_F(MetaTest, MilestonesAnnounceEachTierOnce) {
     s->feats.CheckLiveMilestones();
     EXPECT_EQ(s->save.mission_seen[0], 2);
     ASSERT_EQ(s->toasts.size(), 2u);
-    for (const Notice& n : s->toasts) {
+    for (const NoticeRecord& n : s->toasts) {
         EXPECT_EQ(n.value, 50);
         EXPECT_EQ(n.icon, 9);  // person
     }

@@ -9,7 +9,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Session/TestScripts.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -139,10 +139,10 @@ TEST_F(SettingsActionsTest, WindowSizeSteps) {
 TEST_F(SettingsActionsTest, FocusStatsAndRevertWithoutATrial) {
     Run("g.settings_focus(7)");
     EXPECT_EQ(s->settingsScreen.settings.focus, 7);
-    s->settingsNotice = "kept";
+    s->settingsScreen.settingsNotice = "kept";
     const Vorn::Settings::DisplaySettings live = s->display;
     Run("g.revert_video()");
-    EXPECT_EQ(s->settingsNotice, "kept");
+    EXPECT_EQ(s->settingsScreen.settingsNotice, "kept");
     EXPECT_EQ(s->display.width, live.width);
 
     // Held off for this automated session: the choice is saved, the client stays off.

@@ -6,20 +6,23 @@
 //   gate            the UI scripts' gate (Games/Nivo/Script), asking through scriptAnswers
 //   adService, reminderService, stats, substitutes   the services (Games/Nivo/Services),
 //                   asking through serviceAnswers
-//   settingsScreen  the settings screen and the display trial (SettingsScreen.h)
-//   chaptersScreen, hearth, title, trophies, leaderboard   the meta screens (their own headers)
-//   feats           feats, milestones, toasts and social scores (Feats.h)
+//   feats, leaderboard   feats, milestones, toasts and social scores (Feats.h) and the board
+//                   (Leaderboard.h), asking through serviceAnswers
+//   settingsScreen, title, chaptersScreen, trophies, hearth   the settings screen and the display
+//                   trial, the title and its camp, the chapters, trophies and hearth screens
 //   hudState        where the in-run HUD's pieces and buttons go (HudState.h)
+//                   (each in its own header, made with a view of what it reads and the calls for
+//                   what it changes: PartViews.cpp)
 //   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
 // The session's own members are defined in Session.cpp (construction, options, slots, suspend
-// and resume), SessionFrame.cpp (Update and the fixed step), SessionReport.cpp (reports and
-// traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
+// and resume), SessionFrame.cpp (BeginFrame, Update and the fixed step), SessionReport.cpp
+// (reports and traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
 // CampEvents.cpp and CampDraw.cpp (the play view), MenuFrame.cpp and Navigation.cpp (the menu
-// frame, focus and pointer), ScriptAnswers.cpp, BonusAnswers.cpp and ServiceAnswers.cpp (g's
-// operations and the parts' questions), DisplayTrial.cpp (BeginFrame), Leaderboard.cpp
-// (CloseBoard), Glyphs.cpp, Pictures.cpp, Seam.cpp and Sound.cpp. The painters
-// in Games/Nivo/Screens see the session only through the views they declare.
+// frame, focus and pointer, CloseBoard), ScriptAnswers.cpp, BonusAnswers.cpp and
+// ServiceAnswers.cpp (g's operations and the parts' questions), PartViews.cpp, Glyphs.cpp,
+// Pictures.cpp, Seam.cpp and Sound.cpp. The painters in Games/Nivo/Screens see the session only
+// through the views they declare.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -45,7 +48,6 @@
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
 #include "Games/Nivo/Screens/Menus.h"
-#include "Games/Nivo/Screens/Pictures.h"
 #include "Games/Nivo/Screens/RunScreens.h"
 #include "Games/Nivo/Script/Gate.h"
 #include "Games/Nivo/Services/Ads.h"
@@ -66,7 +68,7 @@
 #include "Games/Nivo/Session/Leaderboard.h"
 #include "Games/Nivo/Session/LiteWatch.h"
 #include "Games/Nivo/Session/Navigation.h"
-#include "Games/Nivo/Session/Notices.h"
+#include "Games/Nivo/Session/Overlays.h"
 #include "Games/Nivo/Session/RunRecords.h"
 #include "Games/Nivo/Session/ScriptAnswers.h"
 #include "Games/Nivo/Session/ServiceAnswers.h"
@@ -218,10 +220,10 @@ public:
     double UiW() const { return ratio > 0 ? fbW / ratio : viewW; }
     double UiH() const { return ratio > 0 ? fbH / ratio : viewH; }
     void LayoutFromButtons();
-    TitleScreen title{*this};  // the title and its camp (TitleScreen.h)
-    // The in-run HUD laid out and the rescue foot buttons (HudState.h, HudLayout.cpp; painted in
+    TitleScreen title{TitleSees()};  // the title and its camp (TitleScreen.h)
+    // The in-run HUD laid out and the rescue foot buttons (HudState.h and .cpp; painted in
     // Games/Nivo/Screens: HudPaint.cpp, RescueButtons.cpp).
-    HudState hudState{*this};
+    HudState hudState{HudSees()};
     // The play view (CampSession.cpp and the sim's events turned into effects in CampEvents.cpp;
     // CampDraw.cpp hands it to the painters in Games/Nivo/Screens: CampWorld.cpp, WorldUi.cpp).
     double AmbientLight() const;
@@ -240,16 +242,9 @@ public:
     int snowImage = -1;
     double uiSize = 1, worldZoom = 1, labelScale = 1, panelScale = 1;
     double shake = 0, shakeLength = 0;
-    bool rescueZoom = false;
-    double rescueZoomT = 0;
-    int32_t rescueIndex = -1;
     CampSights sights;
-    bool hearthOutShown = false;
     int32_t coldHearths = 0;
     std::string objectiveText;  // the objective line the HUD shows
-    int32_t stolenLogs = -1;
-    double boatTime = -1;
-    bool guardBanner = false;
     int32_t bites = 0, plunges = 0, raids = 0, darkFreezes = 0;
     // The world labels of the last frame, for the state report.
     bool guideShown = false;
@@ -300,7 +295,6 @@ public:
     int32_t rescueSurvivor = -1;
     int32_t today = -1;
     int64_t now = -1;
-    int32_t seedOverride = 0;
     std::string medal;
     Vorn::Canvas2D::Context canvas;
     bool graphicsReady = false;
@@ -310,8 +304,8 @@ public:
     int32_t fbW = 0, fbH = 0;
     double clock = 0, prevClock = 0, frameDt = 0;
     // Automation (the bot, checks, reports, traces, set screens) steps 1/60 s a frame and draws
-    // its randomness from a seeded mixer, so a run ends the same on any machine and window.
-    bool fixedFrames = false;
+    // its randomness from a seeded mixer, so a run ends the same on any machine and window
+    // (fixedFrames, below).
     std::mt19937 rng{std::random_device{}()};
     bool deterministic = false;
     uint32_t randomState = 0, playRandomState = 0;
@@ -319,11 +313,10 @@ public:
     int32_t focusIndex = -1;
     std::string pendingFocus;
     int32_t screenSerial = 0;
-    std::vector<Notice> toasts, banners;
+    std::vector<NoticeRecord> toasts, banners;
     bool rulesFailed = false;
     std::string rulesError, lastScriptError;
     int32_t reloads = 0;
-    std::set<std::string> shownErrors;
     NivoSave save;
     std::string savePath;
     std::filesystem::path privateDir;  // automation's own save folder, removed with the session
@@ -335,28 +328,17 @@ public:
     Vorn::Settings::UserSettings user;
     std::unique_ptr<Sound::Front> sound;
     double cameraX = 0, cameraY = 0;
-    bool lookOn = false;  // nivo.look or nivo.at hold the camera's look point
-    double lookX = 0, lookY = 0;
-    int32_t testToasts = 0;
-    double testToastsAt = 0;
     bool glyphZoom = false;
-    double dprOverride = 0;
     bool hud = true;
     bool paused = false;
-    bool boatOnce = false, boonOnce = false;
     // automation
     bool autoplay = false;
     double autoplayUntil = 1e18;
     bool captureOn = false, captureHold = false;
     bool controllerCheck = false, lifecycleCheck = false, volcanoCheck = false;
-    std::string reportPath;
     std::ofstream trace;
-    int32_t shotEvery = 0;
-    std::string shotDir = ".";
     std::string pendingShot;
-    std::string audioRecord;
     int32_t frame = 0;
-    int32_t endSeenFrame = -1;  // a bot run: the frame its end card first showed
     int32_t suspends = 0, resumes = 0;
     std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
     std::map<std::string, int32_t> eventCounts;
@@ -368,13 +350,10 @@ public:
     double scroll = 0, scrollLimit = 0, rowStep = 40;
     bool sheetOpen = false;
     int32_t boardTab = 0, hearthTab = 0;
-    bool setFocus = false;
     bool keysInUse = true, padInUse = false;  // until the pointer is used, keys drive the menus
     int32_t hover = -1, pressed = -1;
-    bool scrollDrag = false, scrollMoved = false;
     NavMemory navMemory;
     int32_t padFamily = 0;
-    bool debugWindow = false;
     std::vector<std::string> activated;
 
     // Run flow state.
@@ -384,23 +363,17 @@ public:
     bool runActive = false;
     bool attract = false;  // the demo camp that plays itself; the title camp behind the menus is not one
     bool noSave = false;
-    bool statsSent = false;
     bool introRescue = false;
-    int32_t returnMode = 0;
     bool pauseFromRound = false;
     RunHeader endlessHeader;
     std::array<RunHeader, 9> chapterHeaders{};
-    RunCarry carry;
     int32_t rescueCount = 0, seedCounter = 0;
-    int32_t goalShown = -1;
-    std::string saveError;
     bool endlessOpenedNotice = false;
     EndCard endCard;
     std::vector<StatEvent> statEvents;
     std::vector<std::string> cueLog;
     std::vector<Burst> bursts;
-    int32_t reviewAsked = 0;
-    std::string settingsNotice, hearthNote;
+    std::string hearthNote;
     // The services (Games/Nivo/Services) and the session's answers to them (ServiceAnswers.cpp).
     ServiceAnswers serviceAnswers{*this};
     Completions completions;
@@ -411,22 +384,18 @@ public:
 
     // Feats, trophies and the board, as parts of their own (Feats.h, TrophiesScreen.h,
     // Leaderboard.h).
-    bool runCounted = false;
     bool fireRelit = false;  // the run went on after its fire went out
     RescueTally runStartRescues;
     std::vector<FlyingEmber> embers;
     ContentArea content;
-    bool compact = false;
     std::unique_ptr<StatsClient> stats;
-    Feats feats{*this};
-    TrophiesScreen trophies{*this};
-    Leaderboard leaderboard{*this};
-    bool rescuesOff = false;  // the player's choice: no rescue games in runs
+    Feats feats{serviceAnswers};
+    TrophiesScreen trophies{TrophiesSees()};
+    Leaderboard leaderboard{serviceAnswers};
     // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
     TouchStick stick;
     int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
     double touchStickSize = 1.0;
-    bool touchStickRight = false;
 
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
@@ -434,7 +403,6 @@ public:
     CardFit cardFit;
     int32_t hearthKind = 0, hearthIndex = 0;
     bool dailyDoubled = false;
-    int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
     bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
     bool relightUsed = false, challengeOn = false;
     int32_t dailyGot = 0;
@@ -444,22 +412,17 @@ public:
     // The in-run banner.
     RunBanner runBanner;
     std::string lastPressed, remindThen;
-    bool skipNextTap = false;
     uint32_t uiGeneration = 0;
-    int32_t boughtClock = -1;
-    bool actRequest = false;
-    int32_t resultEmbers = 0;
-    std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
     HapticLog haptics;
 
     // The settings screen and the display trial (SettingsScreen.h); the frame's start ends a trial past its time.
-    SettingsScreen settingsScreen{*this};
+    SettingsScreen settingsScreen{SettingsSees()};
     void BeginFrame(double now) override;
     bool statsHeldOff = false;  // automation and new games send no stats whatever the player chose
 
     // The chapters screen, which steps the pick, and the hearth screen with its detail sheet.
-    ChaptersScreen chaptersScreen{*this};
-    HearthScreen hearth{*this};
+    ChaptersScreen chaptersScreen{ChaptersSees()};
+    HearthScreen hearth{HearthSees()};
 
     // The drivers that play the session from outside (Games/Nivo/Automation), made with the
     // session by the maker the game's entry sets; none without one.
@@ -468,7 +431,64 @@ public:
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
 
 private:
-    // What only the session itself touches.
+    // What only the session itself touches. The answers to the rescue games, the scripts' gate,
+    // the services, the feats and the board hold the session.
+    friend class BonusAnswers;
+    friend class ScriptAnswers;
+    friend class ServiceAnswers;
+    // What each part sees of the session (PartViews.cpp).
+    ScreenKit KitSees();
+    SettingsSessionView SettingsSees();
+    TitleSessionView TitleSees();
+    ChaptersSessionView ChaptersSees();
+    ScrollLayer LayerSees();
+    TrophiesSessionView TrophiesSees();
+    HudSessionView HudSees();
+    HearthSessionView HearthSees();
+    // A card on the scrolled layer shown: the focus, press, hover, scroll and drag let go.
+    void ShowLayerCard(const std::string& name);
+    // The session's own state, which no part's view names.
+    bool rescueZoom = false;
+    double rescueZoomT = 0;
+    int32_t rescueIndex = -1;
+    bool hearthOutShown = false;
+    int32_t stolenLogs = -1;
+    double boatTime = -1;
+    bool guardBanner = false;
+    int32_t seedOverride = 0;
+    bool fixedFrames = false;  // automation: 1/60 s a frame
+    std::set<std::string> shownErrors;
+    bool lookOn = false;  // nivo.look or nivo.at hold the camera's look point
+    double lookX = 0, lookY = 0;
+    int32_t testToasts = 0;
+    double testToastsAt = 0;
+    double dprOverride = 0;
+    bool boatOnce = false, boonOnce = false;
+    std::string reportPath;
+    int32_t shotEvery = 0;
+    std::string shotDir = ".";
+    std::string audioRecord;
+    bool setFocus = false;
+    bool scrollDrag = false, scrollMoved = false;
+    bool debugWindow = false;
+    bool statsSent = false;
+    int32_t returnMode = 0;
+    RunCarry carry;
+    int32_t goalShown = -1;
+    std::string saveError;
+    int32_t reviewAsked = 0;
+    bool runCounted = false;
+    bool compact = false;
+    bool touchStickRight = false;
+    bool skipNextTap = false;
+    int32_t boughtClock = -1;
+    bool actRequest = false;
+    int32_t resultEmbers = 0;
+    int32_t endSeenFrame = -1;  // a bot run: the frame its end card first showed
+    bool rescuesOff = false;  // the player's choice: no rescue games in runs
+    int32_t doubledAtRun = -1;  // the save's run count when the result's embers were doubled
+    std::vector<std::string> storeLines;  // what the store and review primitives did, for reports
+
     // The simulation's events (CampEvents.cpp): each shown by its kind's family; false for a
     // kind of another family.
     bool ShowWorkEvent(const SimEvent& e, bool run);

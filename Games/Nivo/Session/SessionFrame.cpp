@@ -57,6 +57,11 @@ private:
 
 }  // namespace
 
+// A display trial past its time ends as the frame starts.
+void Session::BeginFrame(double now) {
+    if (settingsScreen.settings.trial && now >= settingsScreen.settings.keepDeadline) settingsScreen.DisplayTimeout(true);
+}
+
 void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     ++frame;
     if (GLFWwindow* window = glfwGetCurrentContext()) {

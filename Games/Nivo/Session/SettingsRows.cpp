@@ -6,7 +6,7 @@
 #include "Engine/Scripting/LuaText.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -35,8 +35,6 @@ void Call(lua_State* L, int args) {
         throw Lua::Error(Vorn::Scripts::TidyLuaError(std::move(text)));
     }
 }
-
-bool NavInUse(const Session& s) { return s.keysInUse || s.padInUse; }
 
 }  // namespace
 
@@ -84,7 +82,7 @@ void ReadSettingsTabs(lua_State* L, std::vector<UiTabName>& tabs) {
 
 std::vector<UiTabName> SettingsScreen::SetTabsUi() {
     std::vector<UiTabName> tabs;
-    s.gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
+    s.kit.gate.CallUiScript("settings", "tabs", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "tabs");
         ReadSettingsTabs(L, tabs);
@@ -97,7 +95,7 @@ std::vector<UiTabName> SettingsScreen::SettingsTabNames() { return SetTabsUi(); 
 
 bool SettingsScreen::CallSettingsScript(const std::string& entry, const std::string& label, const std::vector<UiArg>& args,
                                         std::vector<SetRow>& rows) {
-    return s.gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
+    return s.kit.gate.CallUiScript("settings", label, [&](Lua::Tables& set, int table) {
         rows.clear();
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, entry.c_str());
@@ -115,9 +113,9 @@ std::vector<SetRow> SettingsScreen::SettingsRows() {
 }
 
 void SettingsScreen::SettingsStep(const std::string& row, int32_t delta) {
-    const int32_t counter = s.gate.actionCounter;
+    const int32_t counter = s.kit.gate.actionCounter;
     bool handled = false;
-    const bool answered = s.gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
+    const bool answered = s.kit.gate.CallUiScript("settings", "step(" + row + ")", [&](Lua::Tables& set, int table) {
         lua_State* L = set.lua.lua_state();
         lua_getfield(L, table, "step");
         Ui::ExpectFunction(L, -1);
@@ -128,7 +126,7 @@ void SettingsScreen::SettingsStep(const std::string& row, int32_t delta) {
         Call(L, 4);
         handled = lua_toboolean(L, -1) != 0;
     });
-    if (answered && !handled && s.gate.actionCounter == counter)
+    if (answered && !handled && s.kit.gate.actionCounter == counter)
         std::cout << "NIVO ui: Settings has no step for the row \"" << row << "\" (ui/settings.lua)" << std::endl;
 }
 
@@ -136,11 +134,11 @@ void SettingsScreen::SelectSettingsTab(int32_t index) {
     const int32_t n = static_cast<int32_t>(SettingsTabNames().size());
     settings.settingsTab = ((index % n) + n) % n;
     settings.scroll = 0;
-    s.settingsNotice.clear();
+    settingsNotice.clear();
     settings.hover = -1;
     if (settings.focus > 0) settings.focus = 1;
     settings.scrollToFocus = true;
-    s.Cue("ui_tap");
+    s.cue("ui_tap");
 }
 
 void SettingsScreen::OpenSettings() {
@@ -151,25 +149,25 @@ void SettingsScreen::OpenSettings() {
     settings.draft = s.display;
     settings.seenW = s.display.width;
     settings.seenH = s.display.height;
-    s.settingsNotice.clear();
+    settingsNotice.clear();
     settings.scroll = 0;
     settings.hover = settings.pressed = -1;
     settings.dragging = false;
-    s.ShowScreen("settings");
-    settings.focus = NavInUse(s) ? 1 : -1;
+    s.showScreen("settings");
+    settings.focus = NavInUse() ? 1 : -1;
     settings.scrollToFocus = true;
 }
 
 void SettingsScreen::CloseSettings() {
     if (settings.trial) DisplayTimeout(false);
-    s.ShowScreen(settings.returnScreen.empty() ? "title" : settings.returnScreen);
-    if (NavInUse(s)) s.pendingFocus = "settings";
+    s.showScreen(settings.returnScreen.empty() ? "title" : settings.returnScreen);
+    if (NavInUse()) s.focusLater("settings");
 }
 
 void SettingsScreen::LeaveCredits() {
-    s.ShowScreen("settings");
+    s.showScreen("settings");
     settings.focus = -1;
-    if (NavInUse(s)) {
+    if (NavInUse()) {
         const std::vector<SetRow> rows = SettingsRows();
         for (size_t i = 0; i < rows.size(); ++i)
             if (rows[i].id == "credits") settings.focus = static_cast<int32_t>(i) + 1;

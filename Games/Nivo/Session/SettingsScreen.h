@@ -1,23 +1,46 @@
 #pragma once
 // The settings screen as a part the session owns: its tabs and rows read from ui/settings.lua
-// (SettingsRows.cpp), its layout, drawing and input (Settings.cpp; painted in
-// Games/Nivo/Screens/SettingsScreen.cpp), stepping through a fixed list (SettingsStep.cpp), and
+// (SettingsRows.cpp), its layout, drawing and input (SettingsScreen.cpp; painted in
+// Games/Nivo/Screens/SettingsView.cpp), stepping through a fixed list (SettingsStep.cpp), and
 // the display trial and the reset (DisplayTrial.cpp). Its state is in SettingsState.h.
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Engine/App/Settings.h"
+#include "Engine/Canvas2D/Context.h"
+#include "Games/Nivo/Screens/Menus.h"
+#include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/SettingsState.h"
 #include "Games/Nivo/Simulation/UiArg.h"
 
 namespace Nivo {
 
-class Session;
+// What the settings screen sees of the session: the frame and canvas it lays out and paints on,
+// the scripts' gate, the input in use, the screen shown, the display and settings it edits, and
+// the calls for what it changes beyond them.
+struct SettingsSessionView {
+    ScreenKit kit;
+    const std::string& screen;
+    const int32_t& mode;
+    Vorn::Settings::DisplaySettings& display;
+    Vorn::Settings::UserSettings& user;
+    std::function<void(const std::string& name)> cue, showScreen;
+    // The menu focus: its index now, or a button's id to focus once the screen is laid out.
+    std::function<void(int32_t index)> focus;
+    std::function<void(const std::string& id)> focusLater;
+    // The pointer took over from keys and pad.
+    std::function<void()> pointerUsed;
+    // The volumes of user handed to the sound.
+    std::function<void()> applyVolumes;
+};
 
 class SettingsScreen {
 public:
-    explicit SettingsScreen(Session& session) : s(session) {}
+    explicit SettingsScreen(SettingsSessionView view) : s(std::move(view)) {}
 
     SettingsState settings;
     std::vector<UiTabName> SetTabsUi();
@@ -61,8 +84,13 @@ public:
     // The settings part of the trace line.
     std::string SettingsJson() const;
 
+    // The line under the rows: what the last apply, reset, or a reminder's answer did.
+    std::string settingsNotice;
+
 private:
-    Session& s;
+    bool NavInUse() const { return s.kit.keysInUse || s.kit.padInUse; }
+
+    SettingsSessionView s;
 };
 
 }  // namespace Nivo

@@ -20,7 +20,7 @@
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
-#include "Games/Nivo/Session/TestSpec.h"
+#include "Games/Nivo/Session/SessionTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -148,11 +148,11 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
     } cases[] = {{-1, 3}, {4, 0}, {2, 2}, {-5, 3}, {9, 1}};
     for (const Case& c : cases) {
         s->settingsScreen.settings.focus = 5;
-        s->settingsNotice = "x";
+        s->settingsScreen.settingsNotice = "x";
         s->settingsScreen.SelectSettingsTab(c.index);
         EXPECT_EQ(s->settingsScreen.settings.settingsTab, c.want) << c.index;
         EXPECT_EQ(s->settingsScreen.settings.focus, 1);
-        EXPECT_EQ(s->settingsNotice, "");
+        EXPECT_EQ(s->settingsScreen.settingsNotice, "");
     }
 
     ASSERT_EQ(s->screen, "title");
@@ -228,7 +228,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->screen, "settings");
     EXPECT_EQ(s->display.frameLimit, 60);
-    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
+    EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_applied"));
     EXPECT_EQ(SavedDisplay(*s).frameLimit, 60);
 
     // A windowed size change is a trial; 15 s later the old size is back.
@@ -249,7 +249,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_EQ(s->display.width, 1280);
     EXPECT_EQ(s->settingsScreen.settings.draft.width, 1280);
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, timeoutText);
+    EXPECT_EQ(s->settingsScreen.settingsNotice, timeoutText);
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
 
     // A mode change is a trial too; a brightness set during it survives the revert.
@@ -261,7 +261,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->Activate("revertVideo");
     EXPECT_EQ(s->display.mode, 0);
     EXPECT_FLOAT_EQ(s->display.brightness, 1.2f);
-    EXPECT_EQ(s->settingsNotice, restoredText);
+    EXPECT_EQ(s->settingsScreen.settingsNotice, restoredText);
     EXPECT_EQ(s->screen, "settings");
 
     // Escape on the keep card reverts as well.
@@ -277,7 +277,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->settingsScreen.ApplyDisplay();
     s->Activate("keepVideo");
     EXPECT_FALSE(s->settingsScreen.settings.trial);
-    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_saved"));
+    EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_saved"));
     EXPECT_EQ(s->screen, "settings");
     const DisplaySettings saved = SavedDisplay(*s);
     EXPECT_EQ(saved.width, 1600);
@@ -290,7 +290,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->settingsScreen.settings.draft.height = 1080;
     s->settingsScreen.ApplyDisplay();
     EXPECT_FALSE(s->settingsScreen.settings.trial);
-    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_applied"));
+    EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_applied"));
 
     // Leaving the settings screen during a trial reverts it.
     s->display.mode = 0;
@@ -302,7 +302,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->settingsScreen.CloseSettings();
     EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->display.width, 1920);
-    EXPECT_EQ(s->settingsNotice, restoredText);
+    EXPECT_EQ(s->settingsScreen.settingsNotice, restoredText);
 }
 
 TEST_F(SettingsScreenTest, ASecondApplyKeepsTheDisplayTheTrialBeganFrom) {
@@ -370,7 +370,7 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     EXPECT_EQ(s->display.msaa, 4);
     EXPECT_EQ(s->settingsScreen.settings.draft.width, 1600);
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.settings_reset"));
+    EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.settings_reset"));
     EXPECT_EQ(s->settingsScreen.settings.scroll, 0);
 }
 
@@ -411,7 +411,7 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     frame();
     EXPECT_EQ(size(), (std::pair{1280, 720}));
     EXPECT_EQ(s->screen, "settings");
-    EXPECT_EQ(s->settingsNotice, s->gate.Text("notice.display_timeout"));
+    EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_timeout"));
 
     // The player drags the window to a new size: the unedited draft follows it.
     glfwSetWindowSize(win.handle, 1100, 650);

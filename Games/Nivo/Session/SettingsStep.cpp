@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SettingsScreen.h"
 
 namespace Nivo {
 

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TitleScreen.h"
 
 namespace Nivo {
 
@@ -66,26 +66,12 @@ void TitleScreen::BuildTitleCamp() {
     const int32_t won = s.save.StoryChaptersWon();
     RunConfig config;
     config.chapter = chapter;
-    s.stepAccum = 0;
-    s.rescuePending = false;
-    s.rescueSurvivor = -1;
+    s.clearRunSteps();
     if (!Menus::TryBuildCampSim(s.sim, config)) {
-        s.mode = 0;
-        s.simLive = false;
-        s.titleCamp = true;
+        s.campFailed();
         return;
     }
-    s.bot = AutoPlan{};
-    s.ScatterDecor(kCampSeed);
-    s.bursts.clear();
-    s.sights.particles.clear();
-    s.sights.footprints.clear();
-    s.sights.floatTexts.clear();
-    s.sights.wolfGaits.clear();
-    s.mode = 0;
-    s.simLive = true;
-    s.titleCamp = true;
-    s.objectiveText.clear();
+    s.campBuilt(kCampSeed);
     titleLayout = Menus::TitleLayout{};
 
     using namespace PadId;
@@ -173,9 +159,8 @@ void TitleScreen::BuildTitleCamp() {
     keeper.running = false;
     keeper.warm = true;
     keeper.facing_up = false;
-    s.cameraX = titleLayout.cameraX;
-    s.cameraY = titleLayout.cameraY;
-    s.feats.CheckMetaFeats();
+    s.lookAt(titleLayout.cameraX, titleLayout.cameraY);
+    s.checkMetaFeats();
 }
 
 void TitleScreen::StepTitleCamp(double dt) {

@@ -1,22 +1,38 @@
 #pragma once
-// The trophies screen as a part the session owns (Trophies.cpp): ui/menus.lua's texts, the
+// The trophies screen as a part the session owns (TrophiesScreen.cpp): ui/menus.lua's texts, the
 // leaderboard and achievements links, a card per milestone and per feat.
 #include <cstdint>
+#include <functional>
+#include <utility>
 
+#include "Engine/Canvas2D/Context.h"
+#include "Games/Nivo/Data/NivoSave.h"
+#include "Games/Nivo/Screens/Menus.h"
+#include "Games/Nivo/Script/Gate.h"
+#include "Games/Nivo/Session/ScreenKit.h"
 #include "Games/Nivo/Session/MetaScreens.h"
 #include "Games/Nivo/Session/Navigation.h"
 
 namespace Nivo {
 
-class Session;
-
 namespace Lua {
 class Field;
 }
 
+// What the trophies screen sees of the session: the scrolled layer it lays its cards on, the
+// frame and canvas, the scripts' gate, the save and the clock, and the call that opens its card.
+struct TrophiesSessionView {
+    ScreenKit kit;
+    ScrollLayer layer;
+    const NivoSave& save;
+    // The trophies card shown over the screen it was opened from (the way back), with the
+    // focus, press, hover, scroll and drag let go and the layer's buttons cleared.
+    std::function<void()> openCard;
+};
+
 class TrophiesScreen {
 public:
-    explicit TrophiesScreen(Session& session) : s(session) {}
+    explicit TrophiesScreen(TrophiesSessionView view) : s(std::move(view)) {}
 
     void OpenTrophies();
     void LayoutTrophies();
@@ -29,7 +45,7 @@ public:
     TrophiesScreenState trophiesScreen;
 
 private:
-    Session& s;
+    TrophiesSessionView s;
 };
 
 }  // namespace Nivo

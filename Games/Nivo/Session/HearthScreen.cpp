@@ -7,7 +7,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Screens/HearthView.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/HearthScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -25,13 +25,13 @@ void HearthScreen::HearthTabs(lua_State* L, int table, std::vector<UiTabName>& t
 }
 
 void HearthScreen::LayoutHearth() {
-    Menus::Frame& f = session.menus;
+    Menus::Frame& f = session.kit.menus;
     f.buttons.clear();
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560;
-    const std::string title = session.gate.UiText("hearth", "title", false);
-    session.gate.CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthScreen.hearthTabs); });
+    const std::string title = session.kit.gate.UiText("hearth", "title", false);
+    session.kit.gate.CallUiScript("hearth", "tabs", [&](Lua::Tables& set, int module) { HearthTabs(set.lua.lua_state(), module, hearthScreen.hearthTabs); });
     while (hearthScreen.hearthTabs.size() < 5) hearthScreen.hearthTabs.push_back(UiTabName{"?", Ui::IconNone, ""});
 
     const double barBottom = f.LayoutBackButton("back", title, true);
@@ -60,16 +60,16 @@ void HearthScreen::LayoutHearth() {
     hearthScreen.hearthSlots.clear();
     hearthScreen.slotInfos.clear();
 
-    const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), session.Today(), session.hearthTab};
+    const HearthCacheKey key{changeCount, static_cast<int32_t>(Lua::Generation), session.today(), session.hearthTab};
     if (!(key == hearthScreen.hearthCache.key)) {
         hearthScreen.hearthCache.key = key;
         ++hearthScreen.hearthCache.rebuilds;
-        hearthScreen.hearthCache.items = session.gate.HearthItems(session.hearthTab);
+        hearthScreen.hearthCache.items = session.kit.gate.HearthItems(session.hearthTab);
         hearthScreen.hearthCache.infos.clear();
         hearthScreen.hearthCache.cards.clear();
         for (const HItem& item : hearthScreen.hearthCache.items) {
-            hearthScreen.hearthCache.infos.push_back(session.gate.HearthInfo(item));
-            hearthScreen.hearthCache.cards.push_back(session.gate.HearthCardUi(item, hearthScreen.hearthCache.infos.back()));
+            hearthScreen.hearthCache.infos.push_back(session.kit.gate.HearthInfo(item));
+            hearthScreen.hearthCache.cards.push_back(session.kit.gate.HearthCardUi(item, hearthScreen.hearthCache.infos.back()));
         }
     }
 
@@ -148,46 +148,46 @@ void HearthScreen::LayoutHearth() {
 }
 
 void HearthScreen::DrawHearth() {
-    HearthView view(session.menus, hearthScreen.hearthSlots, hearthScreen.hearthHeadings, hearthScreen.slotInfos, hearthScreen.sheetLayout);
+    HearthView view(session.kit.menus, hearthScreen.hearthSlots, hearthScreen.hearthHeadings, hearthScreen.slotInfos, hearthScreen.sheetLayout);
     view.artHeight = hearthScreen.hearthArtHeight;
-    view.clock = session.clock;
+    view.clock = session.kit.clock;
     view.embers = session.save.embers;
     view.note = session.hearthNote;
     view.noticeTime = hearthScreen.hearthNoticeTime;
     view.tab = session.hearthTab;
     view.sheetOpen = session.sheetOpen;
     view.sheetItem = HItem{session.hearthKind, session.hearthIndex, ""};
-    view.padInUse = session.padInUse;
-    view.padFamily = session.padFamily;
+    view.padInUse = session.kit.padInUse;
+    view.padFamily = session.kit.padFamily;
     view.cardUi = [this](const HItem& item, const HInfo& info) {
         for (size_t k = 0; k < hearthScreen.hearthCache.items.size() && k < hearthScreen.hearthCache.cards.size(); ++k)
             if (hearthScreen.hearthCache.items[k].kind == item.kind && hearthScreen.hearthCache.items[k].i == item.i) return hearthScreen.hearthCache.cards[k];
-        return session.gate.HearthCardUi(item, info);
+        return session.kit.gate.HearthCardUi(item, info);
     };
     view.campScene = [this](const HItem& item, double x, double y, double w, double h, bool next) {
-        session.DrawCampScene(item, x, y, w, h, next);
+        session.drawCampScene(item, x, y, w, h, next);
     };
-    view.queueGlyph = session.Glyphs();
-    hearthScreen.hearthBubble = PaintHearth(session.canvas, view);
+    view.queueGlyph = session.kit.glyphs;
+    hearthScreen.hearthBubble = PaintHearth(session.kit.canvas, view);
     if (hearthScreen.hearthNoticeTime >= 0) hearthScreen.hearthNoticeTime += session.frameDt;
 }
 
 std::pair<std::string, std::string> HearthScreen::SplitStatValue(const std::string& value) { return SplitSheetStat(value); }
 
 bool HearthScreen::StatLabelTooLong(const std::string& label, const std::string& value, double textW) {
-    return SheetStatLabelTooLong(session.canvas, label, value, textW);
+    return SheetStatLabelTooLong(session.kit.canvas, label, value, textW);
 }
 
-bool HearthScreen::InsideTextTooLong(const std::string& line, double textW) { return SheetInsideTooLong(session.canvas, line, textW); }
+bool HearthScreen::InsideTextTooLong(const std::string& line, double textW) { return SheetInsideTooLong(session.kit.canvas, line, textW); }
 
 void HearthScreen::LayoutSheet() {
-    Menus::Frame& f = session.menus;
+    Menus::Frame& f = session.kit.menus;
     SheetLayout& s = hearthScreen.sheetLayout;
     f.buttons.clear();
     f.bar.backIndex = -1;  // the top bar's back button is gone with the rest
     const HItem item{session.hearthKind, session.hearthIndex, ""};
-    s.info = session.gate.HearthInfo(item);
-    s.ui = session.gate.HearthSheetUi(item, s.info);
+    s.info = session.kit.gate.HearthInfo(item);
+    s.ui = session.kit.gate.HearthSheetUi(item, s.info);
     const double W = f.W, H = f.H;
     const double insetT = f.insets[0], insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
     const bool narrow = H < 560, wide = W > H * 1.15;
@@ -197,18 +197,18 @@ void HearthScreen::LayoutSheet() {
     s.textW = s.side ? sheetW * 0.52 - pad : sheetW - 2 * pad;
     const CssText body{400, 14, 0, 19.88, Ui::Muted};
     const CssText notice{600, 14, 0, 19.6, Ui::Ice};
-    s.bodyLines = Ui::WrapWords(session.canvas, s.info.locked ? s.info.lockText : s.info.desc, body, s.textW);
+    s.bodyLines = Ui::WrapWords(session.kit.canvas, s.info.locked ? s.info.lockText : s.info.desc, body, s.textW);
     s.noticeLines.clear();
-    if (!session.hearthNote.empty()) s.noticeLines = Ui::WrapWords(session.canvas, session.hearthNote, notice, s.textW);
+    if (!session.hearthNote.empty()) s.noticeLines = Ui::WrapWords(session.kit.canvas, session.hearthNote, notice, s.textW);
     s.need = s.ui.need;
 
     double stats = 0, inside = 0;
     for (const auto& [label, value] : s.info.stats) stats += 34 + (StatLabelTooLong(label, value, s.textW) ? 16 : 0);
     for (const InsideRow& row : s.info.inside)
-        inside += 46 + (InsideTextTooLong(row.line, s.textW) ? SheetInsideWrappedLine(session.canvas) : 0);
+        inside += 46 + (InsideTextTooLong(row.line, s.textW) ? SheetInsideWrappedLine(session.kit.canvas) : 0);
     const auto snap = [](double v) { return std::floor(v * 64) / 64; };
     const double noticeH = s.noticeLines.empty() ? 0 : snap(static_cast<double>(s.noticeLines.size()) * 19.6) + 6;
-    const double needH = s.need.empty() ? 0 : Ui::LineHeight(session.canvas, CssText{700, 14, 0, 0, Ui::Terra}) + 8;
+    const double needH = s.need.empty() ? 0 : Ui::LineHeight(session.kit.canvas, CssText{700, 14, 0, 0, Ui::Terra}) + 8;
     const double bodyH = static_cast<double>(s.bodyLines.size()) * snap(19.88);
     const double content = bodyH + stats + inside + 78 + noticeH + needH + 16 + 56;
     double sheetH = 0;
@@ -245,7 +245,7 @@ void HearthScreen::LayoutSheet() {
     round.x = s.sheet.x + sheetW - 12 - 40;
     round.y = s.sheet.y + 12;
     f.buttons.push_back(round);
-    const std::vector<HItem>& items = hearthScreen.hearthCache.key.tab == session.hearthTab ? hearthScreen.hearthCache.items : session.gate.HearthItems(session.hearthTab);
+    const std::vector<HItem>& items = hearthScreen.hearthCache.key.tab == session.hearthTab ? hearthScreen.hearthCache.items : session.kit.gate.HearthItems(session.hearthTab);
     if (items.size() > 1) {
         round.id = "sheetPrev";
         round.label = s.ui.prev;
@@ -262,7 +262,7 @@ void HearthScreen::LayoutSheet() {
 }
 
 void HearthScreen::OnFreeEmbers() {
-    const int32_t day = session.Today();
+    const int32_t day = session.today();
     const FreeEmbers& free = LiveFreeEmbers();
     const int32_t taken = session.save.free_day == day ? session.save.free_used : 0;
     if (free.per_day - taken <= 0) return;
@@ -274,10 +274,10 @@ void HearthScreen::OnFreeEmbers() {
     session.save.embers += free.embers;
     session.save.embers_total += free.embers;
     if (free.embers == 0) return;
-    session.SaveProgress();
-    session.Cue("build_pack");
+    session.saveProgress();
+    session.cue("build_pack");
     hearthScreen.hearthNoticeTime = 0;
-    session.hearthNote = session.gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - session.save.free_used)});
+    session.hearthNote = session.kit.gate.UiText("texts", "notice.free_got", false, {UiArg(free.embers), UiArg(free.per_day - session.save.free_used)});
 }
 
 }  // namespace Nivo

@@ -7,8 +7,9 @@
 
 namespace Nivo {
 
-// A queued banner or toast; the screens draw them.
-struct Notice {
+// The record of a banner or toast the session pushed, for its reports and checks; the menu frame
+// keeps the notice it shows (Menus::Notice).
+struct NoticeRecord {
     std::string key, title, text;
     int32_t tone = 0;
     int32_t icon = 0;

@@ -6,7 +6,7 @@
 
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TrophiesScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -44,14 +44,7 @@ std::string OptionalText(const Lua::Field& f, const char* key) {
 }  // namespace
 
 void TrophiesScreen::OpenTrophies() {
-    s.returnScreen = s.screen.empty() ? "title" : s.screen;
-    s.pendingFocus.clear();
-    s.ShowCard("trophies");
-    s.focusIndex = s.pressed = s.hover = -1;
-    s.scroll = 0;
-    s.scrollDrag = s.scrollMoved = false;
-    s.navMemory.dragAnchorY = -1;
-    s.layout.clear();
+    s.openCard();
     trophiesScreen.linkRects.clear();
     trophiesScreen.milestoneRects.clear();
     trophiesScreen.featRects.clear();
@@ -75,7 +68,7 @@ void TrophiesScreen::ReadTrophiesScreen(const Lua::Field& result) {
 MilestoneTexts TrophiesScreen::CallTrophyScript(int32_t milestone) {
     MilestoneTexts out;
     const std::string label = "trophies.milestone(" + std::to_string(milestone) + ")";
-    s.gate.MetaCall(
+    s.kit.gate.MetaCall(
         "menus", "trophies.milestone", "trophies.milestone",
         [&](lua_State* L) {
             lua_pushnumber(L, milestone);
@@ -96,25 +89,25 @@ MilestoneTexts TrophiesScreen::CallTrophyScript(int32_t milestone) {
 }
 
 void TrophiesScreen::LayoutTrophies() {
-    s.layout.clear();
-    s.compact = s.viewH < 560;
+    s.layer.layout.clear();
+    s.layer.compact = s.layer.viewH < 560;
     trophiesScreen.trophiesText = TrophiesTexts{};
-    s.gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
+    s.kit.gate.MetaCall("menus", "trophies.screen", "trophies.screen()", nullptr, 1, [&](lua_State* L, int) {
         ReadTrophiesScreen(TopTable(L, "ui/menus.lua", "trophies.screen()"));
     });
 
-    const double topBarBottom = s.LayoutMenuBar("");  // the header below names the screen
-    const double left = s.insets[3] + 16;
-    const double available = s.viewW - left - (s.insets[1] + 16);
+    const double topBarBottom = s.layer.layoutMenuBar("");  // the header below names the screen
+    const double left = s.layer.insets[3] + 16;
+    const double available = s.layer.viewW - left - (s.layer.insets[1] + 16);
     const double f = std::min(980.0, available);
-    s.content.w = f;
-    s.content.x = left + (available - f) / 2;
-    s.content.top = topBarBottom + (s.compact ? 8 : 12);
-    s.content.viewH = std::max(80.0, s.viewH - s.insets[2] - (s.compact ? 8 : 14) - s.content.top);
+    s.layer.content.w = f;
+    s.layer.content.x = left + (available - f) / 2;
+    s.layer.content.top = topBarBottom + (s.layer.compact ? 8 : 12);
+    s.layer.content.viewH = std::max(80.0, s.layer.viewH - s.layer.insets[2] - (s.layer.compact ? 8 : 14) - s.layer.content.top);
 
-    const double l = s.compact ? 10 : 12;
-    double m = (s.compact ? 70 : 84) + l + 4;
-    const double linkH = s.compact ? 52 : 58;
+    const double l = s.layer.compact ? 10 : 12;
+    double m = (s.layer.compact ? 70 : 84) + l + 4;
+    const double linkH = s.layer.compact ? 52 : 58;
     trophiesScreen.linkRects.clear();
     std::vector<std::string> links;
     if (!trophiesScreen.trophiesText.leaderboard.empty()) links.push_back("board");
@@ -135,38 +128,38 @@ void TrophiesScreen::LayoutTrophies() {
     const int32_t milestones = static_cast<int32_t>(data.milestones.size());
     const int32_t v = f >= 700 ? 2 : 1;
     const double w = (f - (v - 1) * l) / v;
-    const double A = s.compact ? (w < 320 ? 116 : 92) : (w < 320 ? 140 : 110);
-    m += s.compact ? 26 : 32;
+    const double A = s.layer.compact ? (w < 320 ? 116 : 92) : (w < 320 ? 140 : 110);
+    m += s.layer.compact ? 26 : 32;
     trophiesScreen.milestoneRects.clear();
     for (int32_t i = 0; i < milestones; ++i)
         trophiesScreen.milestoneRects.push_back({(w + l) * (i % v), (i / v) * (A + l) + m, w, A});
     const double E = std::ceil(static_cast<double>(milestones) / v) * (A + l) + 4 + m;
 
-    const int32_t G = std::clamp(static_cast<int32_t>(std::floor((f + l) / ((s.compact ? 136 : 150) + l))), 2, 6);
+    const int32_t G = std::clamp(static_cast<int32_t>(std::floor((f + l) / ((s.layer.compact ? 136 : 150) + l))), 2, 6);
     const double I = (f - (G - 1) * l) / G;
-    const double H = s.compact ? 172 : 204;
-    const double start = E + (s.compact ? 26 : 32);
+    const double H = s.layer.compact ? 172 : 204;
+    const double start = E + (s.layer.compact ? 26 : 32);
     trophiesScreen.featRects.clear();
     for (int32_t j = 0; j < 16; ++j) trophiesScreen.featRects.push_back({(j % G) * (I + l), (j / G) * (H + l) + start, I, H});
     trophiesScreen.featColumns = G;
-    s.scrollLimit = std::max(0.0, std::ceil(16.0 / G) * (H + l) + start - l + 8 - s.content.viewH);
-    s.scroll = std::clamp(s.scroll, 0.0, s.scrollLimit);
-    s.scrollView = {s.content.x, s.content.top, s.content.w, s.content.viewH};
+    s.layer.scrollLimit = std::max(0.0, std::ceil(16.0 / G) * (H + l) + start - l + 8 - s.layer.content.viewH);
+    s.layer.scroll = std::clamp(s.layer.scroll, 0.0, s.layer.scrollLimit);
+    s.layer.scrollView = {s.layer.content.x, s.layer.content.top, s.layer.content.w, s.layer.content.viewH};
 
     const auto add = [&](const std::string& id, const ScreenRect& r) {
         UiButton b;
         b.id = id;
-        b.x = s.content.x + r.x;
-        b.y = s.content.top + r.y;
+        b.x = s.layer.content.x + r.x;
+        b.y = s.layer.content.top + r.y;
         b.w = r.w;
         b.h = r.h;
         b.scrolls = true;
-        s.layout.push_back(b);
+        s.layer.layout.push_back(b);
     };
     for (size_t i = 0; i < links.size(); ++i) add(links[i], trophiesScreen.linkRects[i]);
-    const size_t firstMilestone = s.layout.size();
+    const size_t firstMilestone = s.layer.layout.size();
     for (int32_t i = 0; i < milestones; ++i) add("claim:" + std::to_string(i), trophiesScreen.milestoneRects[size_t(i)]);
-    const size_t firstFeat = s.layout.size();
+    const size_t firstFeat = s.layer.layout.size();
     for (int32_t j = 0; j < 16; ++j) add("feat:" + std::to_string(j), trophiesScreen.featRects[size_t(j)]);
 
     if (trophiesScreen.trophiesFocusPending) {
@@ -177,35 +170,35 @@ void TrophiesScreen::LayoutTrophies() {
         for (int32_t j = 0; j < 16 && chosen < 0; ++j)
             if ((s.save.feats >> j & 1) && !(s.save.feats_claimed >> j & 1)) chosen = static_cast<int32_t>(firstFeat) + j;
         if (chosen < 0 && milestones > 0) chosen = static_cast<int32_t>(firstMilestone);
-        if (chosen >= 0 && (s.keysInUse || s.padInUse)) {
-            s.focusIndex = s.menus.focused = chosen;
-            const UiButton& b = s.layout[static_cast<size_t>(chosen)];
-            const double y = b.y - s.content.top;
-            if (y - 6 < s.scroll) s.scroll = std::clamp(y - 6, 0.0, s.scrollLimit);
-            else if (y + b.h + 6 > s.scroll + s.content.viewH) s.scroll = std::clamp(y + b.h + 6 - s.content.viewH, 0.0, s.scrollLimit);
+        if (chosen >= 0 && (s.layer.keysInUse || s.layer.padInUse)) {
+            s.layer.focusIndex = s.kit.menus.focused = chosen;
+            const UiButton& b = s.layer.layout[static_cast<size_t>(chosen)];
+            const double y = b.y - s.layer.content.top;
+            if (y - 6 < s.layer.scroll) s.layer.scroll = std::clamp(y - 6, 0.0, s.layer.scrollLimit);
+            else if (y + b.h + 6 > s.layer.scroll + s.layer.content.viewH) s.layer.scroll = std::clamp(y + b.h + 6 - s.layer.content.viewH, 0.0, s.layer.scrollLimit);
         }
     }
-    s.MirrorLayout();
+    s.layer.mirrorLayout();
 }
 
 void TrophiesScreen::DrawTrophies() {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
-    s.menus.DrawTopBar();
-    const double hx = s.content.x, hy = s.content.top, hw = s.content.w, hh = s.compact ? 70 : 84;
-    s.menus.view = {s.content.x, s.content.top, s.content.w, s.content.viewH, s.scroll, s.scrollLimit};
-    s.menus.BeginScroll();
+    Vorn::Canvas2D::Context& canvas = s.kit.canvas;
+    s.kit.menus.DrawTopBar();
+    const double hx = s.layer.content.x, hy = s.layer.content.top, hw = s.layer.content.w, hh = s.layer.compact ? 70 : 84;
+    s.kit.menus.view = {s.layer.content.x, s.layer.content.top, s.layer.content.w, s.layer.content.viewH, s.layer.scroll, s.layer.scrollLimit};
+    s.kit.menus.BeginScroll();
     canvas.Save();
-    canvas.Transform(1, 0, 0, 1, 0, -s.scroll);
+    canvas.Transform(1, 0, 0, 1, 0, -s.layer.scroll);
     Draw::FillRoundRect(canvas, hx, hy + 5, hw, hh, 18, CRgba(0, 0, 0, 30 / 255.0));
     Draw::FillRoundRect(canvas, hx, hy, hw, hh, 18, Ui::Paper);
     Ui::DrawIcon(canvas, Ui::IconTrophy, hx + 16, hy + hh / 2 - 20, 40, Ui::HexColour("B9852E"), Ui::Paper);
-    const CssText titleStyle{800, s.compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
+    const CssText titleStyle{800, s.layer.compact ? 18.0 : 21.0, 0, 0, Ui::Ink};
     Ui::DrawFitted(canvas, Ui::FitText(canvas, {trophiesScreen.trophiesText.title}, titleStyle, hw - 84, 12), titleStyle, hx + 68,
-                   hy + (s.compact ? 10 : 14), hw - 84, 0, 1);
+                   hy + (s.layer.compact ? 10 : 14), hw - 84, 0, 1);
     double barW = std::min(420.0, hw - 84);
     if (hw > 520) barW -= 190;
     barW = std::max(barW, 8.0);
-    const double barY = hy + (s.compact ? 42 : 50);
+    const double barY = hy + (s.layer.compact ? 42 : 50);
     Draw::FillRoundRect(canvas, hx + 68, barY, barW, 8, 4, Ui::Line);
     const double fill = std::max(8.0, 1.0 * barW * TrophiesEarned(s.save) / 44.0);
     Draw::FillRoundRect(canvas, hx + 68, barY, std::min(fill, barW), 8, 4, Ui::Gold);
@@ -214,23 +207,23 @@ void TrophiesScreen::DrawTrophies() {
         Draw::FillRoundRect(canvas, bx, by, 170, 30, 15, Ui::Sand);
         Ui::DrawText(canvas, trophiesScreen.trophiesText.streak, CssText{700, 12, 0, 0, Ui::Ink}, bx + 8, by + 2, 154, 1, 1);
         Ui::Segments(canvas, bx + 85, by + 24, 120, std::min(s.save.daily_streak, 7), 7);
-    } else if (!s.compact) {
+    } else if (!s.layer.compact) {
         Ui::DrawText(canvas, trophiesScreen.trophiesText.streak, CssText{600, 14, 0, 0, Ui::Muted}, hx + 68, barY + 12, hw - 84, 0, 1);
     }
-    const CssText sectionStyle{800, s.compact ? 13.0 : 14.0, 0, 0, Draw::Faded(Ui::Paper, 0.84)};  // over the menu veil
+    const CssText sectionStyle{800, s.layer.compact ? 13.0 : 14.0, 0, 0, Draw::Faded(Ui::Paper, 0.84)};  // over the menu veil
     if (!trophiesScreen.milestoneRects.empty())
-        Ui::DrawText(canvas, trophiesScreen.trophiesText.milestones, sectionStyle, hx + 4, s.content.top + trophiesScreen.milestoneRects[0].y - (s.compact ? 22 : 26),
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.milestones, sectionStyle, hx + 4, s.layer.content.top + trophiesScreen.milestoneRects[0].y - (s.layer.compact ? 22 : 26),
                      hw, 0, 1);
     if (!trophiesScreen.featRects.empty())
-        Ui::DrawText(canvas, trophiesScreen.trophiesText.feats, sectionStyle, hx + 4, s.content.top + trophiesScreen.featRects[0].y - (s.compact ? 22 : 26), hw,
+        Ui::DrawText(canvas, trophiesScreen.trophiesText.feats, sectionStyle, hx + 4, s.layer.content.top + trophiesScreen.featRects[0].y - (s.layer.compact ? 22 : 26), hw,
                      0, 1);
-    const bool keys = s.keysInUse || s.padInUse;
-    for (size_t i = 0; i < s.layout.size(); ++i) {
-        const UiButton& b = s.layout[i];
+    const bool keys = s.layer.keysInUse || s.layer.padInUse;
+    for (size_t i = 0; i < s.layer.layout.size(); ++i) {
+        const UiButton& b = s.layer.layout[i];
         if (!b.scrolls) continue;
-        const double top = b.y - s.scroll;
-        if (top + b.h < s.content.top - 10 || top > s.content.top + s.content.viewH + 10) continue;
-        const bool focused = static_cast<int32_t>(i) == s.pressed || (keys && static_cast<int32_t>(i) == s.focusIndex);
+        const double top = b.y - s.layer.scroll;
+        if (top + b.h < s.layer.content.top - 10 || top > s.layer.content.top + s.layer.content.viewH + 10) continue;
+        const bool focused = static_cast<int32_t>(i) == s.layer.pressed || (keys && static_cast<int32_t>(i) == s.layer.focusIndex);
         if (b.id == "board" || b.id == "gameCenter") {
             Ui::ButtonLook look;
             look.icon = b.id == "board" ? Ui::IconMoon : Ui::IconTrophy;
@@ -243,11 +236,11 @@ void TrophiesScreen::DrawTrophies() {
         }
     }
     canvas.Restore();
-    s.menus.MaskScrollEdges();
+    s.kit.menus.MaskScrollEdges();
 }
 
 void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focused) {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
+    Vorn::Canvas2D::Context& canvas = s.kit.canvas;
     const auto& list = NewestScripts().trophies.milestones;
     if (i < 0 || i >= static_cast<int32_t>(list.size())) return;
     const Milestone& ms = list[static_cast<size_t>(i)];
@@ -265,20 +258,20 @@ void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focuse
         canvas.RoundRectRadius(b.x + 1.25, b.y + 1.25, b.w - 2.5, b.h - 2.5, 14.75);
         canvas.Stroke();
     }
-    const bool twoRows = b.h > (s.compact ? 100 : 120);
-    const double art = (s.compact ? 22 : 26) + 6;
+    const bool twoRows = b.h > (s.layer.compact ? 100 : 120);
+    const double art = (s.layer.compact ? 22 : 26) + 6;
     const double goal = std::max(1, ms.goals[static_cast<size_t>(shown)]);
     Ui::MilestoneArt(canvas, b.x + 12, b.y + 12, art, std::clamp(value / goal, 0.0, 1.0), ready,
                      kMilestoneIcons[std::clamp(i, 0, 6)]);
     if (ready) {
-        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * s.clock), 0.0, 1.0);
+        const double glow = std::clamp(0.35 + 0.15 * std::sin(4 * s.kit.clock), 0.0, 1.0);
         Draw::FillRoundRect(canvas, b.x + 12, b.y + 12, art, art, 8, Draw::Faded(gold, glow * 0.5));
     }
     const double tx = b.x + 12 + art + 10, tw = b.w - (tx - b.x) - 12;
     const CRgba ink = ready ? Ui::HexColour("9C6E22") : Ui::Muted;
-    Ui::DrawText(canvas, ms.name, CssText{800, s.compact ? 15.5 : 17.0, 0, 0, Ui::Ink}, tx, b.y + 10, tw, 0, 1);
-    const CssText statusStyle{600, s.compact ? 11.0 : 12.5, 0, 0, ink};
-    const CssText progressStyle{600, s.compact ? 10.5 : 13.5, 0, 0, ink};
+    Ui::DrawText(canvas, ms.name, CssText{800, s.layer.compact ? 15.5 : 17.0, 0, 0, Ui::Ink}, tx, b.y + 10, tw, 0, 1);
+    const CssText statusStyle{600, s.layer.compact ? 11.0 : 12.5, 0, 0, ink};
+    const CssText progressStyle{600, s.layer.compact ? 10.5 : 13.5, 0, 0, ink};
     Ui::DrawFitted(canvas, Ui::FitText(canvas, {texts.status}, statusStyle, tw, 9), statusStyle, tx, b.y + 32, tw, 0, 1);
     const std::vector<std::string> sayings = texts.progressShort.empty()
                                                  ? std::vector<std::string>{texts.progress}
@@ -293,7 +286,7 @@ void TrophiesScreen::DrawMilestoneCard(int32_t i, const UiButton& b, bool focuse
 }
 
 void TrophiesScreen::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
-    Vorn::Canvas2D::Context& canvas = s.canvas;
+    Vorn::Canvas2D::Context& canvas = s.kit.canvas;
     const auto& feats = NewestScripts().trophies.feats;
     if (n < 0 || n >= static_cast<int32_t>(feats.size()) || n >= 16) return;
     const bool earned = s.save.feats >> n & 1;
@@ -308,7 +301,7 @@ void TrophiesScreen::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
     }
     Ui::Medal(canvas, b.x + b.w / 2, b.y + 40, 24, 3, earned, kFeatIcons[n]);
     const Feat& feat = feats[static_cast<size_t>(n)];
-    const double size = s.compact ? 13.5 : 14.5;
+    const double size = s.layer.compact ? 13.5 : 14.5;
     const CssText title{800, size * 1.35, 0, 0, Ui::Ink};
     const CssText desc{600, size, 0, 0, Ui::Muted};
     double y = b.y + 74;
@@ -321,7 +314,7 @@ void TrophiesScreen::DrawFeatCard(int32_t n, const UiButton& b, bool focused) {
         Ui::DrawText(canvas, line, desc, b.x + 8, y, b.w - 16, 1, 1);
         y += Ui::LineHeight(canvas, desc);
     }
-    const UiChip chip = s.gate.FeatChipUi(n);
+    const UiChip chip = s.kit.gate.FeatChipUi(n);
     const double chipW = std::min(b.w - 24, 96.0);
     Ui::Chip(canvas, b.x + (b.w - chipW) / 2, b.y + b.h - 44, chipW, 22, chip.chip, chip.icon, chip.fill, chip.ink);
     Ui::Segments(canvas, b.x + b.w / 2, b.y + b.h - 12, b.w - 40, earned ? 1 : 0, 1);

@@ -1,5 +1,5 @@
 // The title screen: title()'s table read strictly, the wordmark and bottom panel laid out for the
-// view, and the view handed to the painter (TitlePaint.cpp).
+// view, and the view handed to the painter (Screens/TitleView.cpp).
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -7,7 +7,7 @@
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Tables.h"
 #include "Games/Nivo/Screens/TitleView.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/TitleScreen.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
@@ -59,7 +59,7 @@ void TitleScreen::CallTitleScript(Lua::Tables& set, int table) {
 
 void TitleScreen::LayoutTitle() {
     Menus::TitleLayout& l = titleLayout;
-    const double W = s.UiW(), H = s.UiH();
+    const double W = s.uiW(), H = s.uiH();
     const double top = s.insets[0], right = s.insets[1], bottom = s.insets[2], left = s.insets[3];
     const bool shortView = H < 560;
     l.wide = W > 1.15 * H;
@@ -74,7 +74,7 @@ void TitleScreen::LayoutTitle() {
     const double g = shortView ? 0 : 28;
     l.blockH = l.titleSize * 1.62 + g;
     uiTitle = Menus::UiTitle{};
-    s.gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
+    s.kit.gate.CallUiScript("menus", "title", [&](Lua::Tables& set, int table) { CallTitleScript(set, table); });
     l.taglineY = uiTitle.thanks.empty() ? l.titleY + l.titleSize * 1.3 + g
                                         : l.titleY + l.titleSize * 1.3 + (shortView ? 4 : 30) + 21;
     const double playH = shortView ? 58 : 66;
@@ -117,7 +117,7 @@ void TitleScreen::LayoutTitle() {
     play.w = playW;
     play.h = playH;
     play.primary = true;
-    s.menus.buttons.push_back(play);
+    s.kit.menus.buttons.push_back(play);
     if (!uiTitle.endlessLabel.empty()) {
         Menus::Button endless;
         endless.id = "titleEndless";
@@ -126,7 +126,7 @@ void TitleScreen::LayoutTitle() {
         endless.y = playY + playH + gap;
         endless.w = playW;
         endless.h = endlessH;
-        s.menus.buttons.push_back(endless);
+        s.kit.menus.buttons.push_back(endless);
     }
     const size_t n = uiTitle.tiles.size();
     const double c = static_cast<double>(std::max<size_t>(n, 1));
@@ -140,7 +140,7 @@ void TitleScreen::LayoutTitle() {
         tile.w = tileW;
         tile.h = tileH;
         tile.disabled = uiTitle.tiles[i].disabled;
-        s.menus.buttons.push_back(tile);
+        s.kit.menus.buttons.push_back(tile);
     }
     const double y0 = l.titleY + l.blockH, y1 = l.panelY;
     const double mid = (y0 + y1) / 2 + (y1 - y0) * 0.08;
@@ -149,25 +149,24 @@ void TitleScreen::LayoutTitle() {
     l.cameraY = -30 - (mid - H / 2) * std::clamp(static_cast<double>(s.user.uiScale), 0.5, 2.0) / std::max(zoom, 0.3);
     // The camp behind the title is framed by this point.
     if (s.titleCamp && s.mode == 0) {
-        s.cameraX = l.cameraX;
-        s.cameraY = l.cameraY;
+        s.lookAt(l.cameraX, l.cameraY);
     }
-    s.menus.titleAnchor = l.taglineY;
-    s.menus.titlePanelTop = l.panelY;
+    s.kit.menus.titleAnchor = l.taglineY;
+    s.kit.menus.titlePanelTop = l.panelY;
 }
 
 // The title's painter works from a view of the session that it is handed.
 void TitleScreen::DrawTitle() {
-    TitleView v(titleLayout, uiTitle, s.menus);
-    v.W = s.UiW();
-    v.H = s.UiH();
+    TitleView v(titleLayout, uiTitle, s.kit.menus);
+    v.W = s.uiW();
+    v.H = s.uiH();
     v.ratio = s.ratio;
-    v.clock = s.clock;
+    v.clock = s.kit.clock;
     std::copy(std::begin(s.insets), std::end(s.insets), v.insets);
-    v.padInUse = s.padInUse;
-    v.padFamily = s.padFamily;
-    v.queueGlyph = s.Glyphs();
-    PaintTitle(s.canvas, v);
+    v.padInUse = s.kit.padInUse;
+    v.padFamily = s.kit.padFamily;
+    v.queueGlyph = s.kit.glyphs;
+    PaintTitle(s.kit.canvas, v);
 }
 
 }  // namespace Nivo

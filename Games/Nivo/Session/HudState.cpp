@@ -10,7 +10,7 @@
 #include "Games/Nivo/Data/Tables.h"
 #include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Screens/RescueButtons.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/HudState.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
 namespace Nivo {
@@ -41,13 +41,13 @@ double HudState::HudScale() const { return 1.0; }
 
 double HudState::CentreHudBox(double width) const {
     const Menus::HudLayout& h = hudLayout;
-    const double x = session.UiW() / 2 - width / 2;
+    const double x = session.uiW() / 2 - width / 2;
     if (!h.wide) return x;
     return std::max(h.leftBound, std::min(x, h.rightBound - width));
 }
 
 bool HudState::FitObjective(double width) {
-    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     Menus::HudLayout& h = hudLayout;
     const double s = HudScale();
     const double side = 28 * s + 4 + 16 * s + 7;
@@ -81,16 +81,16 @@ bool HudState::AskChipText(std::string& text, std::string& shorter, int32_t& ico
     try {
         if (!session.sim.AskChips(icon, done, key, args) || key.empty()) return false;
     } catch (const Lua::Error& e) {
-        session.RulesFailed(e.what());
+        session.rulesFailedWith(e.what());
         return false;
     }
     const std::vector<UiArg> ui = UiArgsOf(args);
-    text = session.gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
+    text = session.kit.gate.UiTextV("texts", "chip." + key, false, ui.data(), static_cast<int>(ui.size()), &shorter);
     return !text.empty();
 }
 
 void HudState::MeasureBanner(double textWidth, double s) {
-    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     RunBanner& runBanner = session.runBanner;
     Menus::HudLayout& h = hudLayout;
     h.bannerTitle = Ui::WrapBalanced(canvas, runBanner.title, h.bannerTitleStyle, textWidth, true);
@@ -122,7 +122,7 @@ void HudState::MeasureBanner(double textWidth, double s) {
 double HudState::PlaceBanner(double stackTop, double stackBottom, double top, double room, bool& collides) {
     Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
-    const double H = session.UiH();
+    const double H = session.uiH();
     const double noticeBottom = h.noticeShows ? h.noticeH + stackBottom + m.toast_gap : 0;
     double y = std::max(std::max(noticeBottom, stackBottom) + m.banner_gap,
                         std::min(H * m.banner_max - h.bannerH, H * m.banner_y - h.bannerH / 2));
@@ -137,15 +137,15 @@ double HudState::PlaceBanner(double stackTop, double stackBottom, double top, do
 }
 
 void HudState::LayoutHud(double dt) {
-    Vorn::Canvas2D::Context& canvas = session.canvas;
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     Sim& sim = session.sim;
-    UiGate& gate = session.gate;
+    UiGate& gate = session.kit.gate;
     RunBanner& runBanner = session.runBanner;
-    Menus::Frame& menus = session.menus;
+    Menus::Frame& menus = session.kit.menus;
     Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
-    const double W = session.UiW(), H = session.UiH();
+    const double W = session.uiW(), H = session.uiH();
     const double inTop = session.insets[0], inRight = session.insets[1];
     const double inBottom = session.insets[2], inLeft = session.insets[3];
     h.laidOut = true;
@@ -310,7 +310,7 @@ void HudState::LayoutHud(double dt) {
         h.bottom = std::max({showing ? y + h.bannerH : 0.0, noticeBottom, h.wide ? h.topBottom : h.objective.y});
     else
         h.bottom = stackBottom;
-    hudBottomPx = h.bottom * session.UiZoom();
+    hudBottomPx = h.bottom * session.uiZoom();
     menus.hudLaidOut = true;
     menus.hudSlotY = h.noticeY;
 
@@ -411,7 +411,7 @@ void HudState::LayoutHud(double dt) {
 // the session keeps them in its button lists.
 void HudState::DrawInstaCard() {
     const bool running = session.mode == 4 && session.rescue.roundActive && !session.rescue.round.ended &&
-                         session.screen.empty() && !session.attract && !session.adService.adPending;
+                         session.screen.empty() && !session.attract && !session.adPending();
     const BonusRounds::Round& round = session.rescue.round;
     const bool restartAllowed = round.kind == BonusRounds::kBath && round.bath.dug;
     RescueFoot foot;
@@ -420,22 +420,22 @@ void HudState::DrawInstaCard() {
     if (!foot.insta && !foot.restart) return;
     const bool stuck = round.bath.flowing && round.still_time > 1.5;
     foot.pulse = restartAllowed && stuck && !round.ended && round.t > 1.5;
-    foot.W = session.UiW();
-    foot.H = session.UiH();
+    foot.W = session.uiW();
+    foot.H = session.uiH();
     std::copy(std::begin(session.insets), std::end(session.insets), foot.insets);
     foot.ratio = session.ratio;
-    foot.clock = session.clock;
-    foot.focusNav = session.keysInUse || session.padInUse;
-    foot.padInUse = session.padInUse;
-    foot.padFamily = session.padFamily;
+    foot.clock = session.kit.clock;
+    foot.focusNav = session.kit.keysInUse || session.kit.padInUse;
+    foot.padInUse = session.kit.padInUse;
+    foot.padFamily = session.kit.padFamily;
     foot.hover = session.hover;
     foot.focusIndex = session.focusIndex;
     foot.pressed = session.pressed;
-    foot.text = [this](const char* key) { return session.gate.UiTextV("texts", key, false); };
-    foot.queueGlyph = session.Glyphs();
-    session.menus.buttons = RescueFootButtons(foot);
-    session.LayoutFromButtons();
-    DrawRescueFoot(session.canvas, foot, session.menus.buttons);
+    foot.text = [this](const char* key) { return session.kit.gate.UiTextV("texts", key, false); };
+    foot.queueGlyph = session.kit.glyphs;
+    session.kit.menus.buttons = RescueFootButtons(foot);
+    session.layoutFromButtons();
+    DrawRescueFoot(session.kit.canvas, foot, session.kit.menus.buttons);
 }
 
 }  // namespace Nivo

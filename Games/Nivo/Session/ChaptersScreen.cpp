@@ -7,7 +7,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Screens/ChaptersView.h"
 #include "Games/Nivo/Script/Gate.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/ChaptersScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Games/Nivo/UI/ScriptResult.h"
 
@@ -22,7 +22,7 @@ constexpr int32_t kBonusChapter = 8, kEndlessChapter = 9, kStormChapter = 10;
 std::vector<int32_t> ChaptersScreen::ChapterList(int32_t tab) const {
     if (tab == 1) return {kBonusChapter};
     std::vector<int32_t> list{0, 1, 2, 3, 4, 5, 6, 7, kEndlessChapter};
-    if (s.ChapterOpen(kStormChapter)) list.push_back(kStormChapter);
+    if (s.chapterOpen(kStormChapter)) list.push_back(kStormChapter);
     return list;
 }
 
@@ -39,11 +39,11 @@ void ChaptersScreen::SelectChapter(int32_t chapter) {
 }
 
 void ChaptersScreen::ShowChapters() {
-    s.ShowCard("chapters");
+    s.showCard("chapters");
     for (int32_t c = 0; c <= kBonusChapter; ++c)
-        if (s.ChapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c)] <= 0) return SelectChapter(c);
+        if (s.chapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c)] <= 0) return SelectChapter(c);
     for (int32_t c = 1; c <= 7; ++c)
-        if (!s.ChapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c - 1)] > 0) return SelectChapter(c);
+        if (!s.chapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c - 1)] > 0) return SelectChapter(c);
     SelectChapter(s.save.valley_wins[0] <= 0 ? 7 : kEndlessChapter);
 }
 
@@ -53,7 +53,7 @@ void ChaptersScreen::MoveChapter(int32_t step) {
     const int32_t next = list[static_cast<size_t>(std::clamp(s.pick.slot + step, 0, last))];
     if (next == s.pick.chapter) return;
     SelectChapter(next);
-    s.Cue("ui_tap");
+    s.cue("ui_tap");
 }
 
 void ChaptersScreen::ChapterTab(int32_t tab) {
@@ -61,7 +61,7 @@ void ChaptersScreen::ChapterTab(int32_t tab) {
     const std::vector<int32_t> list = ChapterList(tab);
     int32_t chosen = list.front();
     for (int32_t c : list)
-        if (c < kEndlessChapter && s.ChapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c)] <= 0) {
+        if (c < kEndlessChapter && s.chapterOpen(c) && s.save.valley_wins[static_cast<size_t>(c)] <= 0) {
             chosen = c;
             break;
         }
@@ -69,7 +69,7 @@ void ChaptersScreen::ChapterTab(int32_t tab) {
     s.pick.tab = tab;
     const auto it = std::find(list.begin(), list.end(), chosen);
     s.pick.slot = static_cast<int32_t>(it - list.begin());
-    s.Cue("ui_tap");
+    s.cue("ui_tap");
 }
 
 void ChaptersScreen::ReadChaptersScreen(const Ui::ScriptResult& r) {
@@ -97,7 +97,7 @@ void ChaptersScreen::ReadChaptersScreen(const Ui::ScriptResult& r) {
 }
 
 void ChaptersScreen::LayoutChapters() {
-    Menus::Frame& f = s.menus;
+    Menus::Frame& f = s.kit.menus;
     f.buttons.clear();
     const double W = f.W, H = f.H;
     const double insetR = f.insets[1], insetB = f.insets[2], insetL = f.insets[3];
@@ -108,11 +108,11 @@ void ChaptersScreen::LayoutChapters() {
     l.sideArt = l.shortView && W > 1.15 * H;
     l.cardAnim = -1;
     chaptersText = ChaptersText{};
-    s.gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
+    s.kit.gate.CallUiScript("menus", "chapters.screen()", [&](Lua::Tables& set, int module) {
         Lua::CallUiTable(set, module, "chapters.screen", "chapters.screen()", "ui/menus.lua", nullptr,
                          [&](const Ui::ScriptResult& r) { ReadChaptersScreen(r); });
     });
-    const UiChapterCard card = s.gate.ChapterCardUi(l.selected);
+    const UiChapterCard card = s.kit.gate.ChapterCardUi(l.selected);
 
     const double b = f.LayoutBackButton("chBack", chaptersText.title, true);
     const double left = insetL + 16;
@@ -145,7 +145,7 @@ void ChaptersScreen::LayoutChapters() {
     l.pagerY = l.cardY + l.cardH + gap + pagerH / 2;
     const double artW = l.sideArt ? 1.15 * l.cardH : l.cardW;
 
-    const bool open = s.ChapterOpen(l.selected);
+    const bool open = s.chapterOpen(l.selected);
     Menus::Button play;
     play.id = "chPlay";
     const double x0 = l.sideArt ? l.cardX + artW : l.cardX, w0 = l.sideArt ? l.cardW - artW : l.cardW;
@@ -156,7 +156,7 @@ void ChaptersScreen::LayoutChapters() {
     play.label = card.play;
     play.icon = card.playIcon;
     play.primary = true;
-    play.disabled = !open && !(l.selected == kBonusChapter && s.ChapterAdUnlock(l.selected));
+    play.disabled = !open && !(l.selected == kBonusChapter && s.chapterAdUnlock(l.selected));
     f.buttons.push_back(play);
 
     const double half = std::min(360.0, avail) / 2;
@@ -174,7 +174,7 @@ void ChaptersScreen::LayoutChapters() {
     f.buttons.push_back(tab);
 
     const CssText chipText{800, 12.5, 0, 0, Ui::Ink};
-    const auto measure = [&](const std::string& text) { return Ui::MeasureText(s.canvas, text, chipText); };
+    const auto measure = [&](const std::string& text) { return Ui::MeasureText(s.kit.canvas, text, chipText); };
     if (!card.deepSwitch.empty() && l.selected != kEndlessChapter && l.selected != kStormChapter && open) {
         const bool locked = card.deepSwitch == "locked";
         Menus::Button chip;
@@ -295,20 +295,20 @@ bool ChaptersScreen::ChapterSwipe(int32_t phase, double x, double y) {
     l.swipeDx = 0;
     if (std::fabs(d) > 40 || (std::fabs(d) > 18 && l.swipeTime <= 0.25)) {
         MoveChapter(d < 0 ? 1 : -1);
-        s.pressed = -1;
-        s.menus.pressed = -1;
+        s.release();
+        s.kit.menus.pressed = -1;
     } else if (std::fabs(d) < 10 && s.pressed < 0) {
         // A tap: beside the card steps, on it plays. A pressed button (an arrow) acts by itself.
         if (x < l.cardX) MoveChapter(-1);
         else if (x > l.cardX + l.cardW) MoveChapter(1);
-        else if (s.ChapterOpen(s.pick.chapter)) s.Activate("chPlay");
+        else if (s.chapterOpen(s.pick.chapter)) s.activate("chPlay");
     }
     return true;
 }
 
 void ChaptersScreen::DrawChapters() {
-    Menus::Frame& f = s.menus;
-    Vorn::Canvas2D::Context& c = s.canvas;
+    Menus::Frame& f = s.kit.menus;
+    Vorn::Canvas2D::Context& c = s.kit.canvas;
     ChaptersLayout& l = chapters;
     const double dt = std::clamp(s.frameDt, 0.0, 0.1);
     if (l.swiping) l.swipeTime += dt;
@@ -325,16 +325,16 @@ void ChaptersScreen::DrawChapters() {
     view.position = chapterPos;
     const int32_t first = s.save.FirstOpenUnwon();
     view.nextUp = first >= 9 ? -1 : first;
-    view.stormNew = s.save.DeepOpen() && !s.save.StormWeekIs(s.Today());
+    view.stormNew = s.save.DeepOpen() && !s.save.StormWeekIs(s.today());
     view.deepOn = s.save.deep_on;
-    view.clock = s.clock;
-    view.padInUse = s.padInUse;
-    view.padFamily = s.padFamily;
-    view.card = [this](int32_t chapter) { return s.gate.ChapterCardUi(chapter); };
-    view.adUnlock = [this](int32_t chapter) { return s.ChapterAdUnlock(chapter); };
-    view.open = [this](int32_t chapter) { return s.ChapterOpen(chapter); };
-    view.art = [this](int picture, double x, double y, double w, double h, double t) { s.DrawChapterArt(picture, x, y, w, h, t); };
-    view.queueGlyph = s.Glyphs();
+    view.clock = s.kit.clock;
+    view.padInUse = s.kit.padInUse;
+    view.padFamily = s.kit.padFamily;
+    view.card = [this](int32_t chapter) { return s.kit.gate.ChapterCardUi(chapter); };
+    view.adUnlock = [this](int32_t chapter) { return s.chapterAdUnlock(chapter); };
+    view.open = [this](int32_t chapter) { return s.chapterOpen(chapter); };
+    view.art = [this](int picture, double x, double y, double w, double h, double t) { s.art(picture, x, y, w, h, t); };
+    view.queueGlyph = s.kit.glyphs;
     l.reason = PaintChapters(c, view);
 }
 

@@ -1,10 +1,7 @@
 #pragma once
-// The procedural pictures of the chapter cards and of the hearth items, painted with the camp
-// painters on the canvas. Chapter pictures are composed in a 320 x 180 space and cover the
-// rectangle they are given; the hearth picture paints one item into its card.
-//
-//   ChapterArt.cpp     the chapter scenes, their layers and their pieces
-//   HearthPreview.cpp  DrawCampScene
+// The procedural pictures of the chapter cards, painted with the camp painters on the canvas
+// (ChapterArt.cpp: the chapter scenes, their layers and their pieces). Chapter pictures are
+// composed in a 320 x 180 space and cover the rectangle they are given.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,7 +12,6 @@
 
 namespace Nivo {
 
-struct NivoSave;
 struct Sim;
 
 namespace ChapterArt {
@@ -64,10 +60,5 @@ Painter CampFirePiece(Context& c, const double& time);
 void PaintChapter(Context& c, int chapter, double x, double y, double w, double h, double t);
 
 }  // namespace ChapterArt
-
-// One hearth item into (x, y, w, h); with next, upgrades and tools one level on (never past
-// their last). The canvas state and the art's look switches are left as found.
-void DrawCampScene(Vorn::Canvas2D::Context& c, const NivoSave& save, const HItem& item, double x, double y, double w, double h,
-                   bool next, double t, bool reduced);
 
 }  // namespace Nivo

@@ -6,7 +6,8 @@
 
 #include "Engine/Platform/Input.h"
 #include "Games/Nivo/Screens/SettingsView.h"
-#include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Services/Json.h"
+#include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/UI/NivoUi.h"
 
 namespace Nivo {
@@ -23,12 +24,12 @@ const CssText& kTab = SettingsText().tab;
 }  // namespace
 
 void SettingsScreen::LayoutSettings() {
-    Menus::Frame& f = s.menus;
+    Menus::Frame& f = s.kit.menus;
     SettingsState& st = settings;
-    Context& c = s.canvas;
+    Context& c = s.kit.canvas;
     FollowResize();
-    st.title = s.gate.UiTextV("settings", "title", true);
-    st.back = s.gate.BackLabel();
+    st.title = s.kit.gate.UiTextV("settings", "title", true);
+    st.back = s.kit.gate.BackLabel();
     const double W = f.W, H = f.H;
     const double top = f.insets[0], right = f.insets[1], bottom = f.insets[2], left = f.insets[3];
     const bool compact = H <= 560;
@@ -205,20 +206,20 @@ void SettingsScreen::LayoutSettings() {
 
 void SettingsScreen::DrawSettings() {
     SettingsState& st = settings;
-    SettingsView view(s.menus, st);
+    SettingsView view(s.kit.menus, st);
     view.hoverId = st.hover >= 0 && st.hover < static_cast<int32_t>(st.zones.size()) ? st.zones[static_cast<size_t>(st.hover)].id : "";
     view.tab = settings.settingsTab;
-    view.keysInUse = s.keysInUse;
-    view.padInUse = s.padInUse;
+    view.keysInUse = s.kit.keysInUse;
+    view.padInUse = s.kit.padInUse;
     view.touch = Vorn::Input::State().touchMode;
-    view.padFamily = s.padFamily;
-    view.queueGlyph = s.Glyphs();
-    PaintSettings(s.canvas, view);
+    view.padFamily = s.kit.padFamily;
+    view.queueGlyph = s.kit.glyphs;
+    PaintSettings(s.kit.canvas, view);
 }
 
 void SettingsScreen::PressSettings(const std::string& id) {
     if (id == "done") {
-        s.Cue("ui_tap");
+        s.cue("ui_tap");
         CloseSettings();
         return;
     }
@@ -259,7 +260,7 @@ void SettingsScreen::SettingsHit(bool held, bool inside, double x, double y, dou
     st.heldLast = held;
     if (held && inside) {
         if (!wasHeld) {
-            s.keysInUse = s.padInUse = false;
+            s.pointerUsed();
             st.pressed = SettingsZoneAt(x, y);
             st.pressY = y;
             st.scrollAtPress = st.scroll;
@@ -339,7 +340,7 @@ void SettingsScreen::SettingsPadNav(const SettingsNav& nav) {
         } else if (st.focus == 0) {
             SelectSettingsTab(settings.settingsTab + 1);
         } else if (st.focus == n + 1) {
-            s.Cue("ui_tap");
+            s.cue("ui_tap");
             CloseSettings();
             return;
         } else if (const SetRow* r = usableRow(st.focus); r && r->kind != SetRow::Note) {
@@ -347,7 +348,7 @@ void SettingsScreen::SettingsPadNav(const SettingsNav& nav) {
         }
     }
     if (nav.back) {
-        s.Cue("ui_tap");
+        s.cue("ui_tap");
         CloseSettings();
     }
 }
@@ -359,7 +360,7 @@ std::string SettingsScreen::SettingsJson() const {
       << ",\"max_scroll\":" << JsonNumber(st.maxScroll) << ",\"preview\":" << (st.trial ? 1 : 0) << ",\"view\":["
       << JsonNumber(st.contentX) << ',' << JsonNumber(st.listTop) << ',' << JsonNumber(st.contentW) << ','
       << JsonNumber(st.viewH) << "],\"card\":[" << JsonNumber(st.panelW) << ',' << JsonNumber(st.panelH)
-      << "],\"notice\":\"" << JsonEscape(s.settingsNotice) << "\",\"hits\":[";
+      << "],\"notice\":\"" << JsonEscape(settingsNotice) << "\",\"hits\":[";
     for (size_t i = 0; i < st.zones.size(); ++i) {
         const SettingsZone& z = st.zones[i];
         o << (i ? "," : "") << "{\"id\":\"" << JsonEscape(z.id) << "\",\"x\":" << JsonNumber(z.x) << ",\"y\":" << JsonNumber(z.y)
