@@ -117,12 +117,18 @@ void SaveWriter::Run() {
         busy_ = true;
         hold.unlock();
         const bool ok = write_(path_, text);
-        const std::string error = ok ? "" : "could not save to " + path_.generic_string();
+        std::string error;
         if (!ok) {
+            const std::string why = Vorn::Util::NotOurs(path_);
+            error = "could not save to " + path_.generic_string() + (why.empty() ? "" : ": " + why);
+        }
+        // Said once a failing stretch: the scripts save at every change.
+        if (!ok && !failing_) {
             const std::string line = "FERRANT: " + error + "\n";
             std::fputs(line.c_str(), stderr);
             std::fflush(stderr);
         }
+        failing_ = !ok;
         hold.lock();
         lastError_ = error;
         busy_ = false;
