@@ -14,9 +14,31 @@ namespace fs = std::filesystem;
 
 namespace Launcher {
 
+namespace {
+
+// A regular file opened for reading, or -1 with errno: a pipe or a device there is never opened,
+// so it can neither hold the job nor be read for ever.
+int OpenRegular(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = ENOTSUP;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 void CopyFileReplacing(const fs::path& source, const fs::path& target, std::error_code& error) {
     error.clear();
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenRegular(source);
     if (in < 0) {
         error.assign(errno, std::generic_category());
         return;
@@ -53,7 +75,7 @@ void CopyFileReplacing(const fs::path& source, const fs::path& target, std::erro
 }
 
 std::string FileSha256(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegular(path);
     if (fd < 0) return {};
     Vorn::Util::Sha256 sha;
     std::vector<unsigned char> block(65536);
