@@ -187,10 +187,13 @@ int CreateTemporary(int folder, const fs::path& path, const std::string& content
     return EEXIST;
 }
 
+// A folder needs no look first: rename(2) never replaces one by a file.
 AtomicResult Refused(const fs::path& path) {
     AtomicResult r;
-    r.message = NotOurs(path, &r.code);
-    if (!r.message.empty()) r.stage = AtomicStage::Write;
+    const std::string why = NotOurs(path, &r.code);
+    if (why.empty() || r.code == EISDIR) return {};
+    r.stage = AtomicStage::Write;
+    r.message = why;
     return r;
 }
 
