@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ struct Case {
     const PathRow* row;
     Kind kind;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.row->name << " at " << KindName(c.kind); }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return std::string(info.param.row->name) + "_" + KindName(info.param.kind);
