@@ -350,7 +350,7 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     if (!out) return writeFailed();
 
     progress.Clear();
-    // rename(2) replaces a file at the output whole; anything else there refuses it.
+    // What stands at the output was looked at above: a file of ours (or a pipe) is replaced whole.
     fs::rename(temporary, output, ec);
     if (ec) {
         const std::string why = ec.message();
