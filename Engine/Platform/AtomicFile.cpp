@@ -286,9 +286,11 @@ fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string
         }
         return copy;
     }
-    if (std::string refusal = NotOurs(path); !refusal.empty()) {
-        if (error) *error = refusal;
-        return {};
+    for (const fs::path& end : {path, copy}) {
+        if (std::string refusal = NotOurs(end); !refusal.empty()) {
+            if (error) *error = refusal;
+            return {};
+        }
     }
     std::error_code ec;
     fs::rename(path, copy, ec);
@@ -320,6 +322,15 @@ bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::str
     AtomicResult r = ReplaceFileAtomic(path, contents, mode);
     if (error) *error = r.message;
     return r.Ok();
+}
+
+bool WriteNamedOutput(const fs::path& path, const std::string& contents, std::string* error) {
+    std::error_code ec;
+    if (path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) {
+        if (error) *error = std::strerror(ENOENT);
+        return false;
+    }
+    return WriteFileAtomic(path, contents, error);
 }
 
 }  // namespace Vorn::Util

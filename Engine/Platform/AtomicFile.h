@@ -55,6 +55,10 @@ AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::str
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr,
                      int mode = kUmaskMode);
 
+// WriteFileAtomic for an output the player named (a report, a recording): its folder must be
+// there already; none is made for it.
+bool WriteNamedOutput(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
+
 // A new, complete and flushed file beside `path` holding `contents`; its name goes to
 // `temporary`. The caller renames it into place (or removes it). Stage is Write or Done.
 AtomicResult WriteTemporaryBeside(const std::filesystem::path& path, const std::string& contents,

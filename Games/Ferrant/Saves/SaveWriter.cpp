@@ -1,6 +1,7 @@
 #include "Games/Ferrant/Saves/SaveWriter.h"
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -119,8 +120,10 @@ void SaveWriter::Run() {
         const bool ok = write_(path_, text);
         std::string error;
         if (!ok) {
-            const std::string why = Vorn::Util::NotOurs(path_);
-            error = "could not save to " + path_.generic_string() + (why.empty() ? "" : ": " + why);
+            // A device or another user's file there is named; a folder fails as any write does.
+            int code = 0;
+            const std::string why = Vorn::Util::NotOurs(path_, &code);
+            error = "could not save to " + path_.generic_string() + (why.empty() || code == EISDIR ? "" : ": " + why);
         }
         // Said once a failing stretch: the scripts save at every change.
         if (!ok && !failing_) {

@@ -33,7 +33,7 @@ void Session::EndSummary() {
         << ",\"bath_embers\":" << rescues.bathEmbers << "}"
         << ",\"ads\":{\"shown\":" << adService.ads.shown << ",\"rewarded\":" << adService.ads.rewarded << ",\"closed\":" << adService.ads.closed << "}"
         << ",\"events\":" << CountsJson(eventCounts) << ",\"audio\":" << sound->StatusJson() << "}\n";
-    Vorn::Util::WriteFileAtomic(reportPath, out.str());
+    Vorn::Util::WriteNamedOutput(reportPath, out.str());
 }
 
 void Session::StateJson() {

@@ -243,7 +243,7 @@ bool Front::WriteWav(const std::string& path, const std::vector<int16_t>& sample
     std::string body = std::move(head);
     body.reserve(body.size() + bytes);
     for (uint64_t i = 0; i < count; ++i) PutU16(body, static_cast<uint16_t>(samples[size_t(i)]));
-    return Vorn::Util::WriteFileAtomic(path, body);
+    return Vorn::Util::WriteNamedOutput(path, body);
 }
 
 void Front::Pause() {

@@ -226,7 +226,7 @@ std::string LayoutJsonText(const Session& session) {
 void Session::LayoutJson(const std::string& file) {
     const std::string text = LayoutJsonText(*this);
     if (text.empty()) return;
-    Vorn::Util::WriteFileAtomic(file, text);
+    Vorn::Util::WriteNamedOutput(file, text);
 }
 
 }  // namespace Tamsek

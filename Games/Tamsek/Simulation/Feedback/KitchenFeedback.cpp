@@ -420,7 +420,7 @@ bool AudioRecorder::WriteWav() const {
     out.write("data", 4);
     u32(bytes);
     for (int16_t s : samples) u16(uint16_t(s));
-    return Vorn::Util::WriteFileAtomic(path, out.str());
+    return Vorn::Util::WriteNamedOutput(path, out.str());
 }
 
 }  // namespace Tamsek
