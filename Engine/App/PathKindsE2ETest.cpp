@@ -49,7 +49,7 @@ const char* KindName(Kind k) {
 
 struct PathRow {
     const char* name;
-    std::vector<std::string> args;  // "{path}" and "{source}" are filled in
+    std::vector<std::string> args;  // "{path}", "{source}" and "{home}" are filled in
     const char* file;               // under the test's folder
     bool written;                   // a short run writes it
     bool product;                   // the run's own output: a file of ours there is replaced
@@ -66,6 +66,10 @@ const PathRow kPaths[] = {
     {"OsselBest", {"--game", "ossel", "--save-file", "{path}"}, "saves/ossel.best", false, false, false},
     {"KitchenCampaign", {"--game", "tamsek", "--save-file", "{path}"}, "saves/campaign.ini", false, false, false},
     {"RooftopRecords", {"--game", "corvane", "--save-file", "{path}"}, "saves/records.txt", false, false, false},
+    {"LauncherChoices",
+     {"--game", "launcher", "--game-arg", "launcher.server=http://127.0.0.1:9", "--game-arg", "launcher.home={home}",
+      "--save-file", "{path}"},
+     "saves/settings.txt", false, false, false},
     {"PendingCrashReport", {"--game", "ossel"}, "data/Vorn/crashes/crash_1_4a5b.json", false, false, false},
     {"PackageOutput", {"--pack", "{source}", "{path}"}, "out/game.vorn", true, true, true},
 };
@@ -184,6 +188,7 @@ TEST_P(PathKindsE2E, TheRunEndsLeavesWhatIsNotItsOwnAndSaysWhatItCouldNotSave) {
     for (std::string a : row.args) {
         if (a == "{path}") a = path.string();
         if (a == "{source}") a = source.string();
+        if (a == "launcher.home={home}") a = "launcher.home=" + (dir / "home").string();
         argv.push_back(a);
     }
     ProcessOptions options;
