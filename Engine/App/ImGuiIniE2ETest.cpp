@@ -96,6 +96,7 @@ TEST(ImGuiIniE2E, TheLayoutIsHandedOverAsTextBothWays) {
     } cases[] = {
         {{"--game", "ossel"}, "OSSEL", false},
         {{"--game", "launcher", "--game-arg", "launcher.server=http://127.0.0.1:9"}, "LAUNCHER", false},
+        {{"--studio", "--project", (Vorn::Testing::SourceDir() / "Games/Tamsek").string()}, "VORNSTUDIO", false},
         {{"--game", "ossel"}, "OSSEL", true},
     };
     for (const Case& c : cases) {
