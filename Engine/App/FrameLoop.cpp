@@ -26,6 +26,7 @@
 #include <stdexcept>
 
 #include "Engine/App/ImGuiFonts.h"
+#include "Engine/App/InterfaceLayout.h"
 #include "Engine/App/LoadingScreen.h"
 #include "Engine/Graphics/BitmapText.h"
 #include "Engine/Graphics/GlHelpers.h"
@@ -236,7 +237,10 @@ void TeardownUi(InitStages* stages) {
                 shape = nullptr;
             }
         }
-        if (stages->imguiContext) ImGui::DestroyContext();
+        if (stages->imguiContext) {
+            Layout::SaveAtEnd();
+            ImGui::DestroyContext();
+        }
         if (stages->textRenderer) Text::BitmapText::Shutdown();
     }
     delete stages;
@@ -345,10 +349,9 @@ void StartImGui(GLFWwindow* window, bool hidden, InitStages& stages, const std::
     stages.imguiContext = true;
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    // ImGui's own default is "imgui.ini" in the working folder, wherever the player started us.
-    static std::string iniName;
-    iniName = hidden ? std::string() : iniFile.string();
-    io.IniFilename = iniName.empty() ? nullptr : iniName.c_str();
+    // ImGui's own default is "imgui.ini" in the working folder, wherever the player started us;
+    // the layout is read and written by the program itself instead.
+    Layout::Load(hidden ? std::filesystem::path() : iniFile);
     ImGui::StyleColorsDark();
     Fonts::LoadImGuiFonts();
     if (!ImGui_ImplGlfw_InitForOpenGL(window, true)) throw std::runtime_error("ImGui GLFW initialization failed");
@@ -624,6 +627,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // 20. Interface draw.
     if (ui) {
         ImGui::Render();
+        Layout::SaveWhenWanted();
         Window::UpdateCursor(win);
         const double submit0 = clocked ? GlClock::ThreadMs() : 0.0;
         if (ImDrawData* data = ImGui::GetDrawData(); Draws(data)) ImGui_ImplOpenGL3_RenderDrawData(data);

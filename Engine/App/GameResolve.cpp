@@ -1,7 +1,7 @@
 #include "Engine/App/GameResolve.h"
 
 #include <cstdint>
-#include <fstream>
+#include <sstream>
 #include <functional>
 #include <stdexcept>
 
@@ -24,9 +24,12 @@ std::string AsciiLower(std::string s) {
 }
 
 // Calls `take` for every key=value line of the file; `take` returns false to stop reading.
-// Empty lines, lines without '=' and lines starting with '#' are skipped.
+// Empty lines, lines without '=' and lines starting with '#' are skipped. A few lines of ours: a
+// larger file, a pipe or a device there is not read.
 void ReadKeyValues(const fs::path& file, const std::function<bool(const std::string&, const std::string&)>& take) {
-    std::ifstream in(file);
+    std::string text;
+    if (Vorn::Util::ReadWholeFileCapped(file, 1u << 20, text) != Vorn::Util::CappedRead::Read) return;
+    std::istringstream in(text);
     std::string line;
     while (in && std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;

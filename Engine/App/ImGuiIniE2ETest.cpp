@@ -82,3 +82,40 @@ TEST(ImGuiIniE2E, TheLayoutFileStaysInTheDataFolder) {
         if (name == "ossel") EXPECT_EQ(run.inis.size(), 1u) << "the layout is kept for the next run";
     }
 }
+
+// The layout goes to the interface library as text and comes back from it as text: a window's
+// place kept by an earlier run (one this run never opens) is still in the file afterwards, and a
+// run with a 2 GiB file there starts, keeps that file aside and writes a fresh layout.
+TEST(ImGuiIniE2E, TheLayoutIsHandedOverAsTextBothWays) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    const std::string planted = "[Window][Kept by an earlier run]\nPos=12,34\nSize=56,78\nCollapsed=0\n\n";
+    struct Case {
+        std::vector<std::string> args;
+        const char* folder;
+        bool huge;
+    } cases[] = {
+        {{"--game", "ossel"}, "OSSEL", false},
+        {{"--game", "launcher", "--game-arg", "launcher.server=http://127.0.0.1:9"}, "LAUNCHER", false},
+        {{"--studio", "--project", (Vorn::Testing::SourceDir() / "Games/Tamsek").string()}, "VORNSTUDIO", false},
+        {{"--game", "ossel"}, "OSSEL", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.huge ? " huge" : ""));
+        TempDir dir("vorn-imgui-text");
+        const fs::path ini = dir / "data" / c.folder / "imgui.ini";
+        Vorn::Testing::WriteBytes(ini, planted);
+        if (c.huge) fs::resize_file(ini, uint64_t(2) << 30);
+        std::vector<std::string> args = c.args;
+        if (args[1] == "launcher") args.insert(args.end(), {"--game-arg", "launcher.home=" + (dir / "home").string()});
+        const IniRun run = RunIn(dir.Path(), args);
+        ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+        const std::string after = Vorn::Testing::ReadBytes(ini);
+        if (c.huge) {
+            EXPECT_EQ(fs::file_size(ini.string() + ".damaged"), uint64_t(2) << 30);
+            EXPECT_EQ(after.find("[Window][Kept by an earlier run]"), std::string::npos);
+            EXPECT_NE(run.result.err.find("window layout " + ini.string() + " is damaged"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(after.find(planted), std::string::npos) << after;
+    }
+}

@@ -151,8 +151,16 @@ int32_t ReadExpectedTicks(const std::filesystem::path& path) {
 
 bool WriteTimingFile(const std::filesystem::path& path, uint32_t ticks, int64_t ms) {
     // Beside the settings in the data folder: replaced whole, never written through a link.
-    return Util::WriteFileAtomic(path, "# Vorn loading screen: work units in the last full load\nticks=" +
-                                           std::to_string(ticks) + "\nms=" + std::to_string(ms) + "\n");
+    std::string error;
+    const bool written = Util::WriteFileAtomic(path, "# Vorn loading screen: work units in the last full load\nticks=" +
+                                                         std::to_string(ticks) + "\nms=" + std::to_string(ms) + "\n",
+                                               &error);
+    // Said once a failing stretch; the next load only guesses its length.
+    static bool failing = false;
+    if (!written && !failing)
+        std::fprintf(stderr, "Loading: timing not saved to %s: %s\n", path.string().c_str(), error.c_str());
+    failing = !written;
+    return written;
 }
 
 LoadingScreen& LoadingScreen::Instance() {

@@ -20,6 +20,7 @@
 
 #include "Engine/App/WorkPool.h"
 #include "Engine/Platform/Ascii.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 
 namespace Vorn::Package {
@@ -197,20 +198,27 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     if (ec) return Fail("cannot list " + folder.string() + ": " + ec.message());
     std::sort(names.begin(), names.end());  // byte order, as the reader checks
 
+    // A folder, device or socket at the output (or at its temporary's name) is left as it is.
+    if (std::string why = Vorn::Util::NotOurs(output); !why.empty()) return Fail("cannot write " + output.string() + ": " + why);
     if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);  // errors show up at the write
     fs::path temporary = output;
     temporary += ".tmp";
+    if (std::string why = Vorn::Util::NotOurs(temporary); !why.empty())
+        return Fail("cannot write " + temporary.string() + ": " + why);
     // Entries go straight to the temporary file and the table follows them, so memory holds
     // a few files per worker whatever the folder's size. The header is written last, over the
     // 32 bytes kept for it.
     // Whatever stands at the temporary's name (a planted link among others) is removed, never
     // written through: the file is made new, and only then opened for the stream.
-    fs::remove(temporary, ec);
+    Vorn::Util::RemoveOwnFile(temporary);
     const int made = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (made < 0) return Fail("cannot write " + temporary.string());
     close(made);
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail("cannot write " + temporary.string());
+    if (!out) {
+        fs::remove(temporary, ec);
+        return Fail("cannot write " + temporary.string());
+    }
     PackWriter writer{out};
     Progress progress;
     progress.on = isatty(STDERR_FILENO) != 0;
@@ -342,11 +350,12 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     if (!out) return writeFailed();
 
     progress.Clear();
+    // What stands at the output was looked at above: a file of ours (or a pipe) is replaced whole.
     fs::rename(temporary, output, ec);
     if (ec) {
-        fs::remove(output, ec);
-        fs::rename(temporary, output, ec);
-        if (ec) return Fail("cannot write " + output.string() + ": " + ec.message());
+        const std::string why = ec.message();
+        fs::remove(temporary, ec);
+        return Fail("cannot write " + output.string() + ": " + why);
     }
 
     std::cout << "Packed " << names.size() << " files (" << squeezed << " squeezed), " << total / 1024 << " KB into "

@@ -8,6 +8,7 @@
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
+using Vorn::Testing::ReadBytes;
 using Vorn::Testing::RunProcess;
 using Vorn::Testing::RunVorn;
 using Vorn::Testing::TempDir;
@@ -93,4 +94,23 @@ TEST(PackToolE2E, LargeFilePacksWithACappedCompressor) {
     const double allowed = 32 + 8 + 2.0 * kSize / 1048576.0;
     std::printf("packing one file of %.1f MB peaked at %.1f MB (allowed %.1f)\n", kSize / 1048576.0, peakMb, allowed);
     EXPECT_LT(peakMb, allowed);
+}
+
+// A folder at the output, empty or not, is refused before anything is written: the folder stays
+// as it was and no temporary is left beside it.
+TEST(PackToolE2E, AFolderAtTheOutputIsRefusedAndNothingIsLeft) {
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty folder" : "folder with a file");
+        TempDir dir;
+        WriteBytes(dir / "src" / "main.lua", "return 1\n");
+        const std::filesystem::path out = dir / "game.vorn";
+        std::filesystem::create_directories(out);
+        if (!empty) WriteBytes(out / "keep.txt", "keep");
+        const auto r = RunVorn({"--pack", (dir / "src").string(), out.string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "pack: cannot write " + out.string() + ": Is a directory\n");
+        EXPECT_TRUE(std::filesystem::is_directory(out));
+        if (!empty) EXPECT_EQ(ReadBytes(out / "keep.txt"), "keep");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "only src and the folder";
+    }
 }

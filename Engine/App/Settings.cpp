@@ -217,7 +217,8 @@ SettingsFile::SettingsFile(fs::path path_, bool persist_, const UserSettings& de
     dirty = true;  // until the file is read, the first save writes it
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status) || fs::is_directory(status)) return;  // a folder fails the first save instead
+    // A folder, device or socket is left as it is: the first save says once that it cannot be written.
+    if (!fs::exists(status) || (!fs::is_regular_file(status) && !Vorn::Util::NotOurs(path).empty())) return;
     std::string text;
     const Vorn::Util::CappedRead read = Vorn::Util::ReadWholeFileCapped(path, kMaxSettingsBytes, text);
     if (read == Vorn::Util::CappedRead::Read) {

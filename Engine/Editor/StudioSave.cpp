@@ -103,8 +103,8 @@ void Studio::SaveSources(Project& project, const RenameFunction& rename) {
             std::error_code ec;
             fs::create_directories(entry.target.parent_path(), ec);
             if (ec) throw fs::filesystem_error("create_directories", entry.target.parent_path(), ec);
-            if (!Util::WriteTemporaryBeside(entry.target, entry.buffer->text, entry.temporary).Ok())
-                throw std::runtime_error("Could not write " + entry.buffer->path);
+            const Util::AtomicResult written = Util::WriteTemporaryBeside(entry.target, entry.buffer->text, entry.temporary);
+            if (!written.Ok()) throw std::runtime_error("Could not write " + entry.buffer->path + " (" + written.message + ")");
         }
         for (PlanEntry& entry : plan) {
             if (entry.existed) {

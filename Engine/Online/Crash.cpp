@@ -42,7 +42,8 @@ void MoveToSent(const fs::path& file, const fs::path& folder) {
     if (file.empty() || folder.empty()) return;  // the report was never written
     std::error_code ec;
     fs::create_directories(folder / "sent", ec);
-    fs::rename(file, folder / "sent" / file.filename(), ec);
+    const fs::path sent = folder / "sent" / file.filename();
+    if (Util::NotOurs(sent).empty()) fs::rename(file, sent, ec);  // a node put there stays
 }
 
 void UploadReport(std::string endpoint, std::string json, std::string path, std::string folder, UploadState state) {

@@ -262,7 +262,8 @@ void CaptureNative(const char* headline, uint32_t code, void* faultAddress) {
         p.Raw(id);
         p.Raw(".json");
         path[p.n] = '\0';
-        int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        // A fresh name: nothing standing there (a planted link or node) is ever written through.
+        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             WriteAll(fd, json, n);
             fsync(fd);

@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -351,8 +352,16 @@ Got Download(const std::string& url, const Headers& headers, const std::filesyst
         }
         bool append = status == 206 && offset > 0;
         if (!append) count = 0;
-        // Never through a link planted at the partial file's name.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+        // Never through a link planted at the partial file's name, and never into a pipe, a device
+        // or another user's file standing there.
+        struct stat there {};
+        if (::lstat(path.c_str(), &there) == 0 && (!S_ISREG(there.st_mode) || there.st_uid != ::geteuid())) {
+            sinkError = "cannot write " + path.filename().string() + ": something not this user's file is there";
+            return false;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                (append ? O_APPEND : O_TRUNC),
+                              0644);
         file.reset(fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb"));
         if (!file && fd >= 0) ::close(fd);
         if (!file) {

@@ -187,9 +187,49 @@ int CreateTemporary(int folder, const fs::path& path, const std::string& content
     return EEXIST;
 }
 
+// A folder needs no look first: rename(2) never replaces one by a file.
+AtomicResult Refused(const fs::path& path) {
+    AtomicResult r;
+    const std::string why = NotOurs(path, &r.code);
+    if (why.empty() || r.code == EISDIR) return {};
+    r.stage = AtomicStage::Write;
+    r.message = why;
+    return r;
+}
+
 }  // namespace
 
+std::string NotOurs(const fs::path& path, int* code) {
+    struct stat st {};
+    if (code) *code = 0;
+    if (::stat(path.c_str(), &st) != 0) return "";  // nothing there, or a link to nothing
+    const char* kind = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device node"
+                       : S_ISSOCK(st.st_mode)                      ? "a socket"
+                                                                   : nullptr;
+    if (S_ISDIR(st.st_mode)) {
+        if (code) *code = EISDIR;
+        return std::strerror(EISDIR);
+    }
+    if (kind) {
+        if (code) *code = ENOTSUP;
+        return std::string(kind) + " is there, not a file; left as it is";
+    }
+    // A link is replaced itself, so only a file standing there in its own name must be ours.
+    struct stat own {};
+    if (::lstat(path.c_str(), &own) == 0 && S_ISREG(own.st_mode) && own.st_uid != ::geteuid()) {
+        if (code) *code = EPERM;
+        return "the file there is another user's; left as it is";
+    }
+    return "";
+}
+
+bool RemoveOwnFile(const fs::path& path) {
+    if (!NotOurs(path).empty()) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 AtomicResult WriteTemporaryBeside(const fs::path& path, const std::string& contents, fs::path& temporary, int mode) {
+    if (AtomicResult refused = Refused(path); !refused.Ok()) return refused;
     Fd folder;
     if (int err = OpenFolder(path, folder)) return Fail(AtomicStage::Write, err);
     std::string name;
@@ -201,6 +241,7 @@ AtomicResult WriteTemporaryBeside(const fs::path& path, const std::string& conte
 AtomicResult ReplaceFileAtomic(const fs::path& path, const std::string& contents, int mode) {
     const std::string target = path.filename().string();
     if (target.empty() || target == "." || target == "..") return Fail(AtomicStage::Write, EISDIR);
+    if (AtomicResult refused = Refused(path); !refused.Ok()) return refused;
     Fd folder;
     if (int err = OpenFolder(path, folder)) return Fail(AtomicStage::Write, err);
     std::string name;
@@ -245,6 +286,12 @@ fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string
         }
         return copy;
     }
+    for (const fs::path& end : {path, copy}) {
+        if (std::string refusal = NotOurs(end); !refusal.empty()) {
+            if (error) *error = refusal;
+            return {};
+        }
+    }
     std::error_code ec;
     fs::rename(path, copy, ec);
     if (ec) {
@@ -256,6 +303,8 @@ fs::path KeepDamaged(const fs::path& path, const std::string* bytes, std::string
 
 std::string ReportDamagedSave(const fs::path& path, const std::string* bytes, const std::string& log,
                               const std::string& what, const std::string& damage, bool* kept) {
+    if (kept) *kept = false;
+    if (!NotOurs(path).empty()) return "";
     std::string error;
     const fs::path copy = KeepDamaged(path, bytes, &error);
     if (kept) *kept = !copy.empty();
@@ -273,6 +322,15 @@ bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::str
     AtomicResult r = ReplaceFileAtomic(path, contents, mode);
     if (error) *error = r.message;
     return r.Ok();
+}
+
+bool WriteNamedOutput(const fs::path& path, const std::string& contents, std::string* error) {
+    std::error_code ec;
+    if (path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) {
+        if (error) *error = std::strerror(ENOENT);
+        return false;
+    }
+    return WriteFileAtomic(path, contents, error);
 }
 
 }  // namespace Vorn::Util

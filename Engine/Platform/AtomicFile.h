@@ -12,6 +12,8 @@
 // A writer holds its temporary locked until the rename. A temporary a killed writer left behind
 // (of exactly that form for that target, a file of this user, unlocked, untouched for 10 s) is
 // removed by the next replacement of the same target, or by RemoveStaleTemporaries.
+// What the program does not own is never replaced: a folder, a device node, a socket (or a link
+// to one) or another user's file at the target fails the write, the thing left as it is.
 #include <filesystem>
 #include <string>
 
@@ -34,6 +36,16 @@ struct AtomicResult {
 // set exactly on the new file before a byte is written (0600 for files holding a credential).
 inline constexpr int kUmaskMode = -1;
 
+// Why what stands at `path` is not the program's to replace, keep aside or remove: "" when it is
+// (nothing, a regular file of this user, a pipe, a link to one of these or a dangling link); else
+// the reason as a writer's failure shows it ("a device node is there, not a file; left as it is").
+// A folder's reason is the system's own "Is a directory".
+std::string NotOurs(const std::filesystem::path& path, int* code = nullptr);
+
+// Removes the file at `path` when it is the program's (see NotOurs); true when nothing is left there
+// that the program owns. A device, socket or folder there stays as it is.
+bool RemoveOwnFile(const std::filesystem::path& path);
+
 // Safe to call from any thread; keeps no shared state. The parent folders are created first
 // (a failure there shows up as a failed write).
 AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::string& contents, int mode = kUmaskMode);
@@ -42,6 +54,10 @@ AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::str
 // `error` is given, it receives the system's error text.
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr,
                      int mode = kUmaskMode);
+
+// WriteFileAtomic for an output the player named (a report, a recording): its folder must be
+// there already; none is made for it.
+bool WriteNamedOutput(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
 
 // A new, complete and flushed file beside `path` holding `contents`; its name goes to
 // `temporary`. The caller renames it into place (or removes it). Stage is Write or Done.
@@ -53,12 +69,15 @@ void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // A save the game could not take whole is kept beside itself as "<name>.damaged" (the newest
 // one replaces an older copy) before anything overwrites it. Copies the bytes given (the file
-// as it was read) or, with none, moves the file there (for one too large to read). Returns the
-// copy's path, or empty with the reason in `error`.
+// as it was read) or, with none, moves the file there (for one too large to read, or a pipe); what
+// the program does not own (NotOurs) is never moved. Returns the copy's path, or empty with the
+// reason in `error`.
 std::filesystem::path KeepDamaged(const std::filesystem::path& path, const std::string* bytes, std::string* error = nullptr);
 // KeepDamaged for a game's save found damaged at start: logs "<log>: the <what> <path> is damaged
 // (<damage>); kept as <copy>" to the error stream and returns the notice the game shows once,
 // "Your <what> was damaged. A copy is kept as <name>.damaged."; `kept` tells whether the copy was made.
+// A path holding what the program does not own gets neither line nor notice ("" back): the file is
+// left as it is and the game's first save says once that it could not be written.
 std::string ReportDamagedSave(const std::filesystem::path& path, const std::string* bytes, const std::string& log,
                               const std::string& what, const std::string& damage, bool* kept = nullptr);
 

@@ -4,11 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -320,4 +324,97 @@ TEST(WriteFileAtomic, TemporariesOfKilledWritersGoWithTheNextWrite) {
     EXPECT_FALSE(fs::exists(dir / others[8]));
     EXPECT_EQ(ReadBytes(target), "two\n");
     EXPECT_EQ(TemporaryLike(dir.Path()).size(), others.size() - 1);
+}
+
+// What stands at a target decides whether the program may replace it, keep it aside or remove
+// it: its own file, a pipe and a link are its to handle; a device, a socket (or a link to one)
+// and another user's file are left exactly as they are, with the reason.
+TEST(WriteFileAtomic, WhatIsNotTheProgramsIsNeverReplacedMovedOrRemoved) {
+    struct Case {
+        const char* name;
+        bool ours;
+        const char* reason;  // in the failed write's message
+    } cases[] = {
+        {"own file", true, ""},
+        {"pipe", true, ""},
+        {"link to own file", true, ""},
+        {"dangling link", true, ""},
+        {"device node", false, "a device node is there, not a file; left as it is"},
+        {"link to a device node", false, "a device node is there, not a file; left as it is"},
+        {"socket", false, "a socket is there, not a file; left as it is"},
+        {"another user's file", false, "the file there is another user's; left as it is"},
+    };
+    std::string skipped;  // the kinds this machine cannot make
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path target = dir / "save.ini", node = dir / "node", own = dir / "own.txt";
+        WriteBytes(own, "own\n");
+        const std::string name = c.name;
+        if (name == "own file") WriteBytes(target, "old\n");
+        if (name == "pipe") ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        if (name == "link to own file") fs::create_symlink(own, target);
+        if (name == "dangling link") fs::create_symlink(dir / "nothing", target);
+        if (name == "device node" || name == "link to a device node") {
+            const fs::path at = name == "device node" ? target : node;
+            if (::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+                skipped += name + " (mknod: " + std::strerror(errno) + ") ";
+                continue;
+            }
+            if (at == node) fs::create_symlink(node, target);
+        }
+        if (name == "socket") {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, target.c_str(), sizeof address.sun_path - 1);
+            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(s);
+        }
+        if (name == "another user's file") {
+            WriteBytes(target, "theirs\n");
+            if (::chown(target.c_str(), 65534, 65534) != 0) {
+                skipped += name + " (giving a file away needs root) ";
+                continue;
+            }
+        }
+        struct stat before {};
+        ::lstat(target.c_str(), &before);
+
+        EXPECT_EQ(Vorn::Util::NotOurs(target).empty(), c.ours);
+        std::string error;
+        EXPECT_EQ(WriteFileAtomic(target, "new\n", &error), c.ours) << error;
+        if (c.ours) {
+            EXPECT_EQ(ReadBytes(target), "new\n");
+            EXPECT_EQ(ReadBytes(own), "own\n");
+            continue;
+        }
+        EXPECT_EQ(error, c.reason);
+        EXPECT_TRUE(Vorn::Util::KeepDamaged(target, nullptr, &error).empty());
+        EXPECT_FALSE(Vorn::Util::RemoveOwnFile(target));
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".damaged")));
+        EXPECT_EQ(Leftovers(dir.Path()), 0);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "not made here: " << skipped;
+}
+
+// A damaged save is never moved over a device standing at its copy's name.
+TEST(KeepDamaged, ADeviceAtTheCopysNameStays) {
+    TempDir dir;
+    const fs::path save = dir / "save.ini", copy = dir / "save.ini.damaged";
+    WriteBytes(save, "damaged\n");
+    if (::mknod(copy.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod: " << std::strerror(errno);
+    std::string error;
+    EXPECT_TRUE(Vorn::Util::KeepDamaged(save, nullptr, &error).empty());
+    EXPECT_EQ(error, "a device node is there, not a file; left as it is");
+    const std::string bytes = "damaged\n";
+    EXPECT_TRUE(Vorn::Util::KeepDamaged(save, &bytes, &error).empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(copy.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(ReadBytes(save), "damaged\n");
 }

@@ -1,15 +1,17 @@
 #include "Engine/Platform/Util.h"
 
-#include <fstream>
-
+#include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -206,42 +208,55 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return false;
-    file.seekg(0);
+namespace {
+
+// Reads a regular file whole, at most maxBytes (one more byte tells a larger file). Nothing else
+// is opened: a pipe or a device would hold the read, and opening some devices does something.
+CappedRead ReadRegular(const std::filesystem::path& path, uint64_t maxBytes, std::string& out) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return CappedRead::Unreadable;
+    // Non-blocking, so a pipe put there since the look above is not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return CappedRead::Unreadable;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return CappedRead::Unreadable;
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return CappedRead::TooLarge;
     std::string bytes;
     try {
-        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(static_cast<size_t>(st.st_size) + 1);
     } catch (const std::exception&) {
-        return false;
+        return CappedRead::TooLarge;
     }
-    if (size > 0 && !file.read(bytes.data(), size)) return false;
+    size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            // A file still growing is held to the cap all the same.
+            if (bytes.size() > maxBytes) return CappedRead::TooLarge;
+            bytes.resize(std::min<uint64_t>(maxBytes + 1, uint64_t(bytes.size()) * 2 + 4096));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return CappedRead::Unreadable;
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    if (have > maxBytes) return CappedRead::TooLarge;
+    bytes.resize(have);
     out = std::move(bytes);
-    return true;
+    return CappedRead::Read;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+    return ReadRegular(path, std::numeric_limits<uint64_t>::max() - 1, out) == CappedRead::Read;
 }
 
 CappedRead ReadWholeFileCapped(const std::filesystem::path& path, uint64_t maxBytes, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return CappedRead::Unreadable;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return CappedRead::Unreadable;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0) return CappedRead::Unreadable;
-    if (static_cast<uint64_t>(size) > maxBytes) return CappedRead::TooLarge;
-    file.seekg(0);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    if (size > 0 && !file.read(bytes.data(), size)) return CappedRead::Unreadable;
-    // A file still growing is held to the cap all the same.
-    if (file.peek() != std::char_traits<char>::eof()) return CappedRead::TooLarge;
-    out = std::move(bytes);
-    return CappedRead::Read;
+    return ReadRegular(path, maxBytes, out);
 }
 
 namespace {

@@ -50,7 +50,8 @@ private:
     std::optional<int64_t> last_;
 };
 
-// The whole of a regular file on disk; false when it cannot be read (a folder cannot).
+// The whole of a regular file on disk; false when it cannot be read. Nothing but a regular file
+// (or a link to one) is opened, so a pipe, a device or a folder there is no read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 
 // The same for a file that must stay under a size: one larger than maxBytes is refused before a

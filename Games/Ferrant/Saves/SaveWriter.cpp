@@ -1,6 +1,7 @@
 #include "Games/Ferrant/Saves/SaveWriter.h"
 
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -117,12 +118,20 @@ void SaveWriter::Run() {
         busy_ = true;
         hold.unlock();
         const bool ok = write_(path_, text);
-        const std::string error = ok ? "" : "could not save to " + path_.generic_string();
+        std::string error;
         if (!ok) {
+            // A device or another user's file there is named; a folder fails as any write does.
+            int code = 0;
+            const std::string why = Vorn::Util::NotOurs(path_, &code);
+            error = "could not save to " + path_.generic_string() + (why.empty() || code == EISDIR ? "" : ": " + why);
+        }
+        // Said once a failing stretch: the scripts save at every change.
+        if (!ok && !failing_) {
             const std::string line = "FERRANT: " + error + "\n";
             std::fputs(line.c_str(), stderr);
             std::fflush(stderr);
         }
+        failing_ = !ok;
         hold.lock();
         lastError_ = error;
         busy_ = false;

@@ -57,6 +57,7 @@ private:
     std::string pendingText_, lastError_;
     std::thread worker_;
     bool pending_ = false, busy_ = false, stop_ = false;
+    bool failing_ = false;  // the worker's last write failed (the worker alone uses it)
     int writes_ = 0;
 };
 

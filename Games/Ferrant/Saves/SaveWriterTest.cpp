@@ -107,8 +107,10 @@ TEST(SaveWriter, AnUnwritablePathIsReportedAndTheNextSubmissionTriesAgain) {
     writer.Submit("two");
     writer.WaitIdle();
     const std::string err = testing::internal::GetCapturedStderr();
-    const std::string line = "FERRANT: could not save to " + path.generic_string() + "\n";
-    EXPECT_EQ(err, line + line);
+    // Said once for the failing stretch, though both submissions were tried.
+    EXPECT_EQ(err, "FERRANT: could not save to " + path.generic_string() + "\n");
+    EXPECT_EQ(writer.Writes(), 2);
+    EXPECT_EQ(writer.LastError(), "could not save to " + path.generic_string());
 }
 
 TEST(SaveWriter, PlantedLinksAreNeverWrittenThrough) {

@@ -14,9 +14,31 @@ namespace fs = std::filesystem;
 
 namespace Launcher {
 
+namespace {
+
+// A regular file opened for reading, or -1 with errno: a pipe or a device there is never opened,
+// so it can neither hold the job nor be read for ever.
+int OpenRegular(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = ENOTSUP;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
 void CopyFileReplacing(const fs::path& source, const fs::path& target, std::error_code& error) {
     error.clear();
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = OpenRegular(source);
     if (in < 0) {
         error.assign(errno, std::generic_category());
         return;
@@ -53,7 +75,7 @@ void CopyFileReplacing(const fs::path& source, const fs::path& target, std::erro
 }
 
 std::string FileSha256(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegular(path);
     if (fd < 0) return {};
     Vorn::Util::Sha256 sha;
     std::vector<unsigned char> block(65536);
@@ -135,13 +157,44 @@ void CopyTree(const fs::path& source, const fs::path& target, std::error_code& e
     CopyEntry(source, target, error);
 }
 
+namespace {
+
+// The lock needs only a read descriptor. A lock file this user cannot open (left by a run as
+// another user, or made unreadable) is in the user's own games folder: it is replaced. A folder,
+// device or socket there stays as it is and the open fails.
+int OpenLockFile(const fs::path& path) {
+    const int flags = O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    struct stat st {};
+    const bool there = ::lstat(path.c_str(), &st) == 0;
+    if (there && (S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        return -1;
+    }
+    if (!there || S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), flags, 0644);
+        if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
+    }
+    // A link, a pipe, or a file this user may not open.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    return ::open(path.c_str(), flags | O_EXCL, 0644);
+}
+
+}  // namespace
+
 StagingLock::StagingLock(const fs::path& staging) : path_(fs::path(staging.string() + ".lock")) {
     // The file goes when its lock is let go, so a lock taken on a file that has just gone (or
     // been made anew) is not the lock: try again on the one the name holds now.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = OpenLockFile(path_);
         if (fd < 0) {
+            if (errno == EEXIST) continue;  // made anew by another Launcher between the two steps
             error_.assign(errno, std::generic_category());
+            return;
+        }
+        struct stat kind {};
+        if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
+            ::close(fd);
+            error_.assign(ENOTSUP, std::generic_category());
             return;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

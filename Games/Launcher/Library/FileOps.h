@@ -24,7 +24,9 @@ void CopyTree(const std::filesystem::path& source, const std::filesystem::path& 
 
 // The lock on a build's staging folder ("<staging>.lock" beside it), so that of two Launchers
 // installing one build into one games folder only one assembles it. The kernel lets it go when
-// its process ends, however it ends; the file goes when the lock is let go.
+// its process ends, however it ends; the file goes when the lock is let go. The lock needs only
+// a read descriptor; a lock file this user cannot open (another user's, or mode 000) is replaced,
+// as it lies in the user's own folder. A folder, device or socket there is left as it is.
 class StagingLock {
 public:
     // Tries once, without waiting.
@@ -35,6 +37,7 @@ public:
     bool Held() const { return fd_ >= 0; }
     bool Busy() const { return busy_; }  // another job holds it
     const std::error_code& Error() const { return error_; }  // why it could not be tried
+    const std::filesystem::path& Path() const { return path_; }
 
 private:
     std::filesystem::path path_;

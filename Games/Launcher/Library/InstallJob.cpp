@@ -217,7 +217,7 @@ void GameLibrary::RunInstall(Job& job) {
     }
     if (!lock.Held()) {
         job.Fail(IsDiskFull(lock.Error()) ? "not enough disk space: cannot write to " + gameDir.string()
-                                          : "cannot write to " + gameDir.string() + " (" + lock.Error().message() + ")");
+                                          : "cannot lock " + lock.Path().string() + " (" + lock.Error().message() + ")");
         return;
     }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -453,14 +456,21 @@ TEST_F(InstallJob, AFullDiskIsNamedAndLeavesNothingBehind) {
     }
 }
 
-// The second Launcher of the test below, run as a process of its own: installs the build it is
-// given into the folder it is given and says how its job ended.
+// The second Launcher of the tests below, run as a process of its own (as the user it is told,
+// when it is told one): installs the build it is given into the folder it is given and says how
+// its job ended.
 TEST(InstallJobSecondLauncher, InstallsWhatItIsTold) {
     const auto root = Vorn::Util::GetEnv("VORN_TEST_SECOND_LAUNCHER_ROOT");
     if (!root) GTEST_SKIP() << "started by InstallJob.TwoLaunchersOneBuild";
+    if (const auto user = Vorn::Util::GetEnv("VORN_TEST_SECOND_LAUNCHER_UID")) {
+        const uid_t uid = static_cast<uid_t>(std::stoul(*user));
+        ASSERT_EQ(::setgroups(0, nullptr), 0);
+        ASSERT_EQ(::setgid(uid), 0);
+        ASSERT_EQ(::setuid(uid), 0);
+    }
     GameLibrary lib(*root);
     lib.SetServerBase(Vorn::Util::GetEnvOr("VORN_TEST_SECOND_LAUNCHER_SERVER", ""));
-    auto job = lib.Install("demo", 2);
+    auto job = lib.Install("demo", std::stoi(Vorn::Util::GetEnvOr("VORN_TEST_SECOND_LAUNCHER_BUILD", "2")));
     const int32_t state = Finish(job);
     std::printf("second launcher: %d %s\n", state, job->Error().c_str());
 }
@@ -503,3 +513,61 @@ TEST_F(InstallJob, TwoLaunchersOneBuild) {
     EXPECT_EQ(Finish(after), kJobDone) << after->Error();
 }
 
+
+// A lock file left by another user (a run as root that was killed) or made unreadable is in the
+// user's own games folder: the install replaces it and runs. A device node at the lock's name is
+// left as it is and the failure names the lock file. Run as a user of its own, so that the file modes
+// bind as they do for a player.
+TEST_F(InstallJob, ALockFileTheUserCannotOpenIsReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a lock file of another user and to run as one";
+    constexpr uid_t kPlayer = 65534;
+    struct Case {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        bool node;
+    } cases[] = {
+        {"another user's", 0, 0644, false},
+        {"another user's, mode 000", 0, 0, false},
+        {"the player's, mode 000", kPlayer, 0, false},
+        {"a device node", kPlayer, 0666, true},
+    };
+    int build = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.Publish("demo", build, "bin/run", kBuild1);
+        const fs::path lock = root_ / "games/demo" / (std::to_string(build) + ".new.lock");
+        if (c.node) ASSERT_EQ(::mknod(lock.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+        else WriteBytes(lock, "");
+        ASSERT_EQ(::chown(lock.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+        for (const auto& e : fs::recursive_directory_iterator(root_.Path()))
+            if (e.path() != lock) ASSERT_EQ(::lchown(e.path().c_str(), kPlayer, kPlayer), 0);
+        ASSERT_EQ(::chown(root_.Path().c_str(), kPlayer, kPlayer), 0);
+
+        Vorn::Testing::ProcessOptions options;
+        options.env["VORN_TEST_SECOND_LAUNCHER_ROOT"] = root_.Path().string();
+        options.env["VORN_TEST_SECOND_LAUNCHER_SERVER"] = server_.Base();
+        options.env["VORN_TEST_SECOND_LAUNCHER_UID"] = std::to_string(kPlayer);
+        options.env["VORN_TEST_SECOND_LAUNCHER_BUILD"] = std::to_string(build);
+        options.timeoutMs = 60000;
+        const auto run = Vorn::Testing::RunProcess(
+            {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=InstallJobSecondLauncher.*"}, options);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        if (c.node) {
+            EXPECT_NE(run.out.find("second launcher: " + std::to_string(kJobFailed) + " cannot lock " + lock.string() +
+                                   " (Operation not supported)\n"),
+                      std::string::npos)
+                << run.out;
+            struct stat st {};
+            ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISCHR(st.st_mode));
+            ::unlink(lock.c_str());
+        } else {
+            EXPECT_NE(run.out.find("second launcher: " + std::to_string(kJobDone) + " \n"), std::string::npos) << run.out;
+            ExpectBuild(build, kBuild1);
+            EXPECT_FALSE(fs::exists(lock)) << "the lock went with the job";
+        }
+        ++build;
+    }
+}

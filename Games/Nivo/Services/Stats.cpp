@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <system_error>
 
@@ -167,12 +168,15 @@ void StatsClient::SavePending() {
     Counts all = queued_;
     for (const auto& [key, count] : inFlight_) AddSat(all, key, count);
     if (all.empty()) {
-        std::error_code ec;
-        fs::remove(pendingPath_, ec);
+        Vorn::Util::RemoveOwnFile(pendingPath_);
         return;
     }
-    // A file that cannot be written loses nothing: the counts stay in memory.
-    Vorn::Util::WriteFileAtomic(pendingPath_, PendingText(all));
+    // A file that cannot be written loses nothing: the counts stay in memory. Said once a stretch.
+    std::string error;
+    const bool written = Vorn::Util::WriteFileAtomic(pendingPath_, PendingText(all), &error);
+    if (!written && !pendingUnsavedSaid_)
+        std::fprintf(stderr, "NIVO: stats queue not saved to %s: %s\n", pendingPath_.string().c_str(), error.c_str());
+    pendingUnsavedSaid_ = !written;
 }
 
 void StatsClient::LoadPending() {
@@ -193,8 +197,7 @@ void StatsClient::SetOff(bool off) {
     if (!off) return;
     queued_.clear();
     inFlight_.clear();
-    std::error_code ec;
-    fs::remove(pendingPath_, ec);
+    Vorn::Util::RemoveOwnFile(pendingPath_);
 }
 
 }  // namespace Nivo

@@ -72,6 +72,7 @@ private:
 
     std::string url_;
     std::filesystem::path pendingPath_;
+    bool pendingUnsavedSaid_ = false;  // the queue could not be written; said once a stretch
     bool off_ = false;
     Counts queued_, inFlight_;
     std::future<bool> post_;

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Engine/Online/Hooks.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Session/Session.h"
@@ -208,12 +209,12 @@ void Session::SaveRunOnLeave() {
 }
 
 void Session::DeleteRunSave(int32_t chapter) {
-    std::error_code ec;
+    // A device or folder put at a run save's name stays as it is.
     if (chapter < 0) {
-        fs::remove(RunSave::EndlessPath(savePath), ec);
+        Vorn::Util::RemoveOwnFile(RunSave::EndlessPath(savePath));
         endlessHeader = RunHeader{};
     } else if (chapter <= kBonus) {
-        fs::remove(RunSave::ChapterPath(savePath, chapter), ec);
+        Vorn::Util::RemoveOwnFile(RunSave::ChapterPath(savePath, chapter));
         chapterHeaders[static_cast<size_t>(chapter)] = RunHeader{};
     }
 }

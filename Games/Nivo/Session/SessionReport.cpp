@@ -6,6 +6,7 @@
 
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
+#include "Engine/Platform/AtomicFile.h"
 
 namespace Nivo {
 
@@ -23,8 +24,7 @@ void Session::ReportRun() {
 
 void Session::EndSummary() {
     if (reportPath.empty()) return;
-    std::ofstream out(reportPath, std::ios::trunc);
-    if (!out) return;
+    std::ostringstream out;
     out << "{\"frames\":" << frame << ",\"mode\":" << mode << ",\"result\":" << ResultText()
         << ",\"summary\":" << sim.StateJson() << ",\"perks\":{\"coat\":" << int(perks[0]) << ",\"axe\":" << int(perks[1])
         << ",\"coals\":" << int(perks[2]) << ",\"shoes\":" << int(perks[3]) << "}"
@@ -33,6 +33,7 @@ void Session::EndSummary() {
         << ",\"bath_embers\":" << rescues.bathEmbers << "}"
         << ",\"ads\":{\"shown\":" << adService.ads.shown << ",\"rewarded\":" << adService.ads.rewarded << ",\"closed\":" << adService.ads.closed << "}"
         << ",\"events\":" << CountsJson(eventCounts) << ",\"audio\":" << sound->StatusJson() << "}\n";
+    Vorn::Util::WriteNamedOutput(reportPath, out.str());
 }
 
 void Session::StateJson() {

@@ -8,6 +8,7 @@
 
 #include "Games/Nivo/Data/Audio.h"
 #include "Games/Nivo/Data/Loader.h"
+#include "Engine/Platform/AtomicFile.h"
 
 namespace Nivo {
 
@@ -239,14 +240,10 @@ bool Front::WriteWav(const std::string& path, const std::vector<int16_t>& sample
     PutU16(head, 16);
     head += "data";
     PutU32(head, bytes);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    std::string body;
-    body.reserve(bytes);
+    std::string body = std::move(head);
+    body.reserve(body.size() + bytes);
     for (uint64_t i = 0; i < count; ++i) PutU16(body, static_cast<uint16_t>(samples[size_t(i)]));
-    out.write(body.data(), static_cast<std::streamsize>(body.size()));
-    return static_cast<bool>(out);
+    return Vorn::Util::WriteNamedOutput(path, body);
 }
 
 void Front::Pause() {

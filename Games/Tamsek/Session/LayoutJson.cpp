@@ -6,6 +6,7 @@
 
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Engine/Platform/AtomicFile.h"
 
 namespace Tamsek {
 
@@ -225,9 +226,7 @@ std::string LayoutJsonText(const Session& session) {
 void Session::LayoutJson(const std::string& file) {
     const std::string text = LayoutJsonText(*this);
     if (text.empty()) return;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << text;
+    Vorn::Util::WriteNamedOutput(file, text);
 }
 
 }  // namespace Tamsek

@@ -152,9 +152,10 @@ void WorldEditor::RevertEdits(const Vorn::Games::GameSpec& spec, const SceneData
     if (SafeEditsKey(scene.key)) {
         const std::filesystem::path path = EditsPath(spec, scene.key);
         std::error_code ec;
-        if (std::filesystem::exists(path, ec) && !std::filesystem::remove(path, ec)) {
+        const std::string notOurs = Vorn::Util::NotOurs(path);
+        if (!notOurs.empty() || (std::filesystem::exists(path, ec) && !std::filesystem::remove(path, ec))) {
             SetStatus("Revert FAILED: cannot delete " + path.string());
-            Log(false, status + ": " + ec.message());
+            Log(false, status + ": " + (notOurs.empty() ? ec.message() : notOurs));
             return;
         }
     }

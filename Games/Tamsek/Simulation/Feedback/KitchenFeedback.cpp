@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
 #include "Games/Tamsek/Data/Sound/SoundCatalog.h"
+#include "Engine/Platform/AtomicFile.h"
 
 namespace Tamsek {
 
@@ -395,8 +397,7 @@ void AudioRecorder::Record(Vorn::Audio::Device& device, double seconds) {
 
 bool AudioRecorder::WriteWav() const {
     if (path.empty() || samples.empty()) return false;
-    std::ofstream out(path, std::ios::binary);
-    if (!out) return false;
+    std::ostringstream out;
     auto u32 = [&](uint32_t v) {
         const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
         out.write(b, 4);
@@ -419,7 +420,7 @@ bool AudioRecorder::WriteWav() const {
     out.write("data", 4);
     u32(bytes);
     for (int16_t s : samples) u16(uint16_t(s));
-    return bool(out);
+    return Vorn::Util::WriteNamedOutput(path, out.str());
 }
 
 }  // namespace Tamsek
