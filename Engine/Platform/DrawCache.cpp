@@ -237,7 +237,7 @@ bool SameState(const State& state, const ImDrawList* list) {
 }
 
 // The state's number among those seen (everything is dropped when there are too many).
-uint32_t StateNumber(Table& t, const ImDrawList* list) {
+[[gnu::always_inline]] inline uint32_t StateNumber(Table& t, const ImDrawList* list) {
     // Calls in a row mostly share their list's state.
     if (t.last < t.states.size() && SameState(t.states[t.last], list)) return t.last;
     const State state = StateOf(list);
@@ -456,7 +456,7 @@ struct Move {
 
 // The anchors moved from `from` by one exact amount, and every value derived from each kept its
 // binade at both places.
-bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
+[[gnu::always_inline]] inline bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
     const float by = a[0].at - from[0];
     move.by = by;
     if (by == 0.0f) {
@@ -506,7 +506,7 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
 
 // No vertex of the reach crosses a power of two (or lands on one) when moved by `move`, and each
 // keeps its sign and stays in a binade whose doubled last place divides the move.
-bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
+[[gnu::always_inline]] inline bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
     if (move.by == 0.0f) return true;
     if (at.empty) return true;
     const double by = move.by, lo = at.lo, hi = at.hi;
