@@ -103,9 +103,9 @@ private:
 Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count);
 void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchors* parts, int count);
 
+// What a look-up that gave `found` leaves to do: nothing, the call, or the call kept.
 template <class Call>
-void Draw(ImDrawList* list, Key& key, Call&& call) {
-    const Found found = Replay(list, key);
+void DrawFound(ImDrawList* list, Key& key, Found found, Call&& call) {
     if (found == Found::Replayed) return;
     if (found == Found::Run) return call();
     const Mark mark = Begin(list);
@@ -113,15 +113,15 @@ void Draw(ImDrawList* list, Key& key, Call&& call) {
     Keep(list, key, mark);
 }
 
+template <class Call>
+void Draw(ImDrawList* list, Key& key, Call&& call) {
+    DrawFound(list, key, Replay(list, key), call);
+}
+
 // A moved call kept for its place: the key holds the places.
 template <class Call>
 void DrawPlaced(ImDrawList* list, Key& key, Call&& call) {
-    const Found found = ReplayPlaced(list, key);
-    if (found == Found::Replayed) return;
-    if (found == Found::Run) return call();
-    const Mark mark = Begin(list);
-    call();
-    Keep(list, key, mark);
+    DrawFound(list, key, ReplayPlaced(list, key), call);
 }
 
 // Two calls kept as one entry, each moved by its own anchors (a frame and the letters that ImGui
