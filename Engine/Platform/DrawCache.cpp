@@ -62,6 +62,8 @@ struct Entry {
         Part part[2];
     };
     int32_t moved = -1;  // in the table's moved parts
+    // A moved entry's per-place entry found after it the last time (a place it cannot move to).
+    int32_t placed = -1;
     // Its anchors' places, x then y part by part, beside it: most replays are where it was kept.
     int places = 0;
     float place[4 * Anchors::kMax]{};
@@ -120,6 +122,17 @@ struct Table {
         if (found >= 0) entries[size_t(found)].next = at;
         found = at;
         expected = entries[size_t(at)].next;
+        return at;
+    }
+    // The per-place entry of a moved call that cannot move here, asked for right after the moved
+    // entry: the one found after it the last time is tried before hashing. The chain stays on the
+    // moved entry, so the call after this one is still expected where it was.
+    int FindPlaced(std::string_view key, uint64_t& hash) {
+        Entry* base = found >= 0 ? &entries[size_t(found)] : nullptr;
+        if (base && base->placed >= 0 && Holds(entries[size_t(base->placed)], key)) return base->placed;
+        hash = HashBytes(key.data(), key.size());
+        const int at = slots[Slot(key, hash)];
+        if (at >= 0 && base) base->placed = at;
         return at;
     }
     void Clear() {
@@ -186,17 +199,45 @@ State StateOf(const ImDrawList* list) {
     return w;
 }
 
-// Compared word by word as they are read: a state just written and read back whole would wait
-// on the stores.
+// Compared as they are read, two words at a time where StateWords takes them from one field (a
+// state just written and read back whole would wait on the stores).
 bool SameState(const State& state, const ImDrawList* list) {
-    uint32_t differ = 0;
-    size_t n = 0;
-    StateWords(list, [&](uint32_t v) { differ |= v ^ state[n++]; });
+    const auto kept = [&state](size_t k) {
+        uint64_t v;
+        std::memcpy(&v, state.data() + k, sizeof v);
+        return v;
+    };
+    const auto at = [](const void* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto pointer = [](const void* p) { return uint64_t(reinterpret_cast<uintptr_t>(p)); };
+    static_assert(sizeof(ImVec4) == 16 && sizeof(ImVec2) == 8 && sizeof(void*) == 8);
+    const ImDrawListSharedData* data = list->_Data;
+    const ImVec4& clip = list->_CmdHeader.ClipRect;
+    const ImVec4& stack = list->_ClipRectStack.Size ? list->_ClipRectStack.back() : clip;
+    uint64_t differ = kept(0) ^ (uint64_t(uint32_t(list->Flags)) | uint64_t(std::bit_cast<uint32_t>(list->_FringeScale)) << 32);
+    differ |= kept(2) ^ at(&clip.x);
+    differ |= kept(4) ^ at(&clip.z);
+    differ |= kept(6) ^ at(&stack.x);
+    differ |= kept(8) ^ at(&stack.z);
+    differ |= kept(10) ^ pointer(reinterpret_cast<const void*>(list->_CmdHeader.TextureId));
+    differ |= kept(12) ^ pointer(data);
+    if (data) {
+        const ImFontAtlas* atlas = data->Font ? data->Font->ContainerAtlas : nullptr;
+        differ |= kept(14) ^ at(&data->TexUvWhitePixel.x);
+        differ |= state[16] ^ std::bit_cast<uint32_t>(data->CircleSegmentMaxError);
+        differ |= kept(17) ^ pointer(data->Font);
+        differ |= state[19] ^ std::bit_cast<uint32_t>(data->FontSize);
+        differ |= kept(20) ^ pointer(data->TexUvLines);
+        differ |= kept(22) ^ pointer(atlas ? reinterpret_cast<const void*>(atlas->TexID) : nullptr);
+    }
     return differ == 0;
 }
 
 // The state's number among those seen (everything is dropped when there are too many).
-uint32_t StateNumber(Table& t, const ImDrawList* list) {
+[[gnu::always_inline]] inline uint32_t StateNumber(Table& t, const ImDrawList* list) {
     // Calls in a row mostly share their list's state.
     if (t.last < t.states.size() && SameState(t.states[t.last], list)) return t.last;
     const State state = StateOf(list);
@@ -248,13 +289,14 @@ void AddBase(ImDrawIdx* out, const ImDrawIdx* from, int n, unsigned int base) {
 
 }  // namespace
 
-Found Replay(ImDrawList* list, Key& key) {
-    if (!list || list->CmdBuffer.Size == 0 || list->_Path.Size != 0) return Found::Run;
-    Table& t = Entries();
-    key.Add(StateNumber(t, list));
+namespace {
+
+// Replay's second half, for a key that holds the list's state: placed says the key is a moved
+// call's per-place fallback.
+Found ReplayKey(Table& t, ImDrawList* list, Key& key, bool placed) {
     if (key.Full()) return Found::Run;
     uint64_t hash = 0;
-    const int found = t.Find(key.Bytes(), hash);
+    const int found = placed ? t.FindPlaced(key.Bytes(), hash) : t.Find(key.Bytes(), hash);
     if (found < 0) return t.seen.Seen(hash) ? Found::Keep : Found::Run;
     const Entry& e = t.entries[size_t(found)];
     if (e.moved >= 0) return Found::Run;
@@ -268,6 +310,20 @@ Found Replay(ImDrawList* list, Key& key) {
     list->_IdxWritePtr += indices;
     list->_VtxCurrentIdx += unsigned(vertices);
     return Found::Replayed;
+}
+
+}  // namespace
+
+Found Replay(ImDrawList* list, Key& key) {
+    if (!list || list->CmdBuffer.Size == 0 || list->_Path.Size != 0) return Found::Run;
+    Table& t = Entries();
+    key.Add(StateNumber(t, list));
+    return ReplayKey(t, list, key, false);
+}
+
+Found ReplayPlaced(ImDrawList* list, Key& key) {
+    if (!list || list->CmdBuffer.Size == 0 || list->_Path.Size != 0) return Found::Run;
+    return ReplayKey(Entries(), list, key, true);
 }
 
 Mark Begin(const ImDrawList* list) {
@@ -382,7 +438,14 @@ uint32_t PlaceClass(const Anchors::Anchor* a, int n) {
 }
 
 constexpr float kCell = 8;
-uint32_t Cell(float at) { return std::fabs(at) < 1e5f ? uint32_t(int32_t(std::floor(at / kCell))) & 0xFFFFu : 0xFFFFu; }
+// floor(at / kCell), by truncating and stepping down below 0: std::floor without SSE4.1 costs a
+// tenth of a replay.
+uint32_t Cell(float at) {
+    if (!(std::fabs(at) < 1e5f)) return 0xFFFFu;
+    const float q = at / kCell;
+    const int32_t whole = int32_t(q);
+    return uint32_t(whole - (float(whole) > q ? 1 : 0)) & 0xFFFFu;
+}
 
 // One axis of a move: by how much, and the largest biased exponent whose last place, doubled,
 // divides it.
@@ -393,7 +456,7 @@ struct Move {
 
 // The anchors moved from `from` by one exact amount, and every value derived from each kept its
 // binade at both places.
-bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
+[[gnu::always_inline]] inline bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
     const float by = a[0].at - from[0];
     move.by = by;
     if (by == 0.0f) {
@@ -443,7 +506,7 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
 
 // No vertex of the reach crosses a power of two (or lands on one) when moved by `move`, and each
 // keeps its sign and stays in a binade whose doubled last place divides the move.
-bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
+[[gnu::always_inline]] inline bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
     if (move.by == 0.0f) return true;
     if (at.empty) return true;
     const double by = move.by, lo = at.lo, hi = at.hi;

@@ -61,6 +61,9 @@ private:
 // Elsewhere: a moved call kept at a place it cannot be moved from exactly; looked up by its place.
 enum class Found { Replayed, Run, Keep, Elsewhere };
 Found Replay(ImDrawList* list, Key& key);
+// Replay for a moved call's key with its places added, after ReplayMoved gave Elsewhere (the key
+// already holds the list's state).
+Found ReplayPlaced(ImDrawList* list, Key& key);
 struct Mark {
     bool usable = false;
     int vertices = 0, indices = 0, commands = 0;
@@ -100,14 +103,25 @@ private:
 Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count);
 void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchors* parts, int count);
 
+// What a look-up that gave `found` leaves to do: nothing, the call, or the call kept.
 template <class Call>
-void Draw(ImDrawList* list, Key& key, Call&& call) {
-    const Found found = Replay(list, key);
+void DrawFound(ImDrawList* list, Key& key, Found found, Call&& call) {
     if (found == Found::Replayed) return;
     if (found == Found::Run) return call();
     const Mark mark = Begin(list);
     call();
     Keep(list, key, mark);
+}
+
+template <class Call>
+void Draw(ImDrawList* list, Key& key, Call&& call) {
+    DrawFound(list, key, Replay(list, key), call);
+}
+
+// A moved call kept for its place: the key holds the places.
+template <class Call>
+void DrawPlaced(ImDrawList* list, Key& key, Call&& call) {
+    DrawFound(list, key, ReplayPlaced(list, key), call);
 }
 
 // Two calls kept as one entry, each moved by its own anchors (a frame and the letters that ImGui
@@ -126,7 +140,7 @@ void DrawMoved(ImDrawList* list, Key& key, const Anchors (&parts)[2], First&& fi
             for (int i = 0; i < a.nx; ++i) key.Add(a.x[i].at);
             for (int i = 0; i < a.ny; ++i) key.Add(a.y[i].at);
         }
-        return Draw(list, key, [&] {
+        return DrawPlaced(list, key, [&] {
             first();
             second();
         });
@@ -147,7 +161,7 @@ void DrawMoved(ImDrawList* list, Key& key, const Anchors& anchors, Call&& call) 
     if (found == Found::Elsewhere) {
         for (int i = 0; i < anchors.nx; ++i) key.Add(anchors.x[i].at);
         for (int i = 0; i < anchors.ny; ++i) key.Add(anchors.y[i].at);
-        return Draw(list, key, call);
+        return DrawPlaced(list, key, call);
     }
     const Mark mark = Begin(list);
     call();

@@ -348,6 +348,42 @@ TEST_F(DrawCacheTest, AMovedShapeComingBackToItsPlaceReplaysAndStrangePlacesRun)
     EXPECT_FALSE(fill.Cached(b.get(), ImVec2(505, 400)));
 }
 
+TEST_F(DrawCacheTest, FramesOfShapesKeptForTheirPlacesHaveImGuisBytes) {
+    // A screen of three shapes sliding between places and coming back, frame after frame, as
+    // ImGui would draw it: the middle one's arcs cross 512 on every move, so it is kept for each
+    // of its places and looked up after the moved entry it falls back from; its neighbours move.
+    const MovedShape fill{"fill", 150, 28, 12, 0, false, IM_COL32(250, 245, 230, 255)};
+    const MovedShape outline{"outline", 156, 34, 8, 3, true, IM_COL32(222, 167, 75, 255)};
+    // (Each slide stays inside the 8-pixel cells the shapes are kept for.)
+    const std::vector<float> slides = {0, 0, 1.25f, 0, 1.25f, 3.5f, 1.25f, 3.5f, 0, 3.5f, 0, 1.25f, 3.5f};
+    const auto frame = [&](ImDrawList* l, float by, bool cached, int& ran) {
+        const ImVec2 places[3] = {ImVec2(300.25f + by, 200), ImVec2(505 + by, 400), ImVec2(697.25f + by, 600)};
+        for (int i = 0; i < 3; ++i) {
+            const MovedShape& shape = i == 1 ? fill : outline;
+            if (!cached) shape.Plain(l, places[i]);
+            else ran += shape.Cached(l, places[i]) ? 1 << (4 * i) : 0;
+        }
+    };
+    std::vector<int> runs;
+    for (size_t f = 0; f < slides.size(); ++f) {
+        auto plain = NewList(), cached = NewList();
+        int ran = 0, none = 0;
+        frame(plain.get(), slides[f], false, none);
+        frame(cached.get(), slides[f], true, ran);
+        ExpectSameBytes(*plain, *cached);
+        if (HasFailure()) {
+            ADD_FAILURE() << "frame " << f << " slid by " << slides[f];
+            return;
+        }
+        runs.push_back(ran);
+    }
+    // Met, kept, then replayed: the moving neighbours from the third frame on, the middle one at
+    // each of its three places once it met and kept it there.
+    for (size_t f = 2; f < slides.size(); ++f) EXPECT_EQ(runs[f] & 0xF0F, 0) << f;
+    for (size_t f = 8; f < slides.size(); ++f) EXPECT_EQ(runs[f], 0) << f;
+    EXPECT_EQ(runs[5], 0x010);  // met at its third place
+}
+
 TEST_F(DrawCacheTest, GlyphsSlidingWithTheirTextHaveTheBytesOfDrawnOnes) {
     // Every glyph kept at one place and drawn at others: its frame moves with it, its letters by
     // the whole pixels ImGui sets them on; under a clip that cuts some of them.

@@ -469,7 +469,9 @@ void LineLayout::AddSeparator(int start, int end) {
     clusters_.push_back(Cluster{start, end - start, 0.0f, 0.0f, 0, 1, 0, level, true, false});
 }
 
-void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
+// Flattened, as AddLine is: the cluster appends run once per cluster of every miss, and called
+// out of line they were a tenth of the layout's own work.
+__attribute__((flatten)) void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStart, int runEnd, int font, int level,
                           uint32_t script, const uint8_t* unitFlags) {
     static hb_buffer_t* buffer = hb_buffer_create();
     static const hb_language_t language = hb_language_from_string("ar-EG", -1);
@@ -544,7 +546,7 @@ void LineLayout::ShapeRun(const std::u16string& para, int paraStart, int runStar
     }
 }
 
-void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, int textStart, int textEnd) {
+__attribute__((flatten)) void LineLayout::AddLine(int firstCluster, int endCluster, bool paragraphEnd, int textStart, int textEnd) {
     Line line;
     line.firstCluster = firstCluster;
     line.clusterCount = endCluster - firstCluster;

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     stats(movingMs, "moving kit frame (ms)");
     stats(movingPlainMs, "moving plain frame (ms)");
     stats(movingRatios, "ratio moving kit / plain");
-    std::printf("aim: kit median at most 1 ms and 3x the plain frame (processor time), still and moving\n");
+    std::printf("aim: kit median at most 1 ms, 3x the plain frame still and 2.5x moving (processor time)\n");
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     return 0;
