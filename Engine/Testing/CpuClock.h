@@ -1,0 +1,85 @@
+#pragma once
+// For benchmarks: clocks of the processor time spent, in std::chrono's shape, so a timing written
+// for steady_clock reads processor time by changing its clock alone. On a loaded machine the wall
+// clock reads whatever the scheduler gives; the processor time a piece of work takes does not.
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace Vorn::Testing {
+
+template <clockid_t Id>
+struct CpuClock {
+    using rep = long long;
+    using period = std::nano;
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<CpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept {
+        timespec t{};
+        clock_gettime(Id, &t);
+        return time_point(duration(rep(t.tv_sec) * 1'000'000'000 + rep(t.tv_nsec)));
+    }
+};
+
+// The calling thread's time: for work done on the thread that times it.
+using ThreadCpuClock = CpuClock<CLOCK_THREAD_CPUTIME_ID>;
+// Every thread of this process: for work that also runs on workers (a software GL driver's
+// rasterising threads, a decoder's pool).
+using ProcessCpuClock = CpuClock<CLOCK_PROCESS_CPUTIME_ID>;
+
+// The user and system time of the child processes waited for so far: for a run of vorn as a
+// child, read before its start and after it was waited for.
+struct ChildrenCpuClock {
+    using rep = long long;
+    using period = std::micro;
+    using duration = std::chrono::microseconds;
+    using time_point = std::chrono::time_point<ChildrenCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept {
+        rusage u{};
+        getrusage(RUSAGE_CHILDREN, &u);
+        const rep us = (rep(u.ru_utime.tv_sec) + rep(u.ru_stime.tv_sec)) * 1'000'000 + rep(u.ru_utime.tv_usec) +
+                       rep(u.ru_stime.tv_usec);
+        return time_point(duration(us));
+    }
+};
+
+// This process's time and its waited-for children's together: for work that one side does here
+// and the other in a program it runs (a packer against zstd, an install against curl).
+struct OwnAndChildrenCpuClock {
+    using rep = long long;
+    using period = std::micro;
+    using duration = std::chrono::microseconds;
+    using time_point = std::chrono::time_point<OwnAndChildrenCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept {
+        const auto own = std::chrono::duration_cast<duration>(ProcessCpuClock::now().time_since_epoch());
+        return time_point(own + ChildrenCpuClock::now().time_since_epoch());
+    }
+};
+
+// The user and system seconds of a running process so far, all its threads, the ones that ended
+// too (in the kernel's clock ticks, 10 ms here); -1 when it cannot be read.
+inline double RunningProcessCpuSeconds(int pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return -1;
+    char buf[1024];
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // The command name is in parentheses and may hold spaces: the fields count from its end.
+    const char* at = nullptr;
+    for (const char* c = buf; *c; ++c)
+        if (*c == ')') at = c;
+    unsigned long long utime = 0, stime = 0;
+    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace Vorn::Testing
