@@ -12,17 +12,24 @@
 
 namespace Vorn::Testing {
 
-template <clockid_t Id>
-struct CpuClock {
+// What std::chrono asks of a clock whose now() reads a count of Period.
+template <class Self, class Period>
+struct ClockTypes {
     using rep = long long;
-    using period = std::nano;
-    using duration = std::chrono::nanoseconds;
-    using time_point = std::chrono::time_point<CpuClock>;
+    using period = Period;
+    using duration = std::chrono::duration<rep, period>;
+    using time_point = std::chrono::time_point<Self, duration>;
     static constexpr bool is_steady = true;
+};
+
+template <clockid_t Id>
+struct CpuClock : ClockTypes<CpuClock<Id>, std::nano> {
+    using typename ClockTypes<CpuClock<Id>, std::nano>::duration;
+    using typename ClockTypes<CpuClock<Id>, std::nano>::time_point;
     static time_point now() noexcept {
         timespec t{};
         clock_gettime(Id, &t);
-        return time_point(duration(rep(t.tv_sec) * 1'000'000'000 + rep(t.tv_nsec)));
+        return time_point(duration(static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec));
     }
 };
 
@@ -34,12 +41,7 @@ using ProcessCpuClock = CpuClock<CLOCK_PROCESS_CPUTIME_ID>;
 
 // The user and system time of the child processes waited for so far: for a run of vorn as a
 // child, read before its start and after it was waited for.
-struct ChildrenCpuClock {
-    using rep = long long;
-    using period = std::micro;
-    using duration = std::chrono::microseconds;
-    using time_point = std::chrono::time_point<ChildrenCpuClock>;
-    static constexpr bool is_steady = true;
+struct ChildrenCpuClock : ClockTypes<ChildrenCpuClock, std::micro> {
     static time_point now() noexcept {
         rusage u{};
         getrusage(RUSAGE_CHILDREN, &u);
@@ -51,12 +53,7 @@ struct ChildrenCpuClock {
 
 // This process's time and its waited-for children's together: for work that one side does here
 // and the other in a program it runs (a packer against zstd, an install against curl).
-struct OwnAndChildrenCpuClock {
-    using rep = long long;
-    using period = std::micro;
-    using duration = std::chrono::microseconds;
-    using time_point = std::chrono::time_point<OwnAndChildrenCpuClock>;
-    static constexpr bool is_steady = true;
+struct OwnAndChildrenCpuClock : ClockTypes<OwnAndChildrenCpuClock, std::micro> {
     static time_point now() noexcept {
         const auto own = std::chrono::duration_cast<duration>(ProcessCpuClock::now().time_since_epoch());
         return time_point(own + ChildrenCpuClock::now().time_since_epoch());

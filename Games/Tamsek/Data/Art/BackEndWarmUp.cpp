@@ -1,7 +1,6 @@
 #include "Games/Tamsek/Data/Art/BackEndWarmUp.h"
 
 #include <epoxy/gl.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <array>
@@ -61,17 +60,7 @@ void WarmBackEnd() {
     list._ResetForNewFrame();
     list.PushClipRect(ImVec2(0, 0), io.DisplaySize);
     for (GLuint texture : textures) NoArea(&list, reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture)));
-    ImDrawList* lists[] = {&list};
-    ImDrawData data;
-    data.Valid = true;
-    data.CmdLists = lists;
-    data.CmdListsCount = 1;
-    data.TotalVtxCount = list.VtxBuffer.Size;
-    data.TotalIdxCount = list.IdxBuffer.Size;
-    data.DisplayPos = ImVec2(0, 0);
-    data.DisplaySize = io.DisplaySize;
-    data.FramebufferScale = io.DisplayFramebufferScale;
-    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    Submit(list, io.DisplaySize.x, io.DisplaySize.y, io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
     glDeleteTextures(GLsizei(textures.size()), textures.data());
 }
 
