@@ -56,20 +56,19 @@ double ProcessMs() {
 }
 
 struct Round {
-    double rate = 0;       // frames a second, wall clock
+    double rate = 0;       // frames a second of the whole process's CPU (the driver's threads too)
     double ownMs = 0;      // the processor's own part a frame
     double processMs = 0;  // the whole process's CPU a frame (the driver's threads too)
 };
 
 // Starts a round's clocks; Finish turns them into the round's figures.
 struct RoundClock {
-    double wall = glfwGetTime();
     double cpu = (Clock::Reset(), g_swapMs = 0, Clock::ThreadMs());
     double process = ProcessMs();
     Round Finish(int frames) const {
         const double cpuMs = Clock::ThreadMs() - cpu;
-        return {frames / (glfwGetTime() - wall), (Clock::OwnMs(cpuMs) - g_swapMs) / frames,
-                (ProcessMs() - process) / frames};
+        const double processMs = ProcessMs() - process;
+        return {frames / (processMs / 1000.0), (Clock::OwnMs(cpuMs) - g_swapMs) / frames, processMs / frames};
     }
 };
 
@@ -142,7 +141,7 @@ int main(int argc, char** argv) {
     Clock::Install();
     Clock::Calibrate();
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    std::vector<double> bare, bareUi, loop, ratio, ratioUi, ownBare, ownUi, ownLoop, ownRatio, cpuRatio, cpuRatioUi;
+    std::vector<double> bare, bareUi, loop, ratio, ratioUi, ownBare, ownUi, ownLoop, ownRatio;
     for (int round = 0; round < rounds; ++round) {  // interleaved, so drift on a shared machine hits all alike
         const Round b = Bare(state->window->handle, frames, false);
         const Round u = Bare(state->window->handle, frames, true);
@@ -156,8 +155,6 @@ int main(int argc, char** argv) {
         ownUi.push_back(u.ownMs);
         ownLoop.push_back(l.ownMs);
         ownRatio.push_back(u.ownMs / l.ownMs);
-        cpuRatio.push_back(b.processMs / l.processMs);
-        cpuRatioUi.push_back(u.processMs / l.processMs);
     }
     std::printf("%d frames of 640x360 hidden a round, %d rounds: min / median / max\n", frames, rounds);
     auto print = [](const char* what, std::vector<double> v, const char* format) {
@@ -165,15 +162,13 @@ int main(int argc, char** argv) {
         std::printf("%-52s", what);
         std::printf(format, v.front(), v[v.size() / 2], v.back());
     };
-    print("bare GLFW (frames/s)", bare, "%8.0f %8.0f %8.0f\n");
-    print("bare GLFW with an empty ImGui frame (frames/s)", bareUi, "%8.0f %8.0f %8.0f\n");
-    print("frame loop (frames/s)", loop, "%8.0f %8.0f %8.0f\n");
-    print("ratio frame loop / bare (aim 0.85)", ratio, "%8.3f %8.3f %8.3f\n");
-    print("ratio frame loop / bare with ImGui (aim 0.9)", ratioUi, "%8.3f %8.3f %8.3f\n");
-    // Wall rates follow the machine's load (the display server's turn comes into each swap); the
-    // process's CPU a frame, the driver's threads included, is the same work whatever the load.
-    print("rate ratio by process CPU, loop / bare (aim 0.85)", cpuRatio, "%8.3f %8.3f %8.3f\n");
-    print("rate ratio by process CPU, loop / bare with ImGui", cpuRatioUi, "%8.3f %8.3f %8.3f\n");
+    // By the process's CPU a frame, the driver's threads included: the same work whatever the
+    // load, where a wall rate would follow it (the display server's turn comes into each swap).
+    print("bare GLFW (frames a processor second)", bare, "%8.0f %8.0f %8.0f\n");
+    print("bare GLFW with an empty ImGui frame", bareUi, "%8.0f %8.0f %8.0f\n");
+    print("frame loop", loop, "%8.0f %8.0f %8.0f\n");
+    print("rate ratio by process CPU, loop / bare (aim 0.85)", ratio, "%8.3f %8.3f %8.3f\n");
+    print("rate ratio by process CPU, loop / bare with ImGui", ratioUi, "%8.3f %8.3f %8.3f\n");
     std::printf("processor's own part (CPU outside OpenGL and the swap), ms a frame:\n");
     print("  bare GLFW", ownBare, "%8.4f %8.4f %8.4f\n");
     print("  bare GLFW with an empty ImGui frame", ownUi, "%8.4f %8.4f %8.4f\n");

@@ -14,6 +14,9 @@
 // - The peak memory of a fresh `vorn --pack` of a generated 2 GB folder of 1,000 files.
 // Peak memory is the child's own (wait4), the child started by the engine's process runner.
 // - Reading a packed game folder through the package layer against reading its loose files.
+// Every time is processor time, this process's and its children's, all threads (so a speed is per
+// processor second, and a ratio of worker counts shows what sharing the work out costs, not how
+// much sooner it ends: that would be the wall clock, which a loaded machine makes up).
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/App/PackTool.h"
 #include "Engine/App/WorkPool.h"
 #include "Engine/Assets/AssetRoot.h"
@@ -40,7 +44,8 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// Processor time here and in the programs run (vorn --pack, zstd, openssl), all their threads.
+using Clock = Vorn::Testing::OwnAndChildrenCpuClock;
 
 namespace {
 
@@ -250,10 +255,10 @@ int main() {
                     bigBytes / 1048576.0, kRounds, ok ? "" : " (A RUN FAILED)", loadBefore.c_str(),
                     LoadAverage().c_str(), sysconf(_SC_NPROCESSORS_ONLN));
         char label[80];
-        std::snprintf(label, sizeof label, "speed ratio %d workers / 1 worker", cores);
+        std::snprintf(label, sizeof label, "processor time ratio 1 worker / %d workers", cores);
         Print(label, ratio, "");
-        Print("time, 1 worker", wallOne, " s");
-        std::snprintf(label, sizeof label, "time, %d workers", cores);
+        Print("processor time, 1 worker", wallOne, " s");
+        std::snprintf(label, sizeof label, "processor time, %d workers", cores);
         Print(label, wallAll, " s");
         Print("processor time per file, 1 worker", cpuOne, " s");
         std::snprintf(label, sizeof label, "processor time per file, %d workers", cores);
@@ -387,7 +392,7 @@ int main() {
         if (haveZstd) Print("speed ratio --pack (1 worker) / zstd -19 --single-thread", vsZstd, "");
         else std::printf("zstd: command not installed\n");
         char label[80];
-        std::snprintf(label, sizeof label, "speed ratio --pack on %d workers / on 1 worker", cores);
+        std::snprintf(label, sizeof label, "processor time ratio --pack on 1 worker / on %d", cores);
         Print(label, vsOne, "");
     }
 

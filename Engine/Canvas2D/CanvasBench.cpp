@@ -6,7 +6,7 @@
 // miter limit and flattening tolerance into an image surface of the same size. Both sides run on
 // one thread: llvmpipe rasterises on the calling thread (LP_NUM_THREADS=0; with 1 it would still
 // rasterise on a thread of its own beside the caller, two threads against cairo's one), and the
-// processor time of the whole process is compared as well as the wall time. The canvas's frame is
+// processor time of the whole process is compared as well as the thread's. The canvas's frame is
 // the whole road to pixels in memory: clear, tessellation, upload, draw and read-back. Rounds
 // alternate between the two sides after one warm-up frame each, and every ratio is printed as
 // min, median and max over the rounds. The canvas's own CPU part (path building, flattening,
@@ -26,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Canvas2D/Context.h"
 
 #ifdef VORN_HAVE_CAIRO
@@ -91,7 +92,7 @@ std::vector<RandomPath> MakePaths() {
     return paths;
 }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Vorn::Testing::ThreadCpuClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // Processor time of every thread of the process, so a driver's helper threads count too.
 double ProcessCpuMs() {
@@ -137,9 +138,9 @@ double CanvasCpuFrame(Context& offline, const std::vector<RandomPath>& paths, Ca
         figures.triangles += offline.indices.size() / 3;
         offline.Flush();
     };
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Vorn::Testing::ThreadCpuClock::now();
     DrawCanvasPaths(offline, paths, count);
-    const double ms = Ms(std::chrono::steady_clock::now() - t0);
+    const double ms = Ms(Vorn::Testing::ThreadCpuClock::now() - t0);
     count();
     return ms;
 }
@@ -147,7 +148,7 @@ double CanvasCpuFrame(Context& offline, const std::vector<RandomPath>& paths, Ca
 // One whole frame to pixels in `pixels` (RGBA rows, bottom row first as OpenGL reads them).
 CanvasFigures CanvasFrame(Context& c, GLuint fbo, const std::vector<RandomPath>& paths, std::vector<uint8_t>& pixels) {
     CanvasFigures out;
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Vorn::Testing::ThreadCpuClock::now();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -157,7 +158,7 @@ CanvasFigures CanvasFrame(Context& c, GLuint fbo, const std::vector<RandomPath>&
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    const auto t3 = std::chrono::steady_clock::now();
+    const auto t3 = Vorn::Testing::ThreadCpuClock::now();
     out.wholeMs = Ms(t3 - t0);
     return out;
 }
@@ -165,7 +166,7 @@ CanvasFigures CanvasFrame(Context& c, GLuint fbo, const std::vector<RandomPath>&
 #ifdef VORN_HAVE_CAIRO
 double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths, double* processMs = nullptr) {
     const double cpu0 = ProcessCpuMs();
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Vorn::Testing::ThreadCpuClock::now();
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -206,7 +207,7 @@ double CairoFrame(cairo_t* cr, const std::vector<RandomPath>& paths, double* pro
         cairo_stroke(cr);
     }
     cairo_surface_flush(cairo_get_target(cr));
-    const double ms = Ms(std::chrono::steady_clock::now() - t0);
+    const double ms = Ms(Vorn::Testing::ThreadCpuClock::now() - t0);
     if (processMs) *processMs = ProcessCpuMs() - cpu0;
     return ms;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Scripting/Sandbox.h"
 
 using namespace Vorn::Scripts;
@@ -31,9 +32,9 @@ template <class F>
 double BestSeconds(int rounds, F&& run) {
     double best = 1e9;
     for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = Vorn::Testing::ThreadCpuClock::now();
         run();
-        std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+        std::chrono::duration<double> d = Vorn::Testing::ThreadCpuClock::now() - t0;
         best = std::min(best, d.count());
     }
     return best;

@@ -11,6 +11,7 @@
 // reused in turn. Both sides are warm (faces loaded, buffers made) and run alternately, frame by
 // frame, on one thread; the ratios are printed as min, median and max over the frames. A cache
 // hit is timed over the same strings requested again in their frame.
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Text/Fonts.h"
 #include "Engine/Text/TextEngine.h"
 #include "Engine/Text/Unicode.h"
@@ -28,7 +29,7 @@
 #include <vector>
 
 using namespace Vorn::Text;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 namespace {
 

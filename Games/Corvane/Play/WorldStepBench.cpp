@@ -1,5 +1,5 @@
-// How fast the kite's world step runs against real time. Yardstick: the wall clock; 120 steps
-// make one second of play, so the ratio is steps per wall-clock second over 120 (one core).
+// How fast the kite's world step runs against real time, by the thread's processor time; 120 steps
+// make one second of play, so the ratio is steps per processor second over 120 (one core).
 // Course: courtyard.lua with one grind rail laid on the kite's first run; a pilot runs, grinds,
 // climbs the first roof, vaults it, drops off and fights the drones and the turret, and the run
 // starts over every 1800 steps.
@@ -10,10 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Corvane/Play/World.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 namespace {
 

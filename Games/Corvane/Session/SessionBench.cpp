@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Graphics/GlDriverClock.h"
@@ -28,11 +29,11 @@ double ownMs = 0;  // the processor's part of the frames since it was last clear
 double RenderMs(Corvane::Session& s) {
     GlClock::Reset();
     const double cpu0 = GlClock::ThreadMs();
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Vorn::Testing::ProcessCpuClock::now();
     s.Update(1.0f / 60.0f, {}, true);
     s.RenderWorld(kW, kH);
     glFinish();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = std::chrono::duration<double, std::milli>(Vorn::Testing::ProcessCpuClock::now() - t0).count();
     ownMs += GlClock::OwnMs(GlClock::ThreadMs() - cpu0);
     return ms;
 }

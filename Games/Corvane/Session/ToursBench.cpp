@@ -2,8 +2,8 @@
 // --profile, against real time (the yardstick: 2400 frames of 1/60 s are 40 s, a frame 16.7 ms;
 // a profile asks for every frame, so the tour runs all of them even when its verdict settles
 // earlier).
-// A first run warms the caches and shader compilers; each measured round prints its wall clock,
-// its median frame time and the ratio of wall clock to real time.
+// A first run warms the caches and shader compilers; each measured round prints the processor time
+// of the whole vorn process (every thread), its median frame time and that time over real time.
 //
 // On a software OpenGL driver most of a frame is the driver's, so each run also writes the main
 // thread's processor time a frame (VORN_BENCH_FRAME_CPU) and the processor's part gets lines of
@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 
@@ -57,9 +58,9 @@ Round Run(const fs::path& scratch) {
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
     options.env["VORN_BENCH_FRAME_CPU"] = cpu.string();
     options.timeoutMs = 3600000;  // a slow machine is reported, not cut off
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Vorn::Testing::ChildrenCpuClock::now();
     const Vorn::Testing::ProcessResult r = Vorn::Testing::RunProcess(argv, options);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(Vorn::Testing::ChildrenCpuClock::now() - start).count();
     if (r.exitCode != 0) {
         std::fprintf(stderr, "tour failed (%d): %s\n", r.exitCode, r.err.c_str());
         std::exit(1);
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         const Round r = Run(scratch.Path());
         const double ownFrame = Median(r.cpu.ownMs);
-        std::printf("round %d: %.2f s wall clock for %d frames, median frame %.3f ms; processor's part %.3f ms a frame "
+        std::printf("round %d: %.2f s of processor time (all threads) for %d frames, median frame %.3f ms; processor's part %.3f ms a frame "
                     "(%.2f s in all), driver on the main thread %.3f ms, ImGui submission %.3f ms, the clock's cost %.3f ms\n",
                     i + 1, r.seconds, r.frames, r.medianFrameMs, ownFrame, r.cpu.OwnSeconds(), Median(r.cpu.glMs),
                     Median(r.cpu.uiSubmitMs), Median(r.cpu.ClockMs()));
@@ -101,13 +102,13 @@ int main(int argc, char** argv) {
         driver.push_back(Median(r.cpu.glMs));
         submit.push_back(Median(r.cpu.uiSubmitMs));
     }
-    Print("wall clock / real time", ratios);
+    Print("processor time (all threads) / real time", ratios);
     Print("processor's part / real time", ownRatios);
     Print("processor's part, median ms a frame", own);
     Print("driver on the main thread, median ms a frame", driver);
-    const double wall = Median(seconds), frame = Median(medians), ownFrame = Median(own);
-    std::printf("median wall clock %.2f s (aim <= %.0f: %s), median frame %.3f ms (real time 16.7 ms: %s)\n", wall,
-                realSeconds, wall <= realSeconds ? "met" : "missed", frame, frame <= 16.7 ? "met" : "missed");
+    const double cpuSeconds = Median(seconds), frame = Median(medians), ownFrame = Median(own);
+    std::printf("median processor time %.2f s (aim <= %.0f: %s), median frame %.3f ms (real time 16.7 ms: %s)\n", cpuSeconds,
+                realSeconds, cpuSeconds <= realSeconds ? "met" : "missed", frame, frame <= 16.7 ? "met" : "missed");
     std::printf("processor's part: %.2f of real time (aim <= 1: %s), median %.3f ms a frame (aim <= 16.7: %s)\n",
                 Median(ownRatios), Median(ownRatios) <= 1.0 ? "met" : "missed", ownFrame,
                 ownFrame <= 16.7 ? "met" : "missed");

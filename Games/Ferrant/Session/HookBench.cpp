@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -25,9 +26,9 @@ int main() {
     constexpr int kBlock = 10000, kRounds = 10;
     auto run = [&](bool budget) {
         session.hookBudget = budget ? Ferrant::kHookBudget : 0;
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Vorn::Testing::ThreadCpuClock::now();
         for (int i = 0; i < kBlock; ++i) session.CallFrame(0.0);  // a still clock keeps it on the route
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kBlock;
+        return std::chrono::duration<double, std::nano>(Vorn::Testing::ThreadCpuClock::now() - t0).count() / kBlock;
     };
     run(true);
     run(false);  // both warm

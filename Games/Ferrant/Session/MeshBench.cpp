@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 double NowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(Vorn::Testing::ProcessCpuClock::now().time_since_epoch()).count();
 }
 
 double ThreadMs() {

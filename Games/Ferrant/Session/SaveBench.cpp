@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Crash.h"
 #include "Engine/Platform/AtomicFile.h"
@@ -32,16 +33,16 @@ int main() {
 
     constexpr int kCalls = 1000, kRounds = 7;
     auto withWriter = [&] {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Vorn::Testing::ThreadCpuClock::now();
         saves();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        const double ms = std::chrono::duration<double, std::milli>(Vorn::Testing::ThreadCpuClock::now() - t0).count();
         session.saveWriter->WaitIdle();  // outside the frame: the writer's own time is not the main thread's
         return ms;
     };
     auto synchronous = [&] {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Vorn::Testing::ThreadCpuClock::now();
         for (int i = 0; i < kCalls; ++i) Vorn::Util::WriteFileAtomic(dir / "direct.txt", text);
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return std::chrono::duration<double, std::milli>(Vorn::Testing::ThreadCpuClock::now() - t0).count();
     };
     withWriter();
     synchronous();

@@ -1,6 +1,6 @@
 // Ferrant::Music against real time: mixing one song with six tails sounding, and decoding a
 // three-minute song on the worker. The yardstick is the audio's own duration (audio seconds per
-// wall second); the song is the engine's one-second fixture looped to three minutes by ffmpeg.
+// second of processor time); the song is the engine's one-second fixture looped to three minutes by ffmpeg.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,22 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Platform/Process.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Ferrant/Sound/Music.h"
 
 namespace {
 
-// This thread's processor time: on a busy machine the wall clock also counts other programs' turns.
-double CpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+// Processor time, not the wall clock, which on a busy machine also counts other programs' turns:
+// the mixing's on this thread, the decoding's on the music's worker (so every thread's).
+template <class Clock>
+double Seconds(typename Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
 }
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using ThreadClock = Vorn::Testing::ThreadCpuClock;
+using ProcessClock = Vorn::Testing::ProcessCpuClock;
 
 void Print(const char* what, std::vector<double> ratios, double floor) {
     std::sort(ratios.begin(), ratios.end());
@@ -43,15 +42,14 @@ int main() {
         return 1;
     }
 
-    std::vector<double> decode, mix, mixCpu;
+    std::vector<double> decode, mixCpu;
     std::vector<float> out(44100 * 2);
     for (int round = 0; round < 5; ++round) {
         Ferrant::Music music;
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = ProcessClock::now();
         music.Add(dir.Path(), "long", "long.ogg", 360, 0, true, std::nullopt, 120.0);
         music.WaitForDecoding();
-        const double wall = Seconds(t0);
-        decode.push_back(double(music.FindSong("long")->frames) / 44100.0 / wall);
+        decode.push_back(double(music.FindSong("long")->frames) / 44100.0 / Seconds<ProcessClock>(t0));
 
         // Six songs ringing out over a minute each, the seventh playing over them.
         for (int i = 0; i < 7; ++i) {
@@ -60,14 +58,11 @@ int main() {
             if (i < 6) music.Stop(60);
         }
         if (music.TailCount() != 6) std::fprintf(stderr, "expected six tails, have %d\n", music.TailCount());
-        const auto t1 = std::chrono::steady_clock::now();
-        const double c1 = CpuSeconds();
+        const auto t1 = ThreadClock::now();
         for (int second = 0; second < 5; ++second) music.Render(out.data(), 44100);
-        mix.push_back(5.0 / Seconds(t1));
-        mixCpu.push_back(5.0 / (CpuSeconds() - c1));
+        mixCpu.push_back(5.0 / Seconds<ThreadClock>(t1));
     }
-    Print("Ferrant::Music mixing one song with six tails (wall clock)", mix, 300);
     Print("Ferrant::Music mixing one song with six tails (this thread's processor time)", mixCpu, 300);
-    Print("Ferrant::Music decoding a three-minute song on its worker", decode, 50);
+    Print("Ferrant::Music decoding a three-minute song on its worker (processor time)", decode, 50);
     return 0;
 }

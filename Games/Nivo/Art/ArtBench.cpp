@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Art/NivoDraw.h"
@@ -89,7 +90,7 @@ double lastDrawMs = 0;  // the painters' calls alone, before the canvas hands it
 size_t lastTriangles = 0;
 
 double Frame(Context& c, unsigned target, bool camp, double t) {
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Vorn::Testing::ProcessCpuClock::now();
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     c.Begin(kWidth, kHeight, static_cast<int>(target), 1);
@@ -98,10 +99,10 @@ double Frame(Context& c, unsigned target, bool camp, double t) {
     else
         Ground(c);
     lastTriangles = c.indices.size() / 3;
-    lastDrawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    lastDrawMs = std::chrono::duration<double, std::milli>(Vorn::Testing::ProcessCpuClock::now() - start).count();
     c.End();
     glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(Vorn::Testing::ProcessCpuClock::now() - start).count();
 }
 
 void Print(const char* what, std::vector<double> v, const char* unit) {

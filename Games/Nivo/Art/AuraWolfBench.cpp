@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Graphics/GlDriverClock.h"
@@ -38,7 +39,7 @@ using Vorn::Canvas2D::Rgba;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ProcessCpuClock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 Nivo::AuraLook MakeAura(float hue) {

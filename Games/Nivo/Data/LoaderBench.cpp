@@ -10,12 +10,13 @@
 #include <sstream>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Scripting/Sandbox.h"
 #include "Games/Nivo/Data/Loader.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 double Us(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
 

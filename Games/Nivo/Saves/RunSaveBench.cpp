@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
 #include <unistd.h>
@@ -12,7 +13,7 @@
 #include "Games/Nivo/Saves/RunSave.h"
 
 using namespace Nivo;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 namespace {
 

@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ProcessCpuClock;
 
 namespace {
 

@@ -9,8 +9,8 @@
 //   driver     the main thread's CPU time inside OpenGL calls during DrawWorld: the three
 //              offscreen layers (the player seen through, darkness, fog) flush the batch so
 //              far, and Mesa's software driver shades and bins it there;
-//   whole      DrawWorld, End and glFinish: wall time, and the CPU time of every thread of the
-//              process (the rasteriser's threads as well).
+//   whole      DrawWorld, End and glFinish: the CPU time of every thread of the process (the
+//              rasteriser's threads as well).
 // Printed: min, median and max of each.
 #include <epoxy/gl.h>
 
@@ -37,7 +37,7 @@ double ClockMs(clockid_t clock) {
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-struct Frame { double painters, driver, wall, process; };
+struct Frame { double painters, driver, process; };
 
 void Busy(Nivo::Session& s) {
     using namespace Nivo;
@@ -116,7 +116,7 @@ int main() {
         gl.BindOffscreen();
         s.SetViewport(kWidth, kHeight);
         s.canvas.Begin(kWidth, kHeight, static_cast<int>(gl.OffscreenFramebuffer()), 1);
-        const double w0 = ClockMs(CLOCK_MONOTONIC), p0 = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
+        const double p0 = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         const double t0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         Driver::Reset();
         s.DrawWorld();
@@ -124,7 +124,7 @@ int main() {
         const double driver = Driver::Ms(), painters = Driver::OwnMs(t1 - t0);
         s.canvas.End();
         glFinish();
-        return Frame{painters, driver, ClockMs(CLOCK_MONOTONIC) - w0, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - p0};
+        return Frame{painters, driver, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - p0};
     };
     frame(true), frame(false);
     Driver::Install();
@@ -148,9 +148,7 @@ int main() {
     print("ground fill only, painters", column(bare, &Frame::painters), "ms");
     print("busy, driver on the main thread in DrawWorld", column(busy, &Frame::driver), "ms");
     print("bare, driver on the main thread in DrawWorld", column(bare, &Frame::driver), "ms");
-    print("busy, whole frame wall time", column(busy, &Frame::wall), "ms");
     print("busy, whole frame CPU of all threads", column(busy, &Frame::process), "ms");
-    print("bare, whole frame wall time", column(bare, &Frame::wall), "ms");
     print("bare, whole frame CPU of all threads", column(bare, &Frame::process), "ms");
     std::vector<double> painters = column(busy, &Frame::painters);
     std::sort(painters.begin(), painters.end());

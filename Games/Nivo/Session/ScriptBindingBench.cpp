@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/Script/Views.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
 
@@ -23,7 +24,7 @@ int main() {
     spec.id = "nivo";
     spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
     spec.gameArgs = {{"nivo.start", "play"}, {"nivo.seed", "4242"}, {"nivo.report", (dir / "r.json").string()}};
-    using Clock = std::chrono::steady_clock;
+    using Clock = Vorn::Testing::ThreadCpuClock;
     auto sessionRun = [&] {
         Nivo::Session s(false, spec, (dir / "save.ini").string());
         const auto t0 = Clock::now();

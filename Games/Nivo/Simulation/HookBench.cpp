@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Scripting/Sol.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Hooks.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 double Ns(Clock::time_point a, Clock::time_point b, int n) {
     return std::chrono::duration<double, std::nano>(b - a).count() / n;

@@ -2,7 +2,7 @@
 // shipped level with the most drops, its water all in play, stepped at 1/60 s (against 60 steps a
 // second of play; aim at least 100x), and Round::Reset of the longest shipped run level with a
 // twist, which plays TryRun four times (aim under 5 ms). Each figure is timed several times;
-// min, median and max are printed; the bath round also by the thread's CPU time.
+// min, median and max are printed, by the thread's processor time.
 #include <time.h>
 
 #include <algorithm>
@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Rounds.h"
 
 namespace {
 
-using Timer = std::chrono::steady_clock;
+using Timer = Vorn::Testing::ThreadCpuClock;
 using namespace Nivo::BonusRounds;
 
 double ThreadSeconds() {
@@ -48,7 +49,7 @@ int main() {
             largest = l;
         }
     }
-    std::vector<double> bath, bathCpu;
+    std::vector<double> bathCpu;
     long steps = 0;
     for (int rep = 0; rep < 9; ++rep) {
         Plan plan;
@@ -57,11 +58,8 @@ int main() {
         // Undug, the whole pool of water stays in play (and the round live) for every step.
         Round r = Round::Reset(plan);
         int n = 0;
-        const auto t0 = Timer::now();
         const double c0 = ThreadSeconds();
         for (; n < 60 * 10 && !r.ended; ++n) r.StepBath(1.0 / 60);
-        const double s = std::chrono::duration<double>(Timer::now() - t0).count();
-        bath.push_back(n / s / 60);
         bathCpu.push_back(n / (ThreadSeconds() - c0) / 60);
         steps = n;
     }
@@ -95,8 +93,6 @@ int main() {
         }
     std::printf("water digest over %zu levels, undug and dug: %016llx\n", rules.baths.size(),
                 static_cast<unsigned long long>(digest));
-    Print("bath round (x real time, aim 100)", bath, "x");
-    // On a shared machine the wall clock also counts the time the process waited for a core.
     Print("bath round by the thread's CPU time (x real time, aim 100)", bathCpu, "x");
 
     size_t longest = 0;

@@ -4,12 +4,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Simulation/Sim.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 void Run(const char* what, Nivo::RunConfig config, int32_t seed, int32_t untilNight, double aim) {
     Nivo::Sim sim;

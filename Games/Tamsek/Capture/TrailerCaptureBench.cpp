@@ -3,7 +3,8 @@
 // that .mp4 to a raw RGB file before the timed rounds, are fed from that file to ffmpeg with the
 // same options (its standard input is the file: nothing decodes or copies beside it). The
 // capture should reach at least 0.7 of the encoder-only frame rate. Both runs are repeated and
-// interleaved after a warm recording.
+// interleaved after a warm recording. Rates are frames per second of processor time: the capture's
+// process (all its threads) against the encoder-only run's.
 //
 // Most of a recorded frame is the software rasteriser's 1080p drawing, so the capture's own part
 // gets its own line: the main thread's processor time outside OpenGL calls (the kitchen, the
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Process.h"
@@ -36,9 +38,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Processor time, all threads: the capture's in this process (the driver's rasterising threads
+// too), the encoder's in its child, read once the child was waited for.
+template <class Clock>
 double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
+using ProcessClock = Vorn::Testing::ProcessCpuClock;
+using ChildClock = Vorn::Testing::ChildrenCpuClock;
 
 double ThreadSeconds() {
     timespec t{};
@@ -58,10 +65,10 @@ bool DecodeOnce(const fs::path& mp4, const fs::path& raw) {
 double EncoderOnly(const fs::path& raw, const fs::path& out) {
     std::vector<std::string> argv = {"sh", "-c", "f=$1; shift; exec \"$@\" < \"$f\"", "sh", raw.string()};
     for (const std::string& a : Tamsek::EncoderArguments(out.string(), 1920, 1080)) argv.push_back(a);
-    const double start = Seconds();
+    const double start = Seconds<ChildClock>();
     const int code = Vorn::Util::RunAndWait(argv);
     if (code != 0) std::fprintf(stderr, "encoder-only run failed: %d\n", code);
-    return Seconds() - start;
+    return Seconds<ChildClock>() - start;
 }
 
 struct Spread { double min, median, max; };
@@ -100,9 +107,9 @@ int main(int argc, char** argv) {
         Driver::Install();
         for (int r = 0; r < rounds; ++r) {
             Driver::Reset();
-            const double start = Seconds(), cpu = ThreadSeconds();
+            const double start = Seconds<ProcessClock>(), cpu = ThreadSeconds();
             capture.RecordAll();
-            const double record = Seconds() - start;
+            const double record = Seconds<ProcessClock>() - start;
             const double cpuMs = (ThreadSeconds() - cpu) * 1000.0;
             const double driver = Driver::Ms() / 1000.0, own = Driver::OwnMs(cpuMs) / 1000.0;
             const double encode = EncoderOnly(raw, dir / "encoder-only.mp4");

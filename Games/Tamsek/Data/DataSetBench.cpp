@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Scripting/Sandbox.h"
@@ -23,7 +24,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 using Vorn::Scripts::ScriptFolder;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

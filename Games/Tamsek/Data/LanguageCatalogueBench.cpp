@@ -10,12 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
 #include "Games/Tamsek/Data/LocaleTexts.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -3,14 +3,12 @@
 // stations, each planned from where the chef stands as SetPointerTarget plans it (every approach
 // point of a station is tried). The yardstick is the 16.7 ms frame of a 60 Hz display; the worst
 // click should stay under 2 ms of processor time (the planning thread's CPU clock: a wall-clock
-// maximum on a shared machine is mostly the moments the thread was not running). Wall-clock
-// figures are printed beside it.
+// maximum on a shared machine is mostly the moments the thread was not running).
 //
 //   tamsek_menus_PointerBench [clicks]   (run under a display, e.g. xvfb-run)
 #include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -61,7 +59,7 @@ int main(int argc, char** argv) {
     }
     if (starts.empty()) starts.push_back(s.sim->chefs[0].position);
 
-    std::vector<double> floorMs, stationMs, wallMs;
+    std::vector<double> floorMs, stationMs;
     int reached = 0;
     for (int i = 0; i < clicks; ++i) {
         s.sim->chefs[0].position = starts[size_t(i) % starts.size()];
@@ -79,11 +77,9 @@ int main(int argc, char** argv) {
                 pick.goals.push_back(
                     {st.position.x + 0.86f * std::cos(st.facing), st.position.y + 0.86f * std::sin(st.facing)});
         }
-        const auto start = std::chrono::steady_clock::now();
         const double cpu = ThreadMs();
         reached += s.SetPointerTarget(pick, false);
         const double ms = ThreadMs() - cpu;
-        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         (i % 2 == 0 ? floorMs : stationMs).push_back(ms);
     }
     std::vector<double> all = floorMs;
@@ -98,7 +94,6 @@ int main(int argc, char** argv) {
     print("floor clicks", floorMs);
     print("station clicks", stationMs);
     print("all clicks", all);
-    print("all clicks, wall clock", wallMs);
     const double worst = *std::max_element(all.begin(), all.end());
     std::printf("worst under 2 ms of processor time: %s\n", worst < 2.0 ? "yes" : "no");
     return 0;

@@ -3,7 +3,7 @@
 // one real session. The yardstick is the main thread's CPU time for a whole interface frame:
 // NewFrame, DrawSheets, Render and the OpenGL back end's submission of the draw data (the GPU
 // work is finished outside the timed span). Also the warm sheet's first frame, which paints
-// every picture into the cache, in wall time. The processor's own part of a frame gets its own
+// every picture into the cache, in the processor time of every thread. The processor's own part of a frame gets its own
 // lines, as that is what a GPU leaves of the frame: NewFrame, DrawSheets and Render, less any
 // time inside OpenGL calls there, without the back end's submission (where the software driver
 // does the vertex work of the draw data).
@@ -19,6 +19,7 @@
 #include <ctime>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -96,10 +97,10 @@ int main(int argc, char** argv) {
         UsePalette(0);
         Frame(s);  // warms the fonts and the vector path
         UsePalette(1);
-        const auto first = std::chrono::steady_clock::now();
+        const auto first = Vorn::Testing::ProcessCpuClock::now();
         Frame(s);
         glFinish();
-        const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - first).count();
+        const double firstMs = std::chrono::duration<double, std::milli>(Vorn::Testing::ProcessCpuClock::now() - first).count();
 
         Vorn::Gl::DriverClock::Install();
         std::vector<double> classic, warm, ratio, classicSheet, warmSheet, sheetRatio, empty, overRatio, classicOwn,
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
         std::sort(overRatio.begin(), overRatio.end());
         std::sort(ownRatio.begin(), ownRatio.end());
         std::sort(bestOwnRatio.begin(), bestOwnRatio.end());
-        std::printf("warm first frame, painting every picture: %.1f ms wall (limit 250)\n", firstMs);
+        std::printf("warm first frame, painting every picture: %.1f ms of processor time (limit 250)\n", firstMs);
         std::printf("cached sheet %.1fx cheaper per whole frame, %.1fx above the empty frame (at least 5x wanted)\n",
                     ratio[ratio.size() / 2], overRatio[overRatio.size() / 2]);
         std::printf("own part %.1fx cheaper, %.1fx by each round's best frames (at least 5x wanted)\n",

@@ -14,12 +14,13 @@
 
 #include <epoxy/gl.h>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Tamsek/Rendering/FrameTestSupport.h"
 #include "Games/Tamsek/Rendering/Renderer.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ProcessCpuClock;
 
 namespace {
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

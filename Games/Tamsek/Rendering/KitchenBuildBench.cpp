@@ -11,6 +11,7 @@
 
 #include <epoxy/gl.h>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/App/GameSpec.h"
 #include "Engine/Assets/AssetRoot.h"
@@ -18,7 +19,7 @@
 #include "Games/Tamsek/Rendering/Renderer.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ProcessCpuClock;
 
 namespace {
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Tamsek/Rendering/PixelPicture.h"
 
@@ -53,13 +54,13 @@ double FrameMs(const std::string& prefix, int count) {
     BenchCanvas canvas(true);
     canvas.list = ImGui::GetBackgroundDrawList();
     const Tamsek::UI::PictureFlags flags{true, false};
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Vorn::Testing::ThreadCpuClock::now();
     for (int i = 0; i < count; ++i) {
         const float x = float(i % 20) * 60, y = float(i / 20) * 60;
         const std::string key = (i % 2 ? "food:" : "dish:") + prefix + std::to_string(i);
         Tamsek::UI::PictureOn<BenchPen>(canvas, flags, key, x, y, 48, [i](BenchPen& pen) { pen.Draw(i); });
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = std::chrono::duration<double, std::milli>(Vorn::Testing::ThreadCpuClock::now() - start).count();
     ImGui::EndFrame();
     return ms;
 }

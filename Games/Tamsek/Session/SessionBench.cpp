@@ -1,7 +1,9 @@
-// Start-up of the kitchen game: `vorn --game tamsek --hidden --frames 1` from the spawn to its
-// ready line, split into the session's own loading steps ("tamsek sounds" ... "tamsek kitchen")
+// Start-up of the kitchen game: `vorn --game tamsek --hidden --frames 1`, the processor time of
+// the child (all its threads) from the spawn to its ready line, split into the session's own loading steps ("tamsek sounds" ... "tamsek kitchen")
 // and everything else the engine does before the line (process start, window, GL, interface).
-// Both shares come from the same runs; the session's steps should stay within 1 s together.
+// Both shares come from the same runs; the session's steps should stay within 1 s together. The
+// steps are the times the loading screen logs for them (on the main thread, where they run); the
+// engine's share is the rest of the child's processor time.
 //
 //   tamsek_session_SessionBench [rounds] [path to vorn]   (run under a display, e.g. xvfb-run)
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -27,7 +30,6 @@ Round Run(const std::string& vorn, const fs::path& scratch) {
     Vorn::Testing::ProcessOptions options;
     options.workingDir = VORN_SOURCE_DIR;
     options.env["LOCALAPPDATA"] = (scratch / "data").string();
-    const auto start = std::chrono::steady_clock::now();
     Vorn::Testing::ChildProcess child({vorn, "--game", "tamsek", "--hidden", "--frames", "1", "--loading-screen",
                                        (scratch / "wall.ppm").string(), "--save-file",
                                        (scratch / "campaign.ini").string()},
@@ -41,7 +43,7 @@ Round Run(const std::string& vorn, const fs::path& scratch) {
             if (colon != std::string::npos) r.sessionMs += std::atof(line.c_str() + colon + 2);
         }
         if (line.find(" ready: ") != std::string::npos) {
-            r.totalMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            r.totalMs = Vorn::Testing::RunningProcessCpuSeconds(child.Pid()) * 1000.0;
             r.ok = true;
             break;
         }
@@ -74,7 +76,7 @@ int main(int argc, char** argv) {
         engine.push_back(r.totalMs - r.sessionMs);
         ratio.push_back(r.sessionMs / std::max(1.0, r.totalMs - r.sessionMs));
     }
-    std::printf("kitchen start-up, %d rounds (ms from spawn to the ready line)\n", rounds);
+    std::printf("kitchen start-up, %d rounds (ms of processor time from spawn to the ready line)\n", rounds);
     Print("session loading steps (ms)", session);
     Print("engine share before the line (ms)", engine);
     Print("session / engine", ratio);

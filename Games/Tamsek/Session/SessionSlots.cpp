@@ -1,5 +1,6 @@
 #include "Games/Tamsek/Session/SessionSlots.h"
 
+#include "Games/Tamsek/Data/Art/BackEndWarmUp.h"
 #include "Games/Tamsek/Session/Session.h"
 
 namespace Tamsek {
@@ -31,7 +32,10 @@ void SessionSlots::Update(float dt, const Vorn::Input::PlayerInput& input, bool 
 }
 void SessionSlots::RenderWorld(int width, int height) { session.Render(width, height); }
 void SessionSlots::DrawUi() { session.DrawSheets(); }
-void SessionSlots::DrawMenus(GLFWwindow* window, const std::string& saveError) { session.DrawPause(window, saveError); }
+void SessionSlots::DrawMenus(GLFWwindow* window, const std::string& saveError) {
+    ArtAtlas::WarmBackEnd();  // on the first frame, into the target the interface is drawn to
+    session.DrawPause(window, saveError);
+}
 void SessionSlots::DrawDebugRows() { session.DebugRows(); }
 void SessionSlots::OnFrameTime(float) { session.CountFrame(); }
 bool SessionSlots::CapturesMouse() { return false; }  // the cursor is never captured

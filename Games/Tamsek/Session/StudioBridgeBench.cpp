@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 void Print(const char* what, std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Tamsek/Simulation/SimTestSupport.h"
 
 namespace {
@@ -39,13 +40,13 @@ Run Play(const DataSet& data, int crew) {
     }
     Testing::KitchenBot bot(*sim);
     std::array<InputFrame, kSeats> frames{};
-    std::chrono::steady_clock::duration spent{};
+    Vorn::Testing::ThreadCpuClock::duration spent{};
     for (int i = 0; i < ticks; ++i) {
         if (sim->incident == 4 && sim->tick - sim->incidentStart >= 1200) sim->EndIncident();
         bot.Frames(*sim, frames);
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Vorn::Testing::ThreadCpuClock::now();
         sim->Tick(frames);
-        spent += std::chrono::steady_clock::now() - t0;
+        spent += Vorn::Testing::ThreadCpuClock::now() - t0;
         sim->events.clear();
     }
     Run r;

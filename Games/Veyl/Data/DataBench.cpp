@@ -7,11 +7,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Veyl/Data/GameData.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 

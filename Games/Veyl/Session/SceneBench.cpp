@@ -3,7 +3,8 @@
 // (RenderWorld into an offscreen target, then glFinish so the frame is whole). Rounds take the
 // three scenes in turn; each scene settles for a few frames after its entry, then its frames are
 // timed. Printed per scene, min / median / max over the rounds of each round's median frame:
-//   whole frame      wall clock of the update, the drawing and the driver finishing it;
+//   whole frame      processor time, every thread, of the update, the drawing and the driver
+//                    finishing it;
 //   processor's part the main thread's processor time of the update and the drawing less the
 //                    time inside OpenGL calls (on a software driver the vertex work and binning
 //                    run inside them, the rasterising on the driver's threads);
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -31,7 +33,7 @@
 namespace {
 
 namespace GlClock = Vorn::Gl::DriverClock;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ProcessCpuClock;
 
 constexpr int kWidth = 1280, kHeight = 720, kSettle = 5;
 constexpr double kFrameAim = 1000.0 / 60.0;

@@ -253,6 +253,13 @@ public:
     // Prepared starts: trailer clips, showcase modes and the boot intro.
     void LoadTrailerClips();
     void StartBootIntro();
+    // Early in the intro: the scene's frame drawn once as the hand-off and once as play draws it,
+    // so the driver has made each program's variants for those states (Mesa compiles one at a
+    // program's first draw with a new state) before the first picture of the scene is due; what
+    // those frames changed in the session is put back, and the intro's own picture covers theirs.
+    void WarmScenePasses(int width, int height);
+    bool scenePassesWarm = false;
+    int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;
     void TrailerCamera();
     // A player pose; NaN keeps what the scene entry set (angles in degrees).

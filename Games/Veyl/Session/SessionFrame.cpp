@@ -77,6 +77,8 @@ void Session::RenderWorld(int width, int height) {
     const Tuning& tu = data.tuning;
 
     if (bootState == 1) {
+        // From the second picture: the first is up before the drawing it waits on.
+        if (!scenePassesWarm && bootPictures++ > 0) WarmScenePasses(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);

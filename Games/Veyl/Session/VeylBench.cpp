@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
@@ -33,11 +34,11 @@ int main() {
     spec.dir = "Games/Veyl";
     std::vector<double> total, data, textures, maps, shaders, models, share;
     for (int run = 0; run < 10; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Vorn::Testing::ThreadCpuClock::now();
         double ms = 0;
         {
             Veyl::Session session(false, spec, "");
-            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            ms = std::chrono::duration<double, std::milli>(Vorn::Testing::ThreadCpuClock::now() - start).count();
             const auto& s = session.startupSplit;
             data.push_back(s.data);
             textures.push_back(s.textures);

@@ -2,8 +2,13 @@
 // start-up with the loader's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Veyl/Session/SessionFixture.h"
 
@@ -15,13 +20,15 @@ using Vorn::Testing::TempDir;
 
 namespace {
 
-ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data, bool hidden = true) {
+ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data, bool hidden = true,
+                   const std::map<std::string, std::string>& env = {}) {
     // A small window: a software renderer pays for every pixel of every frame.
     args.insert(args.begin(), {"--game", "veyl", "--window-size", "320x180", "--asset-root", root.string()});
     if (hidden) args.insert(args.begin(), "--hidden");
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
     options.env["VORN_AUDIO"] = "null";
+    for (const auto& [name, value] : env) options.env[name] = value;
     // Hundreds of fully rendered frames on a software rasteriser under load: allow for it.
     options.timeoutMs = 280000;
     return RunVorn(args, options);
@@ -58,6 +65,31 @@ TEST(VeylE2E, WindowedRunWithSound) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Completed 120 frames"), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("[veyl]"), std::string::npos) << r.err;
+}
+
+// The intro makes the scene's programs: no frame from the hand-off on waits on the driver
+// compiling one, on a first start (Mesa's shader cache empty) or a later one (the cache kept). By
+// the main thread's processor time a frame against the median of the scene's frames. The one
+// frame left out is the intro's second, which draws the scene once under its picture.
+TEST(VeylE2E, NoFrameAfterTheIntroWaitsOnTheDriver) {
+    TempDir dir("veyl-e2e-intro-cpu");
+    for (const char* start : {"first", "later"}) {
+        SCOPED_TRACE(start);
+        const fs::path cpu = dir / (std::string(start) + ".csv");
+        // The last second of the intro, its hand-off (0.35 s), then the apartment.
+        const ProcessResult r = Veyl({"--frames", "180", "--game-arg", "boot_at=3"}, Vorn::Testing::SourceDir(),
+                                     dir / "data", true,
+                                     {{"MESA_SHADER_CACHE_DIR", (dir / "shader-cache").string()},
+                                      {"VORN_BENCH_FRAME_CPU", cpu.string()}});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::vector<double> frames = Vorn::Testing::ReadFrameCpu(cpu).cpuMs;
+        ASSERT_EQ(frames.size(), 179u) << "a row a frame from the second";
+        std::vector<double> scene(frames.end() - 60, frames.end());
+        std::nth_element(scene.begin(), scene.begin() + 30, scene.end());
+        const double median = scene[30];
+        for (size_t i = 1; i < frames.size(); ++i)
+            EXPECT_LE(frames[i], 3 * median) << "frame " << i + 1 << " (the first is 0); the scene's median " << median << " ms";
+    }
 }
 
 TEST(VeylE2E, BrokenAssetRootsStopStartUp) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Testing/GLTestContext.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 

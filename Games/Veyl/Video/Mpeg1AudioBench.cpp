@@ -7,12 +7,12 @@
 //   ffmpeg:  `ffmpeg -threads 1 -c:a mp2float -i FILE -f null -` and its default fixed-point decoder.
 // Each side's start-up is the same command stopped after one frame (`--frames 1`, `-n 1`,
 // `-frames:a 1`), taken off its own time. Rounds interleave the sides; each ratio is the
-// yardstick's time over ours, in wall-clock time and in processor time (user and system as the
-// kernel accounts the child at its exit), printed as min, median and max over the rounds.
+// yardstick's time over ours in processor time (user and system as the kernel accounts the child
+// at its exit, which a busy machine swings far less than the wall clock), printed as min, median
+// and max over the rounds.
 // Three files: a tone (few subbands coded) and noise with a tone (nearly all subbands coded) at
 // 192 kbit/s, and the noise at 224 kbit/s. They are made in a folder of this run's own, removed at
 // the end. veyl_video_Mpeg1AudioBench [rounds]: 7 rounds by default.
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,12 +32,6 @@
 using namespace Vorn::Video;
 
 namespace {
-
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,21 +68,17 @@ int DecodeFile(const std::string& path, long frames) {
   return blocks > 0 && checksum == checksum ? 0 : 1;
 }
 
-struct Use {
-  double wall = -1, cpu = -1;
-};
-
-Use Run(const std::vector<std::string>& argv) {
+// The child's processor seconds, -1 when it failed.
+double Run(const std::vector<std::string>& argv) {
   Vorn::Util::ChildUse child;
-  double start = Now();
-  if (Vorn::Util::RunAndWait(argv, child) != 0) return {};
-  return {Now() - start, child.cpuSeconds};
+  if (Vorn::Util::RunAndWait(argv, child) != 0) return -1;
+  return child.cpuSeconds;
 }
 
 struct Side {
   const char* name;
   std::vector<std::string> whole, one_frame;
-  std::vector<double> wall, cpu;  // decode seconds (start-up off) per round
+  std::vector<double> cpu;  // decode seconds (start-up off) per round
 };
 
 void Print(const char* what, std::vector<double> r) {
@@ -167,42 +157,36 @@ int main(int argc, char** argv) {
       return a;
     };
     std::vector<Side> sides = {
-        {"ours", {self, "--decode", path}, {self, "--decode", path, "--frames", "1"}, {}, {}},
-        {"mpg123 -t", {"mpg123", "-q", "-t", path}, {"mpg123", "-q", "-t", "-n", "1", path}, {}, {}},
+        {"ours", {self, "--decode", path}, {self, "--decode", path, "--frames", "1"}, {}},
+        {"mpg123 -t", {"mpg123", "-q", "-t", path}, {"mpg123", "-q", "-t", "-n", "1", path}, {}},
         {"mpg123 -t -e f32", {"mpg123", "-q", "-t", "-e", "f32", path},
-         {"mpg123", "-q", "-t", "-e", "f32", "-n", "1", path}, {}, {}},
-        {"ffmpeg mp2float", ffmpeg(false, false), ffmpeg(false, true), {}, {}},
-        {"ffmpeg mp2 (fixed point)", ffmpeg(true, false), ffmpeg(true, true), {}, {}},
+         {"mpg123", "-q", "-t", "-e", "f32", "-n", "1", path}, {}},
+        {"ffmpeg mp2float", ffmpeg(false, false), ffmpeg(false, true), {}},
+        {"ffmpeg mp2 (fixed point)", ffmpeg(true, false), ffmpeg(true, true), {}},
     };
     // A warm-up of every side.
     for (Side& s : sides) {
-      if (Run(s.whole).wall < 0 || Run(s.one_frame).wall < 0) {
+      if (Run(s.whole) < 0 || Run(s.one_frame) < 0) {
         std::fprintf(stderr, "%s failed\n", s.name);
         return 1;
       }
     }
     for (int round = 0; round < rounds; ++round) {
       for (Side& s : sides) {
-        Use whole = Run(s.whole), one = Run(s.one_frame);
-        if (whole.wall < 0 || one.wall < 0) {
+        const double whole = Run(s.whole), one = Run(s.one_frame);
+        if (whole < 0 || one < 0) {
           std::fprintf(stderr, "%s failed\n", s.name);
           return 1;
         }
-        s.wall.push_back(whole.wall - one.wall);
-        s.cpu.push_back(whole.cpu - one.cpu);
+        s.cpu.push_back(whole - one);
       }
     }
-    std::printf("%s, 300 s at %sbit/s (%s): ours decodes in %.3f s wall / %.3f s cpu (median)\n", clip.name, clip.rate, path.c_str(),
-                [&] { auto w = sides[0].wall; std::sort(w.begin(), w.end()); return w[w.size() / 2]; }(),
+    std::printf("%s, 300 s at %sbit/s (%s): ours decodes in %.3f s cpu (median)\n", clip.name, clip.rate, path.c_str(),
                 [&] { auto c = sides[0].cpu; std::sort(c.begin(), c.end()); return c[c.size() / 2]; }());
     for (size_t i = 1; i < sides.size(); ++i) {
-      std::vector<double> wall, cpu;
-      for (int r = 0; r < rounds; ++r) {
-        wall.push_back(sides[i].wall[size_t(r)] / sides[0].wall[size_t(r)]);
-        cpu.push_back(sides[i].cpu[size_t(r)] / sides[0].cpu[size_t(r)]);
-      }
+      std::vector<double> cpu;
+      for (int r = 0; r < rounds; ++r) cpu.push_back(sides[i].cpu[size_t(r)] / sides[0].cpu[size_t(r)]);
       std::printf(" %s\n", sides[i].name);
-      Print("wall clock", wall);
       Print("processor time", cpu);
       if (i == 1) {
         std::sort(cpu.begin(), cpu.end());

@@ -4,10 +4,9 @@
 // same command on the clip's first picture alone (a copy made once), taken off its own time, so
 // loading, linking and opening count on neither side. Rounds interleave both sides over every clip;
 // each ratio is libmpeg2's time over ours, in processor time (user and system of the child as the
-// kernel accounts it at its exit, which a busy machine swings far less than the wall clock) and in
-// wall-clock time, printed as min, median and max over the rounds, then the worst clip against the
-// aim of 1.3x on every clip (a loaded machine moves the ratios; a clip under the aim is said, not
-// failed on).
+// kernel accounts it at its exit, which a busy machine swings far less than the wall clock),
+// printed as min, median and max over the rounds, then the worst clip against the aim of 1.3x on
+// every clip (a loaded machine moves the ratios; a clip under the aim is said, not failed on).
 //
 // The clips are short (made at run time by ffmpeg and mjpegtools' mpeg2enc, in a folder of this
 // run's own that is removed at the end) and, where one encode would be too short to time, their
@@ -16,7 +15,6 @@
 //
 // veyl_video_Mpeg1Bench [rounds]: 5 rounds by default.
 // The sound has a benchmark of its own on sound-only files (Mpeg1AudioBench).
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,30 +36,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-struct Use {
-  double wall = -1, cpu = -1;
-};
-
 bool Quiet(const std::vector<std::string>& argv) {
   std::vector<std::string> sh = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"};
   sh.insert(sh.end(), argv.begin(), argv.end());
   return Vorn::Util::RunAndWait(sh) == 0;
 }
 
-// One run with its output thrown away (through the shell's exec, the same on both sides).
-Use Process(const std::vector<std::string>& command) {
+// One run with its output thrown away (through the shell's exec, the same on both sides): its
+// processor seconds, -1 when it failed.
+double Process(const std::vector<std::string>& command) {
   std::vector<std::string> argv = {"sh", "-c", "exec \"$0\" \"$@\" >/dev/null 2>&1"};
   argv.insert(argv.end(), command.begin(), command.end());
   Vorn::Util::ChildUse child;
-  double start = Now();
-  if (Vorn::Util::RunAndWait(argv, child) != 0) return {};
-  return {Now() - start, child.cpuSeconds};
+  if (Vorn::Util::RunAndWait(argv, child) != 0) return -1;
+  return child.cpuSeconds;
 }
 
 bool Ffmpeg(std::vector<std::string> args) {
@@ -85,7 +73,7 @@ bool Wrap(const std::string& m1v, int copies, const std::string& out) {
 struct Clip {
   std::string name, what;
   std::string path, first;
-  std::vector<double> cpu, wall;  // libmpeg2 over ours, per round
+  std::vector<double> cpu;  // libmpeg2 over ours, per round
 };
 
 // ffmpeg's encoder from a lavfi source: `seconds` encoded, `copies` of it wrapped.
@@ -139,13 +127,13 @@ int main(int argc, char** argv) {
 
   const std::string grain = ",noise=alls=24:allf=t";
   std::vector<Clip> clips = {
-      {"own", "640 x 480 test pattern, 4 Mbit/s, GOP 15 with B pictures (10 s)", "", "", {}, {}},
-      {"vcd", "352 x 240 Video CD, 1150 kbit/s (10 s)", "", "", {}, {}},
-      {"pal", "720 x 576 test pattern, 6 Mbit/s (4 x 2 s)", "", "", {}, {}},
-      {"hd", "1920 x 1080 test pattern, 15 Mbit/s (2 x 1 s)", "", "", {}, {}},
-      {"pal-grain", "720 x 576 with film grain, 10 Mbit/s (2 x 2 s)", "", "", {}, {}},
-      {"hd-grain", "1920 x 1080 with film grain, 25 Mbit/s (2 s)", "", "", {}, {}},
-      {"mpeg2enc", "720 x 576 with light grain from mpeg2enc, 8 Mbit/s (4 x 1 s)", "", "", {}, {}},
+      {"own", "640 x 480 test pattern, 4 Mbit/s, GOP 15 with B pictures (10 s)", "", "", {}},
+      {"vcd", "352 x 240 Video CD, 1150 kbit/s (10 s)", "", "", {}},
+      {"pal", "720 x 576 test pattern, 6 Mbit/s (4 x 2 s)", "", "", {}},
+      {"hd", "1920 x 1080 test pattern, 15 Mbit/s (2 x 1 s)", "", "", {}},
+      {"pal-grain", "720 x 576 with film grain, 10 Mbit/s (2 x 2 s)", "", "", {}},
+      {"hd-grain", "1920 x 1080 with film grain, 25 Mbit/s (2 s)", "", "", {}},
+      {"mpeg2enc", "720 x 576 with light grain from mpeg2enc, 8 Mbit/s (4 x 1 s)", "", "", {}},
   };
   std::printf("pictures: ours (veyl_mpeg1_dump CLIP --null) against libmpeg2 (mpeg2dec -s -o null CLIP), whole "
               "processes on one core, each side's start-up (the same command on the clip's first picture) taken "
@@ -184,7 +172,7 @@ int main(int argc, char** argv) {
   auto theirs = [](const std::string& clip) { return std::vector<std::string>{"mpeg2dec", "-s", "-o", "null", clip}; };
   // One warm-up of each side on every clip.
   for (const Clip& c : clips) {
-    if (Process(ours(c.path)).wall < 0 || Process(theirs(c.path)).wall < 0) {
+    if (Process(ours(c.path)) < 0 || Process(theirs(c.path)) < 0) {
       std::fprintf(stderr, "a decoder failed on the %s clip\n", c.name.c_str());
       return 1;
     }
@@ -192,7 +180,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     for (Clip& c : clips) {
       // Sides in turn, which goes first alternating by round.
-      Use u[2][2];
+      double u[2][2];
       for (int k = 0; k < 2; ++k) {
         const int side = (k + round) % 2;
         auto command = side == 0 ? ours : theirs;
@@ -200,24 +188,20 @@ int main(int argc, char** argv) {
         u[side][1] = Process(command(c.first));
       }
       for (auto& side : u) {
-        if (side[0].wall < 0 || side[1].wall < 0) {
+        if (side[0] < 0 || side[1] < 0) {
           std::fprintf(stderr, "a decoder failed on the %s clip\n", c.name.c_str());
           return 1;
         }
       }
-      const double our_cpu = u[0][0].cpu - u[0][1].cpu, their_cpu = u[1][0].cpu - u[1][1].cpu;
-      const double our_wall = u[0][0].wall - u[0][1].wall, their_wall = u[1][0].wall - u[1][1].wall;
+      const double our_cpu = u[0][0] - u[0][1], their_cpu = u[1][0] - u[1][1];
       c.cpu.push_back(their_cpu / our_cpu);
-      c.wall.push_back(their_wall / our_wall);
-      std::printf("round %d %-9s ours %.3f s cpu / %.3f s wall, libmpeg2 %.3f / %.3f\n", round, c.name.c_str(), our_cpu,
-                  our_wall, their_cpu, their_wall);
+      std::printf("round %d %-9s ours %.3f s cpu, libmpeg2 %.3f\n", round, c.name.c_str(), our_cpu, their_cpu);
     }
   }
   const Clip* worst = nullptr;
   for (const Clip& c : clips) {
     std::printf("%s: %s\n", c.name.c_str(), c.what.c_str());
     Print("processor time", c.cpu);
-    Print("wall clock", c.wall);
     if (!worst || Median(c.cpu) < Median(worst->cpu)) worst = &c;
   }
   std::printf("worst clip by processor time: %s, %.2fx libmpeg2 (median; aim %.1fx on every clip)\n",

@@ -182,18 +182,8 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     while (!list.CmdBuffer.empty() && list.CmdBuffer.back().ElemCount == 0 && !list.CmdBuffer.back().UserCallback)
         list.CmdBuffer.pop_back();
 
-    ImDrawList* lists[] = {&list};
-    ImDrawData data;
-    data.Valid = true;
-    data.CmdLists = lists;
-    data.CmdListsCount = 1;
-    data.TotalVtxCount = list.VtxBuffer.Size;
-    data.TotalIdxCount = list.IdxBuffer.Size;
-    data.DisplayPos = ImVec2(0, 0);
-    data.DisplaySize = ImVec2(static_cast<float>(d), static_cast<float>(d));
-    data.FramebufferScale = ImVec2(1, 1);
     ImGui_ImplOpenGL3_NewFrame();  // makes the back end's objects when no frame has yet
-    if (!list.CmdBuffer.empty()) ImGui_ImplOpenGL3_RenderDrawData(&data);
+    if (!list.CmdBuffer.empty()) Submit(list, static_cast<float>(d), static_cast<float>(d));
 
     std::vector<uint8_t> pixels(static_cast<size_t>(d) * d * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -216,6 +206,20 @@ uint32_t Bake(int n, const DrawFunction& draw, bool art) {
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     return result;
+}
+
+void Submit(ImDrawList& list, float width, float height, float scaleX, float scaleY) {
+    ImDrawList* lists[] = {&list};
+    ImDrawData data;
+    data.Valid = true;
+    data.CmdLists = lists;
+    data.CmdListsCount = 1;
+    data.TotalVtxCount = list.VtxBuffer.Size;
+    data.TotalIdxCount = list.IdxBuffer.Size;
+    data.DisplayPos = ImVec2(0, 0);
+    data.DisplaySize = ImVec2(width, height);
+    data.FramebufferScale = ImVec2(scaleX, scaleY);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
 }
 
 uint32_t Cached(const std::string& key, int n, bool art) {

@@ -8,6 +8,7 @@
 //                             0 for n outside 1 to 1024
 //   Reduce(pixels, n, art)    the colour reduction alone, from 4n x 4n RGBA read-back pixels
 //   Baking()                  set while a drawing function runs (widgets then draw plain shapes)
+//   Submit(list, w, h)        one draw list through the OpenGL back end into the bound target
 //
 // Textures hold their top row first, so ImGui::Image draws them upright with uv (0,0)-(1,1).
 // The cache only grows; main thread only.
@@ -34,5 +35,9 @@ std::string CacheKey(const std::string& key, int n, bool art);
 std::vector<uint8_t> Reduce(const std::vector<uint8_t>& pixels, int n, bool art);
 
 bool Baking();
+
+// Draws the list through ImGui's OpenGL back end into the bound framebuffer, as a frame of that
+// size (and framebuffer scale) draws its own lists.
+void Submit(ImDrawList& list, float width, float height, float scaleX = 1, float scaleY = 1);
 
 }  // namespace Tamsek::ArtAtlas

@@ -14,12 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "Engine/Testing/CpuClock.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Room/Packets.h"
 #include "Games/Tamsek/Session/Room/RoomTestSupport.h"
 
 using namespace Tamsek;
-using Clock = std::chrono::steady_clock;
+using Clock = Vorn::Testing::ThreadCpuClock;
 
 namespace {
 
