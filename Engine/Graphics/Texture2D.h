@@ -11,7 +11,7 @@ struct Texture2D {
     std::string path;  // absolute, lexically normal asset path
     int width = 0;
     int height = 0;
-    mutable bool mipmapsMade = false;  // by Vorn::Gl::MakeMipmapsOnce
+    mutable bool mipmapsMade = false;  // by Vorn::Gl::MakeMipmapsOnce, or by an owner that made them
 
     // format: GL_RED, GL_RG, GL_RGB or GL_RGBA (others throw "Unsupported texture format").
     // maxSize below 64 means no limit. Throws "Cannot load texture: <path> (<reason>)".

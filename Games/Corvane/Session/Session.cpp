@@ -165,9 +165,11 @@ bool Session::LoadPropModel(Vorn::Models::SkinnedModel& model, const std::string
         return false;
     }
     try {
-        model.Load(path.string(), false);
+        model.Load(path.string(), false, repeatTextures ? &repeatedPictures : &clampedPictures);
         for (const Vorn::Models::ModelMesh& mesh : model.meshes) {
-            if (!mesh.texture) continue;
+            // A shared picture has its chain and filters already.
+            if (!mesh.texture || mesh.texture->mipmapsMade) continue;
+            mesh.texture->mipmapsMade = true;
             glBindTexture(GL_TEXTURE_2D, mesh.texture->id);
             SetTextureFilters(repeatTextures ? GL_REPEAT : GL_CLAMP_TO_EDGE, hasAnisotropy, anisotropy);
         }
