@@ -224,6 +224,18 @@ void Session::LoadScenery(const CourseConfig& config) {
         sceneryModels[item.model] = std::move(model);
     }
     LoadGraffitiTextures(config);
+    // The main program's booster and decal samplers read units 3 and 4 from the first frame on,
+    // each holding a picture of its kind. The driver builds a draw's code for the textures its
+    // samplers meet, so a first frame that met other units would leave the next to build it anew.
+    mainProgram->Use();
+    glUniform1i(mainProgram->Uniform("uBooster"), 3);
+    if (auto it = sceneryTextures.find(config.style.booster_art); it != sceneryTextures.end()) it->second->Bind(3);
+    if (!graffitiTextures.empty()) {
+        glUniform1i(mainProgram->Uniform("uDecal"), 4);
+        graffitiTextures.begin()->second->Bind(4);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
 }
 
 glm::mat4 Session::SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const {
