@@ -88,11 +88,10 @@ struct Case {
 // The longest row of a frame file over its median row, and the longest in ms; false when the
 // run wrote no rows.
 bool Hitch(const fs::path& file, double& ratio, double& longestMs) {
-    std::vector<double> ms = Vorn::Testing::ReadFrameCpu(file).cpuMs;
+    const std::vector<double> ms = Vorn::Testing::ReadFrameCpu(file).cpuMs;
     if (ms.empty()) return false;
-    std::sort(ms.begin(), ms.end());
-    longestMs = ms.back();
-    ratio = longestMs / std::max(ms[ms.size() / 2], 1e-6);
+    longestMs = *std::max_element(ms.begin(), ms.end());
+    ratio = Vorn::Testing::LongestOverMedian(ms);
     return true;
 }
 
