@@ -263,14 +263,6 @@ void Session::RenderWorld(int width, int height) {
     CurrentSession = this;
     canvasWidth_ = std::max(1, width);
     canvasHeight_ = std::max(1, height);
-    DrawHub();
-    // The wall's dot tile is made from what the scripts ask as they draw: drawn again with it, the
-    // first frame (and the first at a new size) shows the wall every later frame shows, and the
-    // tile and its draw code are made in that frame rather than stalling the next.
-    if (tilePending_) DrawHub();
-}
-
-void Session::DrawHub() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);

@@ -198,7 +198,6 @@ private:
     template <class... A>
     bool CallHook(const sol::protected_function& hook, A&&... args);
     void HookFailed(const std::string& raw);
-    void DrawHub();
     void DrawStoppedScreen();
     void MakePendingWallTile();
 
