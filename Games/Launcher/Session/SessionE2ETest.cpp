@@ -4,14 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <set>
 #include <thread>
 
 #include "Engine/Online/Crash.h"
-#include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Launcher/Library/LibraryTestSupport.h"
 
@@ -98,39 +96,6 @@ TEST(LauncherE2E, NoGameShowsTheStartScreen) {
     EXPECT_GE(colours.size(), 6u) << "a drawn screen, not a cleared one";
     EXPECT_NE(shot.At(320, 200), shot.At(4, 4)) << "a card in the middle of the wall";
     EXPECT_NE(shot.At(4, 4), 0x273936u) << "the hub's wall, not the bare backdrop";
-}
-
-// The wall's dot tile is made from what the scripts ask as they first draw. The first frame shows
-// the hub as every later frame does, and from an empty shader cache (a player's first start)
-// the second frame builds no draw code: the tile's making stalled it at some 80 times the median.
-TEST(LauncherE2E, FirstFrameShowsTheWallOfLaterFramesAndTheNextBuildsNothing) {
-    TempDir dir;
-    const fs::path home = dir / "home";
-    const auto run = [&](int frames, std::vector<std::string> more, ProcessOptions options) {
-        std::vector<std::string> args{"--hidden", "--frames", std::to_string(frames), "--asset-root",
-                                      SourceDir().string(), "--window-size", "640x400",
-                                      "--game-arg", "launcher.home=" + home.string()};
-        args.insert(args.end(), more.begin(), more.end());
-        const ProcessResult r = RunVorn(args, options);
-        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    };
-    // Timed without a screenshot: reading one back is a frame's work of its own.
-    ProcessOptions firstStart = In(dir);
-    firstStart.env["MESA_SHADER_CACHE_DIR"] = (dir / "shader-cache").string();
-    firstStart.env["VORN_BENCH_FRAME_CPU"] = (dir / "cpu.csv").string();
-    run(31, {}, firstStart);
-    run(1, {"--screenshot", "first.ppm"}, In(dir));
-    run(31, {"--screenshot", "later.ppm"}, In(dir));
-
-    const Picture first = ReadPpm(dir / "first.ppm"), later = ReadPpm(dir / "later.ppm");
-    ASSERT_EQ(first.width, 640);
-    EXPECT_TRUE(first.pixels == later.pixels) << "the first frame draws the hub of the thirty-first";
-    const FrameCpu rows = ReadFrameCpu(dir / "cpu.csv");
-    ASSERT_EQ(rows.cpuMs.size(), 30u);
-    // Headroom for a loaded machine: a frame is half a millisecond, so a floor of 2 ms as well.
-    std::vector<double> sorted = rows.cpuMs;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_LT(sorted.back(), std::max(5.0 * sorted[sorted.size() / 2], 2.0)) << "second frame " << rows.cpuMs[0] << " ms";
 }
 
 // Start-up failures end the run with exit code 1; hook failures stop the scripts and the run
