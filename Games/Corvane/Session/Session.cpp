@@ -55,7 +55,7 @@ std::shared_ptr<ShaderProgram> BuildProgram(const Vorn::Games::GameSpec& spec, c
 }
 
 void SetTextureFilters(GLenum wrap, bool anisotropic, float anisotropy) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    Vorn::Gl::MakeMipChain();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
