@@ -8,12 +8,17 @@
 // each game) and the cold one from an empty cache each round, less the same frame's share. Then
 // the kitchen's frame under its settings that weigh on a software rasteriser (soft lighting, and
 // 4x MSAA as a visible window has it), the processor time a frame from the same pair of runs.
-// Prints min, median and max.
+// A hitch right after a game appears is what a player sees first: the long run writes the main
+// thread's processor time a frame (VORN_BENCH_FRAME_CPU), and a second long run from an empty
+// cache does the same for a first start; each gives its longest frame of the first second (frames
+// 2 to 61, the first being start-up) against its own median frame. Prints min, median and max.
 //
 //   vorn_app_StartupBench [rounds] [vorn]   (under a display; vorn defaults to the build's own)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "Engine/Testing/FrameCpuFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,9 +40,9 @@ struct Usage {
 };
 
 // Runs vorn with args in a home of its own (so nothing reaches the user's folders), its output
-// dropped, Mesa's shader cache in shaderCache; extraEnv is "NAME=value" or empty.
+// dropped, Mesa's shader cache in shaderCache; extraEnv holds "NAME=value" entries.
 Usage Run(const std::string& vorn, const std::vector<std::string>& args, const fs::path& home,
-          const fs::path& shaderCache, const std::string& extraEnv) {
+          const fs::path& shaderCache, std::vector<std::string> extraEnv) {
     const pid_t pid = fork();
     if (pid < 0) return {};
     if (pid == 0) {
@@ -48,7 +53,7 @@ Usage Run(const std::string& vorn, const std::vector<std::string>& args, const f
         setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         // Mesa finds its cache from the password entry's home, not HOME: name it outright.
         setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
-        if (!extraEnv.empty()) putenv(const_cast<char*>(extraEnv.c_str()));
+        for (std::string& entry : extraEnv) putenv(entry.data());
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(vorn.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -71,12 +76,24 @@ Usage Run(const std::string& vorn, const std::vector<std::string>& args, const f
 struct Case {
     std::string name;
     std::vector<std::string> args;
-    std::string env;
+    std::vector<std::string> env;
     bool cold = false;  // also timed from an empty shader cache
     std::vector<double> startup, coldStartup, frame, peak;
+    // The longest frame of the first second over the run's median frame, and that frame in ms.
+    std::vector<double> hitch, hitchMs, coldHitch, coldHitchMs;
     int failed = 0;
     std::string firstFailure;  // how the first failed run ended
 };
+
+// The longest row of a frame file over its median row, and the longest in ms; false when the
+// run wrote no rows.
+bool Hitch(const fs::path& file, double& ratio, double& longestMs) {
+    const std::vector<double> ms = Vorn::Testing::ReadFrameCpu(file).cpuMs;
+    if (ms.empty()) return false;
+    longestMs = *std::max_element(ms.begin(), ms.end());
+    ratio = Vorn::Testing::LongestOverMedian(ms);
+    return true;
+}
 
 // The first three fields of /proc/loadavg: the figures follow the machine's load.
 std::string Load() {
@@ -110,8 +127,13 @@ int main(int argc, char** argv) {
         return path.string();
     };
     std::vector<Case> cases;
-    for (const char* game : {"tamsek", "nivo", "corvane", "ferrant", "veyl", "ossel"})
-        cases.push_back({game, {"--game", game, "--window-size", "1280x720"}, "", true, {}, {}, {}, {}, 0});
+    for (const char* game : {"launcher", "tamsek", "nivo", "corvane", "ferrant", "veyl", "ossel"}) {
+        Case c;
+        c.name = game;
+        c.args = {"--game", game, "--window-size", "1280x720"};
+        c.cold = true;
+        cases.push_back(c);
+    }
     const struct {
         const char* name;
         bool soft;
@@ -121,10 +143,11 @@ int main(int argc, char** argv) {
                  {"kitchen, 4x MSAA, soft off", false, 4}};
     for (const auto& l : looks) {
         const std::string file = settings((std::string(l.name).substr(9) + ".ini").c_str(), l.soft, l.msaa);
-        cases.push_back({l.name,
-                         {"--game", "tamsek", "--window-size", "1280x720", "--settings-file", file},
-                         "VORN_HIDDEN_MSAA=1",
-                         false, {}, {}, {}, {}, 0});
+        Case c;
+        c.name = l.name;
+        c.args = {"--game", "tamsek", "--window-size", "1280x720", "--settings-file", file};
+        c.env = {"VORN_HIDDEN_MSAA=1"};
+        cases.push_back(c);
     }
 
     const fs::path warmCache = home / "shader-cache", coldCache = home / "shader-cache-cold";
@@ -133,22 +156,43 @@ int main(int argc, char** argv) {
         return args;
     };
     const std::string loadBefore = Load();
-    for (const Case& c : cases) Run(vorn, withFrames(c.args, 1), home, warmCache, c.env);
+    // The warm cache as a player's second start finds it: a whole first second drawn once.
+    for (const Case& c : cases) Run(vorn, withFrames(c.args, kFrames), home, warmCache, c.env);
+    const fs::path frames = home / "frames.csv";
+    const auto withFrameFile = [&](std::vector<std::string> env) {
+        std::error_code ignored;
+        fs::remove(frames, ignored);
+        env.push_back("VORN_BENCH_FRAME_CPU=" + frames.string());
+        return env;
+    };
     for (int round = 0; round < rounds; ++round) {
         for (Case& c : cases) {
             const std::vector<std::string> one = withFrames(c.args, 1), many = withFrames(c.args, kFrames);
-            Usage cold;
+            std::error_code ignored;
+            Usage cold, coldMany;
+            double coldRatio = 0, coldMs = 0;
+            bool coldFrames = true;
             if (c.cold) {
-                std::error_code ignored;
                 fs::remove_all(coldCache, ignored);
                 cold = Run(vorn, one, home, coldCache, c.env);
+                fs::remove_all(coldCache, ignored);
+                coldMany = Run(vorn, many, home, coldCache, withFrameFile(c.env));
+                coldFrames = Hitch(frames, coldRatio, coldMs);
             }
-            const Usage a = Run(vorn, one, home, warmCache, c.env), b = Run(vorn, many, home, warmCache, c.env);
-            if (!a.ok || !b.ok || (c.cold && !cold.ok)) {
+            const Usage a = Run(vorn, one, home, warmCache, c.env);
+            const Usage b = Run(vorn, many, home, warmCache, withFrameFile(c.env));
+            double ratio = 0, longestMs = 0;
+            const bool warmFrames = Hitch(frames, ratio, longestMs);
+            if (!a.ok || !b.ok || (c.cold && (!cold.ok || !coldMany.ok)) || !warmFrames || !coldFrames) {
                 if (!c.failed) {
-                    const Usage& bad = !a.ok ? a : !b.ok ? b : cold;
-                    const std::string which = !a.ok ? "--frames 1" : !b.ok ? "--frames " + std::to_string(kFrames) : "cold";
-                    c.firstFailure = which + (bad.status < 0              ? ", not run"
+                    const bool wroteNone = a.ok && b.ok && (!c.cold || (cold.ok && coldMany.ok));
+                    const Usage& bad = !a.ok ? a : !b.ok ? b : !cold.ok ? cold : coldMany;
+                    const std::string which = wroteNone ? "no frame file"
+                                              : !a.ok   ? "--frames 1"
+                                              : !b.ok   ? "--frames " + std::to_string(kFrames)
+                                              : !cold.ok ? "cold"
+                                                         : "cold, --frames " + std::to_string(kFrames);
+                    c.firstFailure = wroteNone ? which : which + (bad.status < 0 ? ", not run"
                                               : WIFSIGNALED(bad.status) ? ", signal " + std::to_string(WTERMSIG(bad.status))
                                                                         : ", exit " + std::to_string(WEXITSTATUS(bad.status)));
                 }
@@ -160,6 +204,12 @@ int main(int argc, char** argv) {
             c.startup.push_back(a.cpu - frame);
             if (c.cold) c.coldStartup.push_back(cold.cpu - frame);
             c.peak.push_back(a.peakMiB);
+            c.hitch.push_back(ratio);
+            c.hitchMs.push_back(longestMs);
+            if (c.cold) {
+                c.coldHitch.push_back(coldRatio);
+                c.coldHitchMs.push_back(coldMs);
+            }
         }
     }
     std::error_code ignored;
@@ -175,8 +225,15 @@ int main(int argc, char** argv) {
         Print("start-up, cold cache", c.coldStartup, 1.0, "s");
         Print("a frame", c.frame, 1e3, "ms");
         Print("peak resident", c.peak, 1.0, "MiB");
+        Print(c.cold ? "longest / median, warm" : "longest / median", c.hitch, 1.0, "x");
+        Print(c.cold ? "longest frame, warm" : "longest frame", c.hitchMs, 1.0, "ms");
+        Print("longest / median, cold", c.coldHitch, 1.0, "x");
+        Print("longest frame, cold", c.coldHitchMs, 1.0, "ms");
     }
     std::printf("warm cache: Mesa's shader cache as a second start finds it; cold: emptied before the run\n");
-    std::printf("aim: the kitchen's start-up under 0.3 s and its peak under 250 MiB\n");
+    std::printf("a frame: the whole process's processor time; longest frame: of frames 2 to %d, the main thread's "
+                "processor time against the same run's median frame\n", kFrames);
+    std::printf("aims: start-up at most 0.3 s warm and 1.0 s cold, the kitchen's peak under 250 MiB, no frame of "
+                "the first second above 3x the median\n");
     return 0;
 }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Graphics/GlHelpers.h"
@@ -306,6 +308,56 @@ void MakeMipmapsOnce(const Texture2D& texture) {
     glBindTexture(GL_TEXTURE_2D, texture.id);
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+void MakeMipChain() {
+    GLint width = 0, height = 0, internal = 0, packBuffer = 0, unpackBuffer = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &internal);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+    const auto powerOfTwo = [](GLint n) { return n > 0 && (n & (n - 1)) == 0; };
+    if (internal != GL_RGBA8 || !powerOfTwo(width) || !powerOfTwo(height) || packBuffer || unpackBuffer) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    GLint packAlignment = 4, unpackAlignment = 4, packRowLength = 0, unpackRowLength = 0;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &packRowLength);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &unpackRowLength);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    std::vector<uint8_t> level(size_t(width) * size_t(height) * 4), next;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    for (int n = 1; width > 1 || height > 1; ++n) {
+        const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+        const int dx = width > 1 ? 4 : 0;                      // the pair's second texel across
+        const size_t dy = height > 1 ? size_t(width) * 4 : 0;  // and the second row
+        next.resize(size_t(w) * size_t(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = level.data() + size_t(y) * (height > 1 ? 2 : 1) * size_t(width) * 4;
+            uint8_t* out = next.data() + size_t(y) * size_t(w) * 4;
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* a = row + size_t(x) * (width > 1 ? 8 : 4);
+                for (int c = 0; c < 4; ++c) {
+                    const int top = (a[c] + a[c + dx] + 1) >> 1, bottom = (a[c + dy] + a[c + dy + dx] + 1) >> 1;
+                    out[size_t(x) * 4 + c] = uint8_t((top + bottom + 1) >> 1);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        width = w;
+        height = h;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    glPixelStorei(GL_PACK_ROW_LENGTH, packRowLength);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, unpackRowLength);
 }
 
 }  // namespace Vorn::Gl

@@ -11,7 +11,7 @@ struct Texture2D {
     std::string path;  // absolute, lexically normal asset path
     int width = 0;
     int height = 0;
-    mutable bool mipmapsMade = false;  // by Vorn::Gl::MakeMipmapsOnce
+    mutable bool mipmapsMade = false;  // by Vorn::Gl::MakeMipmapsOnce, or by an owner that made them
 
     // format: GL_RED, GL_RG, GL_RGB or GL_RGBA (others throw "Unsupported texture format").
     // maxSize below 64 means no limit. Throws "Cannot load texture: <path> (<reason>)".
@@ -32,6 +32,11 @@ void DeleteTexture(Texture2D* texture);
 // shader, which a start that never shows the picture need not pay. Leaves the active unit's 2D
 // binding as it was.
 void MakeMipmapsOnce(const Texture2D& texture);
+// The bound 2D texture's mip chain from its level 0. A power-of-two RGBA8 picture's levels are
+// made here, each texel the rounded mean of its two row pairs' rounded means: the levels
+// llvmpipe's glGenerateMipmap makes, without the blit shader it compiles anew in every run (some
+// 50 ms) or the rasteriser's threads woken for each level. Other pictures go to glGenerateMipmap.
+void MakeMipChain();
 }  // namespace Vorn::Gl
 
 namespace Vorn::Textures {

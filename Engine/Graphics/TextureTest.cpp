@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -295,6 +296,51 @@ TEST_F(TextureTest, ShippedBrandPicturesDecode) {
     Texture2D logo("Brand/Vorn/logo.png", GL_RGBA, 0);
     EXPECT_GT(logo.width, logo.height);
     Vorn::Window::SetAppIcon(Context().Window());
+}
+
+// The chain made on the processor is the one the driver's glGenerateMipmap makes on llvmpipe, the
+// software driver the games' pictures and tests are checked on, texel for texel at every level;
+// a picture it does not make (not a power of two) goes to the driver; the caller's pixel-store
+// state is left as it was.
+TEST_F(TextureTest, MipChainIsTheSoftwareDriversOwn) {
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") == std::string::npos) GTEST_SKIP() << "levels compared with llvmpipe's: " << renderer;
+    uint32_t seed = 12345;
+    const auto chain = [&](int w, int h, bool ours) {
+        std::vector<uint8_t> pixels(size_t(w) * h * 4);
+        for (uint8_t& p : pixels) p = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (ours) Gl::MakeMipChain();
+        else glGenerateMipmap(GL_TEXTURE_2D);
+        GLint alignment = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(alignment, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        std::vector<std::vector<uint8_t>> levels;
+        for (int level = 0;; ++level) {
+            levels.emplace_back(size_t(w) * h * 4);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, levels.back().data());
+            if (w == 1 && h == 1) break;
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+        }
+        glDeleteTextures(1, &t);
+        return levels;
+    };
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{256, 128}, {1024, 256}, {64, 64}, {8, 256}, {300, 200}}) {
+        const uint32_t start = seed;
+        const auto driver = chain(w, h, false);
+        seed = start;
+        const auto ours = chain(w, h, true);
+        ASSERT_EQ(driver.size(), ours.size()) << w << "x" << h;
+        for (size_t level = 1; level < ours.size(); ++level)
+            EXPECT_TRUE(driver[level] == ours[level]) << w << "x" << h << " level " << level;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(TextureTest, WindowIconLeavesTextureOrientationAlone) {

@@ -119,7 +119,8 @@ void SkinnedModel::ReadNode(const aiNode* node, int parent) {
     for (unsigned i = 0; i < node->mNumChildren; ++i) ReadNode(node->mChildren[i], index);
 }
 
-bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder, SkippedFaces& skipped) {
+bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder, SkippedFaces& skipped,
+                            TextureShelf& shelf) {
     if (mesh->mNumFaces == 0 || mesh->mNumVertices == 0) return false;
     // Only triangles reach the triangle index buffer.
     const std::vector<uint32_t> indices = TriangleIndices(mesh, skipped);
@@ -162,7 +163,16 @@ bool SkinnedModel::ReadMesh(const aiScene* scene, const aiMesh* mesh, const std:
         if (file.empty()) file = TexturePath(material, aiTextureType_DIFFUSE);
         if (!file.empty()) {
             const std::filesystem::path full = (std::filesystem::path(folder) / file).lexically_normal();
-            texture = std::make_shared<Texture2D>(full.string(), GL_RGBA, 0);
+            std::shared_ptr<Texture2D>& shelved = shelf[full.string()];
+            if (!shelved) {
+                try {
+                    shelved = std::make_shared<Texture2D>(full.string(), GL_RGBA, 0);
+                } catch (...) {
+                    shelf.erase(full.string());
+                    throw;
+                }
+            }
+            texture = shelved;
         }
     }
 
@@ -231,7 +241,7 @@ void SkinnedModel::ReadAnimations(const aiScene* scene) {
     }
 }
 
-void SkinnedModel::Load(const std::string& path, bool zUp) {
+void SkinnedModel::Load(const std::string& path, bool zUp, TextureShelf* shelf) {
     const std::filesystem::path full = Vorn::Package::AssetPath(path);
     const std::string name = full.string();
     const std::string folder = full.parent_path().string();
@@ -257,8 +267,9 @@ void SkinnedModel::Load(const std::string& path, bool zUp) {
 
     std::vector<int> slots(scene->mNumMeshes, -1);
     SkippedFaces skipped;
+    TextureShelf ownShelf;
     for (unsigned m = 0; m < scene->mNumMeshes; ++m)
-        if (ReadMesh(scene, scene->mMeshes[m], folder, skipped)) slots[m] = static_cast<int>(meshes.size()) - 1;
+        if (ReadMesh(scene, scene->mMeshes[m], folder, skipped, shelf ? *shelf : ownShelf)) slots[m] = static_cast<int>(meshes.size()) - 1;
     ReportSkippedFaces(name, skipped);
 
     // A mesh takes the name of the node that draws it (the last one when several do); the

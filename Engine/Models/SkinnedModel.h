@@ -4,6 +4,7 @@
 // clips, ready for skinned drawing. Pose evaluation lives in Animation.cpp.
 //
 //   SkinnedModel         Load / Draw, clip lookup and pose evaluation
+//   TextureShelf         the pictures a load shares between meshes (and, handed on, models)
 //   ModelMesh            one drawable mesh (owns its GL objects)
 //   SkinnedVertex        the interleaved vertex every model shader reads (locations 0..4)
 //   ModelNode / ModelBone / AnimationClip / AnimationChannel / PoseSample   the tables
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -108,6 +110,10 @@ struct PoseSample {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// Textures by their file's absolute, normal path. The meshes of one load that name the same
+// picture share one texture; a shelf handed to several loads shares it between their models too.
+using TextureShelf = std::map<std::string, std::shared_ptr<Texture2D>>;
+
 class SkinnedModel {
 public:
     SkinnedModel();
@@ -118,7 +124,8 @@ public:
     // path: relative to the asset root or absolute. zUp turns the file's Y-up content into a Z-up
     // world. Throws "Cannot load skinned model: <path> (<importer error>)", "Skinned model
     // contains no meshes: <path>" or a texture's own "Cannot load texture: " message.
-    void Load(const std::string& path, bool zUp = false);
+    // shelf: where the pictures are found or left; none means a shelf of this load's own.
+    void Load(const std::string& path, bool zUp = false, TextureShelf* shelf = nullptr);
     // The shader must be in use. overrideName + overrideTexture (both set) replace the texture of
     // the mesh of that name.
     void Draw(ShaderProgram& shader, const glm::mat4& model, const std::string& overrideName = {},
@@ -156,7 +163,8 @@ public:
 
 private:
     void ReadNode(const aiNode* node, int parent);
-    bool ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder, SkippedFaces& skipped);
+    bool ReadMesh(const aiScene* scene, const aiMesh* mesh, const std::string& folder, SkippedFaces& skipped,
+                  TextureShelf& shelf);
     void ReadAnimations(const aiScene* scene);
     void FillPalette();
 };

@@ -166,6 +166,58 @@ TEST_F(SkinnedModelTest, StaticAndEmbeddedMaterials) {
     EXPECT_EQ(sheet.meshes[0].name, "Sheet");
 }
 
+// Two meshes, each a triangle, whose one material names picture.png beside the file.
+const char* kTwoMeshesOnePicture = R"({"asset": {"version": "2.0"}, "scene": 0,
+ "scenes": [{"nodes": [0, 1]}],
+ "nodes": [{"name": "Left", "mesh": 0}, {"name": "Right", "mesh": 1, "translation": [2, 0, 0]}],
+ "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]},
+            {"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
+ "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+ "textures": [{"source": 0}], "images": [{"uri": "picture.png"}],
+ "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}],
+ "bufferViews": [{"buffer": 0, "byteLength": 36}],
+ "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                "min": [0, 0, 0], "max": [1, 1, 0]}]})";
+
+TEST_F(SkinnedModelTest, APictureIsOneTextureForEveryMeshAndModelOfAShelf) {
+    TempDir dir;
+    WriteBytes(dir / "two.gltf", kTwoMeshesOnePicture);
+    fs::copy_file(Vorn::Testing::SourceDir() / kFixtures / "rig.png", dir / "picture.png");
+
+    SkinnedModel alone;
+    alone.Load((dir / "two.gltf").string(), false);
+    ASSERT_EQ(alone.meshes.size(), 2u);
+    ASSERT_TRUE(alone.meshes[0].texture);
+    EXPECT_EQ(alone.meshes[0].texture, alone.meshes[1].texture) << "one load shares its pictures without a shelf";
+
+    TextureShelf shelf;
+    SkinnedModel first, second, apart;
+    first.Load((dir / "two.gltf").string(), false, &shelf);
+    second.Load((dir / "two.gltf").string(), false, &shelf);
+    apart.Load((dir / "two.gltf").string(), false);
+    ASSERT_EQ(shelf.size(), 1u);
+    const std::shared_ptr<Texture2D>& picture = shelf.begin()->second;
+    EXPECT_EQ(fs::path(shelf.begin()->first).filename(), "picture.png");
+    for (const SkinnedModel* model : {&first, &second}) EXPECT_EQ(model->meshes[1].texture, picture);
+    EXPECT_NE(apart.meshes[0].texture, picture) << "a load without the shelf makes its own";
+    EXPECT_EQ(picture->width, 2);
+
+    // A picture that cannot be read leaves no empty place on the shelf: a later load finds the
+    // file mended rather than a missing texture.
+    TempDir broken;
+    WriteBytes(broken / "two.gltf", kTwoMeshesOnePicture);
+    WriteBytes(broken / "picture.png", "not a picture");
+    SkinnedModel failed;
+    EXPECT_THROW(failed.Load((broken / "two.gltf").string(), false, &shelf), std::runtime_error);
+    EXPECT_EQ(shelf.size(), 1u);
+    fs::copy_file(dir / "picture.png", broken / "picture.png", fs::copy_options::overwrite_existing);
+    SkinnedModel mended;
+    mended.Load((broken / "two.gltf").string(), false, &shelf);
+    ASSERT_TRUE(mended.meshes[0].texture);
+    EXPECT_EQ(mended.meshes[0].texture->width, 2);
+    EXPECT_EQ(shelf.size(), 2u);
+}
+
 TEST_F(SkinnedModelTest, HeightInTheZUpWorld) {
     SkinnedModel yUp;
     yUp.Load((kFixtures / "rig.gltf").string(), false);

@@ -1,6 +1,7 @@
 #pragma once
 // For benchmarks that run vorn as a child: the file VORN_BENCH_FRAME_CPU asks it to write, one
 // row a frame from its second (frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,14 @@ inline FrameCpu ReadFrameCpu(const std::filesystem::path& path) {
         rows.ownMs.push_back(own);
     }
     return rows;
+}
+
+// The longest frame over the median frame of the rows given (1 for none): a first frame that
+// builds what the rest reuse shows here, whatever the machine's speed.
+inline double LongestOverMedian(std::vector<double> ms) {
+    if (ms.empty()) return 1.0;
+    std::sort(ms.begin(), ms.end());
+    return ms.back() / std::max(ms[ms.size() / 2], 1e-6);
 }
 
 }  // namespace Vorn::Testing

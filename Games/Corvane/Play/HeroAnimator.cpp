@@ -83,11 +83,13 @@ bool HeroAnimator::LoadFile(const std::string& path) {
     try {
         SkinnedModel::Load(path, false);
         for (const Vorn::Models::ModelMesh& mesh : meshes) {
-            if (!mesh.texture) continue;
+            // The meshes share the kite's one picture: its chain is made once.
+            if (!mesh.texture || mesh.texture->mipmapsMade) continue;
+            mesh.texture->mipmapsMade = true;
             glBindTexture(GL_TEXTURE_2D, mesh.texture->id);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            Vorn::Gl::MakeMipChain();
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         }

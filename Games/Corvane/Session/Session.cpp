@@ -55,7 +55,7 @@ std::shared_ptr<ShaderProgram> BuildProgram(const Vorn::Games::GameSpec& spec, c
 }
 
 void SetTextureFilters(GLenum wrap, bool anisotropic, float anisotropy) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    Vorn::Gl::MakeMipChain();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -165,9 +165,11 @@ bool Session::LoadPropModel(Vorn::Models::SkinnedModel& model, const std::string
         return false;
     }
     try {
-        model.Load(path.string(), false);
+        model.Load(path.string(), false, repeatTextures ? &repeatedPictures : &clampedPictures);
         for (const Vorn::Models::ModelMesh& mesh : model.meshes) {
-            if (!mesh.texture) continue;
+            // A shared picture has its chain and filters already.
+            if (!mesh.texture || mesh.texture->mipmapsMade) continue;
+            mesh.texture->mipmapsMade = true;
             glBindTexture(GL_TEXTURE_2D, mesh.texture->id);
             SetTextureFilters(repeatTextures ? GL_REPEAT : GL_CLAMP_TO_EDGE, hasAnisotropy, anisotropy);
         }
@@ -222,6 +224,18 @@ void Session::LoadScenery(const CourseConfig& config) {
         sceneryModels[item.model] = std::move(model);
     }
     LoadGraffitiTextures(config);
+    // The main program's booster and decal samplers read units 3 and 4 from the first frame on,
+    // each holding a picture of its kind. The driver builds a draw's code for the textures its
+    // samplers meet, so a first frame that met other units would leave the next to build it anew.
+    mainProgram->Use();
+    glUniform1i(mainProgram->Uniform("uBooster"), 3);
+    if (auto it = sceneryTextures.find(config.style.booster_art); it != sceneryTextures.end()) it->second->Bind(3);
+    if (!graffitiTextures.empty()) {
+        glUniform1i(mainProgram->Uniform("uDecal"), 4);
+        graffitiTextures.begin()->second->Bind(4);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
 }
 
 glm::mat4 Session::SceneryMatrix(const SceneryItem& item, float lift, float pitchDegrees) const {

@@ -215,6 +215,8 @@ public:
     ChaseCamera camera;
     GhostRun ghost;
     WorldMeshes meshes;
+    // The models' pictures by wrap: the town's atlas serves nearly every prop and building.
+    Vorn::Models::TextureShelf clampedPictures, repeatedPictures;
     std::array<Vorn::Models::SkinnedModel, kModelSlots> models;
     std::array<bool, kModelSlots> loaded{};
     std::map<std::string, std::unique_ptr<Vorn::Models::SkinnedModel>> sceneryModels;

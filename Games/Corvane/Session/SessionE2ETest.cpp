@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::ReadBytes;
@@ -53,6 +54,23 @@ TEST(CorvaneRun, HiddenRunReadiesTheCourseAndShowsTheTown) {
     double difference = 0;
     for (int c = 0; c < 3; ++c) difference += std::abs(top[c] - bottom[c]) / n;
     EXPECT_GT(difference, 12.0);
+}
+
+// A player's first start (an empty shader cache): the driver builds the draw code of what the
+// first frame draws, and the frames after it meet the same state, so none of them costs the main
+// thread much more than the run's median frame (one built its code anew for 15 times that).
+TEST(CorvaneRun, FirstStartsFramesAfterTheFirstBuildNoDrawCode) {
+    TempDir dir("corvane-first-frames");
+    Vorn::Testing::ProcessOptions options;
+    options.env["MESA_SHADER_CACHE_DIR"] = (dir / "shader-cache").string();
+    options.env["VORN_BENCH_FRAME_CPU"] = (dir / "cpu.csv").string();
+    const auto run = RunVorn({"--game", "corvane", "--hidden", "--frames", "31", "--save-file",
+                              (dir / "records.txt").string()}, options);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    const Vorn::Testing::FrameCpu rows = Vorn::Testing::ReadFrameCpu(dir / "cpu.csv");
+    ASSERT_EQ(rows.cpuMs.size(), 30u) << "a row a frame after the first";
+    // Headroom for a loaded machine: the fault read 15x.
+    EXPECT_LT(Vorn::Testing::LongestOverMedian(rows.cpuMs), 5.0) << "second frame " << rows.cpuMs[0] << " ms";
 }
 
 // A course that is missing or fails to load is a message and exit 1: no crash report.
