@@ -318,6 +318,19 @@ public:
     // Frame update helpers.
     enum class SoundPath { bootIntro, bootHandoff, ending, rewind, editor, menu, tapeLoading, tapeStart, play };
     void PublishSound(SoundPath path, float ringLevel = 0.0f);
+    // Update's parts (SessionUpdate.cpp), in its order; a bool part is true when it ended the step.
+    bool UpdateBoot(float dt);
+    bool UpdateEnding(float dt);
+    bool UpdateRewind(float dt);
+    bool UpdateEditorOrMenus(float dt);
+    bool CountPlayClocks(float dt);
+    bool UpdateTapeLoading(float dt);
+    int ReadNumberTape();
+    void UpdateSceneFade(float dt);
+    bool UpdateCrouch(float dt);
+    void UpdateCamcorder(float dt, const SceneData& scene);
+    bool UpdatePlayback(float dt, const SceneData& scene);
+    bool UpdatePlayerActions(float dt, const Vorn::Input::PlayerInput& input, int numberTape, bool crouchHeld);
     void UpdateWatch(float dt);
     void UpdateLook(float dt);
     void UpdateMovement(float dt, const Vorn::Input::PlayerInput& input, bool crouchHeld, bool camUp);
