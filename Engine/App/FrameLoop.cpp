@@ -449,6 +449,121 @@ void DrawStudioNotice(const std::string& text) {
     ImGui::End();
 }
 
+// 11. Debug keys: F2 the retro pass and F1 wireframe (in developer runs), F9 Studio's notice.
+void DebugKeys(LoopState& s, Post::PostProcess& pass, bool f1, bool f2) {
+    const Input::InputState& keys = Input::State();
+    if (s.spec.dev || s.spec.debugKeys) {
+        if (f2 && !s.prevF2 && !s.nativeResolution) pass.retro = !pass.retro;
+        if (f1 && !s.prevF1) s.wireframe = !s.wireframe;
+    }
+    s.prevF1 = f1;
+    s.prevF2 = f2;
+    const bool f9 = keys.keyDown[GLFW_KEY_F9];
+    if (f9 && !s.prevF9 && !s.studioUnavailable.empty()) {
+        Say(s.studioUnavailable);
+        s.studioNoticeUntil = glfwGetTime() + 6.0;
+    }
+    s.prevF9 = f9;
+}
+
+// 13. The frame's input (a tour's, a benchmark's or the player's) and the game's update; the
+// benchmark's phase (-1 outside one).
+int UpdateGame(LoopState& s, bool focused) {
+    IGame& game = *s.game;
+    GLFWwindow* win = s.window->handle;
+    const int tour = s.TourKind();
+    bool active = true;
+    Input::PlayerInput input;
+    if (tour) {
+        input = game.TourInput(tour, s.frameCount);
+    } else if (s.benchmark) {
+        input = game.ReadInput(win);
+    } else {
+        const bool cursorFree = glfwGetInputMode(win, GLFW_CURSOR) != GLFW_CURSOR_DISABLED;
+        active = focused && !(game.CapturesMouse() && cursorFree) && !game.settingsOpen;
+        input = game.ReadInput(win);
+    }
+    const int phase = s.benchmark ? (s.frameCount / 600) % 4 : -1;
+    if (s.benchmark) game.BenchmarkInput(phase, s.frameCount, input);
+    // Scripted, frame-limited and hidden runs take the fixed step whatever the wall time, so the
+    // same run ends the same way on a slow machine or a fast one.
+    const bool fixedStep = tour || s.benchmark || s.touchTour || s.hidden || s.frameLimit > 0;
+    const float dt = fixedStep ? kFixedStep : FrameStep;
+    game.Update(dt, input, active);
+    if (game.TourFlagA()) ++s.flagACount;
+    if (game.TourFlagB()) ++s.flagBCount;
+    return phase;
+}
+
+// 18-19. The settings file kept up to date with what the frame changed.
+void PersistSettings(LoopState& s, const Post::PostProcess& pass, bool wasPaused) {
+    IGame& game = *s.game;
+    GLFWwindow* win = s.window->handle;
+    if (s.settingsFile->persist) {
+        Settings::UserSettings current = game.GetSettings();
+        current.retro = pass.retro;
+        current.wireframe = s.wireframe;
+        current.renderHeight = pass.renderHeight;
+        current.colorLevels = pass.colorLevels;
+        current.display = game.GetDisplaySettings();
+        const bool resumed = wasPaused && !game.IsPaused();
+        SettingsSync(*s.settingsFile, current, glfwGetTime(), resumed || glfwWindowShouldClose(win));
+    }
+}
+
+// 23-24. OpenGL errors on the first, the last and every 60th frame; then the screenshots asked for.
+void CheckErrorsAndShots(LoopState& s, bool lastFrame) {
+    IGame& game = *s.game;
+    if (s.injectGlErrorFrame == s.frameCount) glEnable(GL_INVALID_VALUE);  // not a capability
+    if (s.frameCount == 0 || lastFrame || s.frameCount % 60 == 0) {
+        if (const GLenum error = glGetError())
+            throw std::runtime_error("OpenGL error during frame: " + std::to_string(error));
+    }
+
+    const std::string asked = game.TakeScreenshotPath();
+    // The first write of a path in a run replaces the file; later ones append, so a clip's frames
+    // become one stream of images.
+    if (!asked.empty()) WriteScreenshot(asked, !s.shotsWritten.insert(asked).second);
+    if (!s.screenshotPath.empty() && (s.frameLimit <= 0 || lastFrame)) {
+        WriteScreenshot(s.screenshotPath);
+        s.screenshotPath.clear();
+    }
+}
+
+// 25. A benchmark's row of this frame's processor and driver time.
+void RecordCpuRow(LoopState& s, double cpu0, double uiSubmitMs) {
+    namespace GlClock = Gl::DriverClock;
+    FrameCpuRow row;
+    row.frame = s.frameCount;
+    row.cpuMs = GlClock::ThreadMs() - cpu0;
+    row.glMs = GlClock::Ms();
+    row.glCalls = GlClock::Calls();
+    row.uiSubmitMs = uiSubmitMs;
+    // The submission's own clock readings are one pair, beside the calls' pairs.
+    row.ownMs = GlClock::OwnMs(row.cpuMs) - uiSubmitMs - 2.0 * GlClock::clockMs;
+    if (s.frameCpuRows.size() < kMaxProfileRows) s.frameCpuRows.push_back(row);
+}
+
+// 27-28. The frame's time to the game, and its profile row.
+void RecordFrame(LoopState& s, int phase, double t0, double tU, double tR, double tP) {
+    IGame& game = *s.game;
+    const double end = glfwGetTime();
+    const double frameMs = (end - t0) * 1000.0;
+    game.OnFrameTime(float(frameMs));
+    if (!s.profilePath.empty() && s.profileRows.size() < kMaxProfileRows) {
+        FrameProfileRow row;
+        row.frame = s.frameCount;
+        row.phase = phase;
+        row.airborne = game.IsAirborne() ? 1 : 0;
+        row.shots = game.ShotCount();
+        row.frameMs = frameMs;
+        row.updateMs = (tR - tU) * 1000.0;
+        row.renderMs = (tP - tR) * 1000.0;
+        row.swapMs = (end - tP) * 1000.0;
+        s.profileRows.push_back(row);
+    }
+}
+
 }  // namespace
 
 bool Frame(const std::shared_ptr<LoopState>& state) {
@@ -538,19 +653,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     const bool focused = s.touchTour || (shown && s.window->focused);
     if (!s.hidden && !focused && !game.IsPaused()) game.SetPaused(win, true);
 
-    // 11. Debug keys.
-    if (s.spec.dev || s.spec.debugKeys) {
-        if (f2 && !s.prevF2 && !s.nativeResolution) pass.retro = !pass.retro;
-        if (f1 && !s.prevF1) s.wireframe = !s.wireframe;
-    }
-    s.prevF1 = f1;
-    s.prevF2 = f2;
-    const bool f9 = keys.keyDown[GLFW_KEY_F9];
-    if (f9 && !s.prevF9 && !s.studioUnavailable.empty()) {
-        Say(s.studioUnavailable);
-        s.studioNoticeUntil = glfwGetTime() + 6.0;
-    }
-    s.prevF9 = f9;
+    DebugKeys(s, pass, f1, f2);
 
     // 12. Interface frame.
     const bool ui = ImGuiUp(s);
@@ -561,28 +664,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     }
     const double tU = glfwGetTime();
 
-    // 13. Input and update.
-    const int tour = s.TourKind();
-    bool active = true;
-    Input::PlayerInput input;
-    if (tour) {
-        input = game.TourInput(tour, s.frameCount);
-    } else if (s.benchmark) {
-        input = game.ReadInput(win);
-    } else {
-        const bool cursorFree = glfwGetInputMode(win, GLFW_CURSOR) != GLFW_CURSOR_DISABLED;
-        active = focused && !(game.CapturesMouse() && cursorFree) && !game.settingsOpen;
-        input = game.ReadInput(win);
-    }
-    const int phase = s.benchmark ? (s.frameCount / 600) % 4 : -1;
-    if (s.benchmark) game.BenchmarkInput(phase, s.frameCount, input);
-    // Scripted, frame-limited and hidden runs take the fixed step whatever the wall time, so the
-    // same run ends the same way on a slow machine or a fast one.
-    const bool fixedStep = tour || s.benchmark || s.touchTour || s.hidden || s.frameLimit > 0;
-    const float dt = fixedStep ? kFixedStep : FrameStep;
-    game.Update(dt, input, active);
-    if (game.TourFlagA()) ++s.flagACount;
-    if (game.TourFlagB()) ++s.flagBCount;
+    const int phase = UpdateGame(s, focused);
     const double tR = glfwGetTime();
 
     // 14. Scene.
@@ -612,17 +694,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         if (glfwGetTime() < s.studioNoticeUntil) DrawStudioNotice(s.studioUnavailable);
     }
 
-    // 18-19. Settings file.
-    if (s.settingsFile->persist) {
-        Settings::UserSettings current = game.GetSettings();
-        current.retro = pass.retro;
-        current.wireframe = s.wireframe;
-        current.renderHeight = pass.renderHeight;
-        current.colorLevels = pass.colorLevels;
-        current.display = game.GetDisplaySettings();
-        const bool resumed = wasPaused && !game.IsPaused();
-        SettingsSync(*s.settingsFile, current, glfwGetTime(), resumed || glfwWindowShouldClose(win));
-    }
+    PersistSettings(s, pass, wasPaused);
 
     // 20. Interface draw.
     if (ui) {
@@ -643,37 +715,12 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // 22. The falling loading wall.
     Loading::CheckWallCleared(fbw, fbh);
 
-    // 23. OpenGL errors on the first, the last and every 60th frame.
-    if (s.injectGlErrorFrame == s.frameCount) glEnable(GL_INVALID_VALUE);  // not a capability
     const bool lastFrame = s.frameLimit > 0 && s.frameCount == s.frameLimit - 1;
-    if (s.frameCount == 0 || lastFrame || s.frameCount % 60 == 0) {
-        if (const GLenum error = glGetError())
-            throw std::runtime_error("OpenGL error during frame: " + std::to_string(error));
-    }
-
-    // 24. Screenshots.
-    const std::string asked = game.TakeScreenshotPath();
-    // The first write of a path in a run replaces the file; later ones append, so a clip's frames
-    // become one stream of images.
-    if (!asked.empty()) WriteScreenshot(asked, !s.shotsWritten.insert(asked).second);
-    if (!s.screenshotPath.empty() && (s.frameLimit <= 0 || lastFrame)) {
-        WriteScreenshot(s.screenshotPath);
-        s.screenshotPath.clear();
-    }
+    CheckErrorsAndShots(s, lastFrame);
 
     // 25. Present.
     const double tP = glfwGetTime();
-    if (clocked) {
-        FrameCpuRow row;
-        row.frame = s.frameCount;
-        row.cpuMs = GlClock::ThreadMs() - cpu0;
-        row.glMs = GlClock::Ms();
-        row.glCalls = GlClock::Calls();
-        row.uiSubmitMs = uiSubmitMs;
-        // The submission's own clock readings are one pair, beside the calls' pairs.
-        row.ownMs = GlClock::OwnMs(row.cpuMs) - uiSubmitMs - 2.0 * GlClock::clockMs;
-        if (s.frameCpuRows.size() < kMaxProfileRows) s.frameCpuRows.push_back(row);
-    }
+    if (clocked) RecordCpuRow(s, cpu0, uiSubmitMs);
     Present::SwapBuffers(win);
 
     // 26. Frame limit.
@@ -683,22 +730,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         if (budget > 0) WaitUntil(SteadySeconds() + budget);
     }
 
-    // 27-28. Frame time and profile.
-    const double end = glfwGetTime();
-    const double frameMs = (end - t0) * 1000.0;
-    game.OnFrameTime(float(frameMs));
-    if (!s.profilePath.empty() && s.profileRows.size() < kMaxProfileRows) {
-        FrameProfileRow row;
-        row.frame = s.frameCount;
-        row.phase = phase;
-        row.airborne = game.IsAirborne() ? 1 : 0;
-        row.shots = game.ShotCount();
-        row.frameMs = frameMs;
-        row.updateMs = (tR - tU) * 1000.0;
-        row.renderMs = (tP - tR) * 1000.0;
-        row.swapMs = (end - tP) * 1000.0;
-        s.profileRows.push_back(row);
-    }
+    RecordFrame(s, phase, t0, tU, tR, tP);
 
     // 29.
     ++s.frameCount;

@@ -230,6 +230,23 @@ private:
     void StartVoice(int32_t sample, float left, float right, float pitch, int32_t group, uint32_t voiceId);
     void MixMono(int16_t* out, int frames);
     void MixStereo(int16_t* out, int frames);
+    // MixStereo's parts (Mixer.cpp), in its order.
+    struct MixTargets {
+        float master = 1.0f, cVolume = 0.0f, cDuck = 0.0f, cLoopGroup = 0.0f, cVoiceGroup = 0.0f, cMusicGroup = 0.0f;
+        float tVolume = 0.0f, tDuck = 0.0f, tLoopGroup = 0.0f, tVoiceGroup = 0.0f, tMusicGroup = 0.0f;
+        float lpTarget = 22000.0f, lpC16 = 0.0f;
+    };
+    struct DeckCall {  // a deck's ring position and volume over one call
+        bool active = false;
+        uint64_t read = 0, available = 0;
+        float target = 0.0f, c = 0.0f;
+        int32_t starved = 0;
+    };
+    MixTargets ReadMixTargets() const;
+    void MixLoops(const SampleTable& table, int n);
+    void MixDeck(int k, DeckCall& dc, int n);
+    void SumGroups(const MixTargets& m, int n);
+    void WritePcm(int16_t* out, int done, int n, float& peakValue, uint32_t& clipCount);
     void UpdateMasterLowpass(float target, float c16);
     void Wake();
     // Decodes what a request of the sound plays, before the request reaches the mixer.

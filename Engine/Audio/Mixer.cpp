@@ -7,7 +7,8 @@
 //   PCM conversion, the soft clip's tanh (plain and AVX2), loops and their low-pass
 //   Device: starting voices, the request rings, loop sync, finished voices, Render
 //   the voice mix: holding voices, the fast and windowed runs, finishing a voice
-//   MixMono, the master low-pass, MixStereo (decks, groups, compressor, output gains)
+//   MixMono, the master low-pass; MixStereo's parts (ReadMixTargets, MixLoops, MixDeck, SumGroups for
+//   the groups, compressor and output gains, WritePcm) and MixStereo, which runs them chunk by chunk
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -842,32 +843,257 @@ void Device::UpdateMasterLowpass(float target, float c16) {
     lpA2_ = float((1.0 - alpha) / a0);
 }
 
+// The session-written values one MixStereo call reads, once.
+Device::MixTargets Device::ReadMixTargets() const {
+    MixTargets m;
+    m.master = masterVolume.load(std::memory_order_relaxed);
+    m.cVolume = Pole(volumeTime.load(std::memory_order_relaxed));
+    m.cDuck = Pole(duckTime.load(std::memory_order_relaxed));
+    m.cLoopGroup = Pole(loopGroupTime.load(std::memory_order_relaxed));
+    m.cVoiceGroup = Pole(voiceGroupTime.load(std::memory_order_relaxed));
+    m.cMusicGroup = Pole(musicGroupTime.load(std::memory_order_relaxed));
+    m.tVolume = volumeTarget.load(std::memory_order_relaxed);
+    m.tDuck = duckTarget.load(std::memory_order_relaxed);
+    m.tLoopGroup = loopGroupTarget.load(std::memory_order_relaxed);
+    m.tVoiceGroup = voiceGroupTarget.load(std::memory_order_relaxed);
+    m.tMusicGroup = musicGroupTarget.load(std::memory_order_relaxed);
+    const float lpSetting = lowpassTarget.load(std::memory_order_relaxed);
+    m.lpTarget = lpSetting > 0.0f ? lpSetting : 22000.0f;
+    m.lpC16 = Pole16(lowpassTime.load(std::memory_order_relaxed));
+    return m;
+}
+
+// The loops of one chunk into loopL_/loopR_: plain, or through their bus effect's gain, pan and
+// low-pass.
+void Device::MixLoops(const SampleTable& table, int n) {
+    for (Loop& l : loops_) {
+        const std::vector<float>& d = table[size_t(l.sample)];
+        if (!l.effectEnabled) {
+            AddLoop(l, d, loopL_.data(), loopR_.data(), n);
+            continue;
+        }
+        const BusEffect& e = busEffects_[size_t(l.sound)];
+        const bool constantPower = e.constantPowerPan.load(std::memory_order_relaxed) != 0;
+        for (int f = 0; f < n; ++f) {
+            if (uint32_t(l.counter) % 16 == 0) {
+                l.gain += Pole16(e.gainTime.load(std::memory_order_relaxed)) * (l.gainTarget - l.gain);
+                const float pan = e.pan.load(std::memory_order_relaxed);
+                l.pan += Pole16(e.panTime.load(std::memory_order_relaxed)) * (pan - l.pan);
+                const float cutoff = e.cutoff.load(std::memory_order_relaxed);
+                if (cutoff > 0.0f) {
+                    if (l.cutoff <= 0.0f) l.cutoff = cutoff;
+                    l.cutoff += Pole16(e.cutoffTime.load(std::memory_order_relaxed)) * (cutoff - l.cutoff);
+                } else {
+                    l.cutoff = 0.0f;
+                }
+                l.SetLowpass(l.cutoff, e.resonance.load(std::memory_order_relaxed));
+            }
+            ++l.counter;
+            const double x = d[l.position];
+            const double y = l.b0 * x + l.z1;
+            l.z1 = l.b1 * x - l.a1 * y + l.z2;
+            l.z2 = l.b2 * x - l.a2 * y;
+            const float s = float(y) * l.gain;
+            if (constantPower) {
+                const float theta = (l.pan + 1.0f) * 0.5f * 1.5707964f;
+                loopL_[size_t(f)] += s * std::cos(theta);
+                loopR_[size_t(f)] += s * std::sin(theta);
+            } else {
+                loopL_[size_t(f)] += s;
+                loopR_[size_t(f)] += s;
+            }
+            if (++l.position >= d.size()) l.position = 0;
+        }
+    }
+}
+
+// One music deck's frames of a chunk into musicL_/musicR_, from its ring, at its volume.
+void Device::MixDeck(int k, DeckCall& dc, int n) {
+    DeckState& d = decks_[k];
+    uint64_t slot = dc.read % d.capacity;
+    const float* __restrict ring = d.ring.data();
+    float* __restrict sumL = musicL_.data();
+    float* __restrict sumR = musicR_.data();
+    float volume = d.volume;
+    int f = 0;
+    for (; f < n; ++f) {
+        const float next = volume + (dc.target - volume) * dc.c;
+        if (Unchanged(next, volume)) break;
+        volume = next;
+        if (dc.available == 0) {
+            if (volume > 0.0001f) ++dc.starved;
+            continue;
+        }
+        sumL[f] += ring[slot * 2] * volume;
+        sumR[f] += ring[slot * 2 + 1] * volume;
+        if (++slot == d.capacity) slot = 0;
+        ++dc.read;
+        --dc.available;
+    }
+    // The volume has settled: whole stretches up to the ring's end, four frames at a time.
+    while (f < n) {
+        if (dc.available == 0) {
+            if (volume > 0.0001f) dc.starved += n - f;
+            break;
+        }
+        const int m = int(std::min({uint64_t(n - f), dc.available, d.capacity - slot}));
+        const float* src = ring + slot * 2;
+        int i = 0;
+        for (; i + 4 <= m; i += 4) {
+            const Float4 a = Load4(src + 2 * i), b = Load4(src + 2 * i + 4);
+            const Float4 left = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+            const Float4 right = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+            Store4(sumL + f + i, Load4(sumL + f + i) + left * volume);
+            Store4(sumR + f + i, Load4(sumR + f + i) + right * volume);
+        }
+        for (; i < m; ++i) {
+            sumL[f + i] += src[2 * i] * volume;
+            sumR[f + i] += src[2 * i + 1] * volume;
+        }
+        f += m;
+        slot += uint64_t(m);
+        if (slot == d.capacity) slot = 0;
+        dc.read += uint64_t(m);
+        dc.available -= uint64_t(m);
+    }
+    d.volume = volume;
+}
+
+// The groups summed under the master volume, the master low-pass, the compressor and the output
+// gains, into voiceL_/voiceR_.
+void Device::SumGroups(const MixTargets& m, int n) {
+    const float master = m.master, lpTarget = m.lpTarget, lpC16 = m.lpC16;
+    const float cVolume = m.cVolume, cDuck = m.cDuck, cLoopGroup = m.cLoopGroup, cVoiceGroup = m.cVoiceGroup,
+                cMusicGroup = m.cMusicGroup;
+    const float tVolume = m.tVolume, tDuck = m.tDuck, tLoopGroup = m.tLoopGroup, tVoiceGroup = m.tVoiceGroup,
+                tMusicGroup = m.tMusicGroup;
+    // With every gain settled and the low-pass open and staying open, each frame is the same
+    // few products: four frames at a time. The compressor then takes the whole buffer at
+    // once, between the sum and the output gains.
+    const bool compress = config_.compressor;
+    const auto settled = [](float gain, float target, float c) { return Unchanged(gain + (target - gain) * c, gain); };
+    int first = 0;
+    if (lpTarget >= 21900.0f && lowpassCurrent_ >= 21900.0f &&
+        settled(loopGain_, tLoopGroup, cLoopGroup) && settled(voiceGain_, tVoiceGroup, cVoiceGroup) &&
+        settled(musicGain_, tMusicGroup, cMusicGroup) && settled(duckGain_, tDuck, cDuck) &&
+        settled(volumeGain_, tVolume, cVolume)) {
+        const float out = duckGain_ * volumeGain_;
+        for (; first + 4 <= n; first += 4) {
+            const size_t f = size_t(first);
+            const Float4 L = (loopGain_ * Load4(&loopL_[f]) + voiceGain_ * Load4(&voiceL_[f]) + musicGain_ * Load4(&musicL_[f])) * master;
+            const Float4 R = (loopGain_ * Load4(&loopR_[f]) + voiceGain_ * Load4(&voiceR_[f]) + musicGain_ * Load4(&musicR_[f])) * master;
+            Store4(&voiceL_[f], compress ? L : L * out);
+            Store4(&voiceR_[f], compress ? R : R * out);
+        }
+        lowpassCounter_ += uint32_t(first);
+    }
+    for (int f = first; f < n; ++f) {
+        loopGain_ += (tLoopGroup - loopGain_) * cLoopGroup;
+        voiceGain_ += (tVoiceGroup - voiceGain_) * cVoiceGroup;
+        musicGain_ += (tMusicGroup - musicGain_) * cMusicGroup;
+        float L = (loopGain_ * loopL_[size_t(f)] + voiceGain_ * voiceL_[size_t(f)] + musicGain_ * musicL_[size_t(f)]) * master;
+        float R = (loopGain_ * loopR_[size_t(f)] + voiceGain_ * voiceR_[size_t(f)] + musicGain_ * musicR_[size_t(f)]) * master;
+
+        if (lowpassCounter_++ % 16 == 0) UpdateMasterLowpass(lpTarget, lpC16);
+        if (lowpassCurrent_ < 21900.0f) {
+            double* zl = lpZ_[0];
+            double* zr = lpZ_[1];
+            const double yl = lpB0_ * double(L) + zl[0];
+            zl[0] = lpB1_ * double(L) - lpA1_ * yl + zl[1];
+            zl[1] = lpB2_ * double(L) - lpA2_ * yl;
+            const double yr = lpB0_ * double(R) + zr[0];
+            zr[0] = lpB1_ * double(R) - lpA1_ * yr + zr[1];
+            zr[1] = lpB2_ * double(R) - lpA2_ * yr;
+            L = float(yl);
+            R = float(yr);
+        }
+        if (compress) {
+            voiceL_[size_t(f)] = L;
+            voiceR_[size_t(f)] = R;
+            continue;
+        }
+
+        duckGain_ += (tDuck - duckGain_) * cDuck;
+        volumeGain_ += (tVolume - volumeGain_) * cVolume;
+        voiceL_[size_t(f)] = L * (duckGain_ * volumeGain_);
+        voiceR_[size_t(f)] = R * (duckGain_ * volumeGain_);
+    }
+    if (compress) {
+        compressor_.ProcessBlock(voiceL_.data(), voiceR_.data(), n);
+        // Settled gains step to themselves, so the frames of the fast part take the same
+        // product as before; while both stay settled every frame takes that one product.
+        int f = 0;
+        if (settled(duckGain_, tDuck, cDuck) && settled(volumeGain_, tVolume, cVolume)) {
+            const float out = duckGain_ * volumeGain_;
+            for (; f < n; ++f) {
+                voiceL_[size_t(f)] = voiceL_[size_t(f)] * out;
+                voiceR_[size_t(f)] = voiceR_[size_t(f)] * out;
+            }
+        }
+        for (; f < n; ++f) {
+            duckGain_ += (tDuck - duckGain_) * cDuck;
+            volumeGain_ += (tVolume - volumeGain_) * cVolume;
+            voiceL_[size_t(f)] = voiceL_[size_t(f)] * (duckGain_ * volumeGain_);
+            voiceR_[size_t(f)] = voiceR_[size_t(f)] * (duckGain_ * volumeGain_);
+        }
+    }
+}
+
+// The chunk's PCM from voiceL_/voiceR_ at frame done of out, soft-clipped where configured, with
+// the meters.
+void Device::WritePcm(int16_t* out, int done, int n, float& peakValue, uint32_t& clipCount) {
+    const bool stereo = config_.channels == 2;
+    // The output stage keeps no state but the meters, so it runs as a loop of its own whose
+    // frames do not wait on each other.
+    alignas(16) double tanhL[BufferFrames], tanhR[BufferFrames];
+    const bool fastClip = config_.softClip && stereo;
+    if (fastClip) {
+        TanhOf(voiceL_.data(), tanhL, n);
+        TanhOf(voiceR_.data(), tanhR, n);
+    }
+    int f = 0;
+    if (stereo && !config_.softClip) f = PcmStereo(voiceL_.data(), voiceR_.data(), n, out + 2 * done, peakValue, clipCount);
+    for (; f < n; ++f) {
+        float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
+        // A channel that takes the fast soft clip stays below the peak and cannot clip, so
+        // for the meters it counts as 0; the other one takes the float path.
+        int16_t pcmL = 0, pcmR = 0;
+        bool fastL = false, fastR = false;
+        if (fastClip) {
+            fastL = SoftClipPcm(L, tanhL[f], peakValue, pcmL);
+            fastR = SoftClipPcm(R, tanhR[f], peakValue, pcmR);
+            if (fastL && fastR) {
+                out[2 * (done + f)] = pcmL;
+                out[2 * (done + f) + 1] = pcmR;
+                continue;
+            }
+        }
+        if (config_.softClip) {
+            L = fastL ? 0.0f : std::tanh(L) * 0.94f;
+            R = fastR ? 0.0f : std::tanh(R) * 0.94f;
+        }
+
+        const float aL = std::fabs(L), aR = std::fabs(R);
+        peakValue = std::max(peakValue, std::max(aL, aR));
+        if (aL > 1.0f || aR > 1.0f) ++clipCount;
+        // A NaN that got this far leaves as silence rather than as an undefined conversion.
+        L = std::isnan(L) ? 0.0f : std::clamp(L, -1.0f, 1.0f);
+        R = std::isnan(R) ? 0.0f : std::clamp(R, -1.0f, 1.0f);
+        const int k = done + f;
+        if (stereo) {
+            out[2 * k] = fastL ? pcmL : ToPcm(L);
+            out[2 * k + 1] = fastR ? pcmR : ToPcm(R);
+        } else {
+            out[k] = ToPcm((L + R) * 0.5f);
+        }
+    }
+}
+
 void Device::MixStereo(int16_t* out, int frames) {
     const SampleTable& table = *samples_;
-    const bool stereo = config_.channels == 2;
+    const MixTargets m = ReadMixTargets();
 
-    // Session-written values, read once per call.
-    const float master = masterVolume.load(std::memory_order_relaxed);
-    const float cVolume = Pole(volumeTime.load(std::memory_order_relaxed));
-    const float cDuck = Pole(duckTime.load(std::memory_order_relaxed));
-    const float cLoopGroup = Pole(loopGroupTime.load(std::memory_order_relaxed));
-    const float cVoiceGroup = Pole(voiceGroupTime.load(std::memory_order_relaxed));
-    const float cMusicGroup = Pole(musicGroupTime.load(std::memory_order_relaxed));
-    const float tVolume = volumeTarget.load(std::memory_order_relaxed);
-    const float tDuck = duckTarget.load(std::memory_order_relaxed);
-    const float tLoopGroup = loopGroupTarget.load(std::memory_order_relaxed);
-    const float tVoiceGroup = voiceGroupTarget.load(std::memory_order_relaxed);
-    const float tMusicGroup = musicGroupTarget.load(std::memory_order_relaxed);
-    const float lpSetting = lowpassTarget.load(std::memory_order_relaxed);
-    const float lpTarget = lpSetting > 0.0f ? lpSetting : 22000.0f;
-    const float lpC16 = Pole16(lowpassTime.load(std::memory_order_relaxed));
-
-    struct DeckCall {
-        bool active = false;
-        uint64_t read = 0, available = 0;
-        float target = 0.0f, c = 0.0f;
-        int32_t starved = 0;
-    } deckCall[2];
+    DeckCall deckCall[2];
     for (int k = 0; k < 2; ++k) {
         DeckState& d = decks_[k];
         DeckCall& dc = deckCall[k];
@@ -881,7 +1107,6 @@ void Device::MixStereo(int16_t* out, int frames) {
 
     float peakValue = peakValue_;
     uint32_t clipCount = 0;
-
     for (int done = 0; done < frames;) {
         const int n = std::min(frames - done, BufferFrames);
         std::fill_n(voiceL_.data(), n, 0.0f);
@@ -893,214 +1118,11 @@ void Device::MixStereo(int16_t* out, int frames) {
 
         MixVoiceChunk<false>(voices_, table, voiceL_.data(), voiceR_.data(), n);
 
-        for (Loop& l : loops_) {
-            const std::vector<float>& d = table[size_t(l.sample)];
-            if (!l.effectEnabled) {
-                AddLoop(l, d, loopL_.data(), loopR_.data(), n);
-                continue;
-            }
-            const BusEffect& e = busEffects_[size_t(l.sound)];
-            const bool constantPower = e.constantPowerPan.load(std::memory_order_relaxed) != 0;
-            for (int f = 0; f < n; ++f) {
-                if (uint32_t(l.counter) % 16 == 0) {
-                    l.gain += Pole16(e.gainTime.load(std::memory_order_relaxed)) * (l.gainTarget - l.gain);
-                    const float pan = e.pan.load(std::memory_order_relaxed);
-                    l.pan += Pole16(e.panTime.load(std::memory_order_relaxed)) * (pan - l.pan);
-                    const float cutoff = e.cutoff.load(std::memory_order_relaxed);
-                    if (cutoff > 0.0f) {
-                        if (l.cutoff <= 0.0f) l.cutoff = cutoff;
-                        l.cutoff += Pole16(e.cutoffTime.load(std::memory_order_relaxed)) * (cutoff - l.cutoff);
-                    } else {
-                        l.cutoff = 0.0f;
-                    }
-                    l.SetLowpass(l.cutoff, e.resonance.load(std::memory_order_relaxed));
-                }
-                ++l.counter;
-                const double x = d[l.position];
-                const double y = l.b0 * x + l.z1;
-                l.z1 = l.b1 * x - l.a1 * y + l.z2;
-                l.z2 = l.b2 * x - l.a2 * y;
-                const float s = float(y) * l.gain;
-                if (constantPower) {
-                    const float theta = (l.pan + 1.0f) * 0.5f * 1.5707964f;
-                    loopL_[size_t(f)] += s * std::cos(theta);
-                    loopR_[size_t(f)] += s * std::sin(theta);
-                } else {
-                    loopL_[size_t(f)] += s;
-                    loopR_[size_t(f)] += s;
-                }
-                if (++l.position >= d.size()) l.position = 0;
-            }
-        }
-
-        for (int k = 0; k < 2; ++k) {
-            DeckCall& dc = deckCall[k];
-            if (!dc.active) continue;
-            DeckState& d = decks_[k];
-            uint64_t slot = dc.read % d.capacity;
-            const float* __restrict ring = d.ring.data();
-            float* __restrict sumL = musicL_.data();
-            float* __restrict sumR = musicR_.data();
-            float volume = d.volume;
-            int f = 0;
-            for (; f < n; ++f) {
-                const float next = volume + (dc.target - volume) * dc.c;
-                if (Unchanged(next, volume)) break;
-                volume = next;
-                if (dc.available == 0) {
-                    if (volume > 0.0001f) ++dc.starved;
-                    continue;
-                }
-                sumL[f] += ring[slot * 2] * volume;
-                sumR[f] += ring[slot * 2 + 1] * volume;
-                if (++slot == d.capacity) slot = 0;
-                ++dc.read;
-                --dc.available;
-            }
-            // The volume has settled: whole stretches up to the ring's end, four frames at a time.
-            while (f < n) {
-                if (dc.available == 0) {
-                    if (volume > 0.0001f) dc.starved += n - f;
-                    break;
-                }
-                const int m = int(std::min({uint64_t(n - f), dc.available, d.capacity - slot}));
-                const float* src = ring + slot * 2;
-                int i = 0;
-                for (; i + 4 <= m; i += 4) {
-                    const Float4 a = Load4(src + 2 * i), b = Load4(src + 2 * i + 4);
-                    const Float4 left = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-                    const Float4 right = __builtin_shufflevector(a, b, 1, 3, 5, 7);
-                    Store4(sumL + f + i, Load4(sumL + f + i) + left * volume);
-                    Store4(sumR + f + i, Load4(sumR + f + i) + right * volume);
-                }
-                for (; i < m; ++i) {
-                    sumL[f + i] += src[2 * i] * volume;
-                    sumR[f + i] += src[2 * i + 1] * volume;
-                }
-                f += m;
-                slot += uint64_t(m);
-                if (slot == d.capacity) slot = 0;
-                dc.read += uint64_t(m);
-                dc.available -= uint64_t(m);
-            }
-            d.volume = volume;
-        }
-
-        // With every gain settled and the low-pass open and staying open, each frame is the same
-        // few products: four frames at a time. The compressor then takes the whole buffer at
-        // once, between the sum and the output gains.
-        const bool compress = config_.compressor;
-        const auto settled = [](float gain, float target, float c) { return Unchanged(gain + (target - gain) * c, gain); };
-        int first = 0;
-        if (lpTarget >= 21900.0f && lowpassCurrent_ >= 21900.0f &&
-            settled(loopGain_, tLoopGroup, cLoopGroup) && settled(voiceGain_, tVoiceGroup, cVoiceGroup) &&
-            settled(musicGain_, tMusicGroup, cMusicGroup) && settled(duckGain_, tDuck, cDuck) &&
-            settled(volumeGain_, tVolume, cVolume)) {
-            const float out = duckGain_ * volumeGain_;
-            for (; first + 4 <= n; first += 4) {
-                const size_t f = size_t(first);
-                const Float4 L = (loopGain_ * Load4(&loopL_[f]) + voiceGain_ * Load4(&voiceL_[f]) + musicGain_ * Load4(&musicL_[f])) * master;
-                const Float4 R = (loopGain_ * Load4(&loopR_[f]) + voiceGain_ * Load4(&voiceR_[f]) + musicGain_ * Load4(&musicR_[f])) * master;
-                Store4(&voiceL_[f], compress ? L : L * out);
-                Store4(&voiceR_[f], compress ? R : R * out);
-            }
-            lowpassCounter_ += uint32_t(first);
-        }
-        for (int f = first; f < n; ++f) {
-            loopGain_ += (tLoopGroup - loopGain_) * cLoopGroup;
-            voiceGain_ += (tVoiceGroup - voiceGain_) * cVoiceGroup;
-            musicGain_ += (tMusicGroup - musicGain_) * cMusicGroup;
-            float L = (loopGain_ * loopL_[size_t(f)] + voiceGain_ * voiceL_[size_t(f)] + musicGain_ * musicL_[size_t(f)]) * master;
-            float R = (loopGain_ * loopR_[size_t(f)] + voiceGain_ * voiceR_[size_t(f)] + musicGain_ * musicR_[size_t(f)]) * master;
-
-            if (lowpassCounter_++ % 16 == 0) UpdateMasterLowpass(lpTarget, lpC16);
-            if (lowpassCurrent_ < 21900.0f) {
-                double* zl = lpZ_[0];
-                double* zr = lpZ_[1];
-                const double yl = lpB0_ * double(L) + zl[0];
-                zl[0] = lpB1_ * double(L) - lpA1_ * yl + zl[1];
-                zl[1] = lpB2_ * double(L) - lpA2_ * yl;
-                const double yr = lpB0_ * double(R) + zr[0];
-                zr[0] = lpB1_ * double(R) - lpA1_ * yr + zr[1];
-                zr[1] = lpB2_ * double(R) - lpA2_ * yr;
-                L = float(yl);
-                R = float(yr);
-            }
-            if (compress) {
-                voiceL_[size_t(f)] = L;
-                voiceR_[size_t(f)] = R;
-                continue;
-            }
-
-            duckGain_ += (tDuck - duckGain_) * cDuck;
-            volumeGain_ += (tVolume - volumeGain_) * cVolume;
-            voiceL_[size_t(f)] = L * (duckGain_ * volumeGain_);
-            voiceR_[size_t(f)] = R * (duckGain_ * volumeGain_);
-        }
-        if (compress) {
-            compressor_.ProcessBlock(voiceL_.data(), voiceR_.data(), n);
-            // Settled gains step to themselves, so the frames of the fast part take the same
-            // product as before; while both stay settled every frame takes that one product.
-            int f = 0;
-            if (settled(duckGain_, tDuck, cDuck) && settled(volumeGain_, tVolume, cVolume)) {
-                const float out = duckGain_ * volumeGain_;
-                for (; f < n; ++f) {
-                    voiceL_[size_t(f)] = voiceL_[size_t(f)] * out;
-                    voiceR_[size_t(f)] = voiceR_[size_t(f)] * out;
-                }
-            }
-            for (; f < n; ++f) {
-                duckGain_ += (tDuck - duckGain_) * cDuck;
-                volumeGain_ += (tVolume - volumeGain_) * cVolume;
-                voiceL_[size_t(f)] = voiceL_[size_t(f)] * (duckGain_ * volumeGain_);
-                voiceR_[size_t(f)] = voiceR_[size_t(f)] * (duckGain_ * volumeGain_);
-            }
-        }
-
-        // The output stage keeps no state but the meters, so it runs as a loop of its own whose
-        // frames do not wait on each other.
-        alignas(16) double tanhL[BufferFrames], tanhR[BufferFrames];
-        const bool fastClip = config_.softClip && stereo;
-        if (fastClip) {
-            TanhOf(voiceL_.data(), tanhL, n);
-            TanhOf(voiceR_.data(), tanhR, n);
-        }
-        int f = 0;
-        if (stereo && !config_.softClip) f = PcmStereo(voiceL_.data(), voiceR_.data(), n, out + 2 * done, peakValue, clipCount);
-        for (; f < n; ++f) {
-            float L = voiceL_[size_t(f)], R = voiceR_[size_t(f)];
-            // A channel that takes the fast soft clip stays below the peak and cannot clip, so
-            // for the meters it counts as 0; the other one takes the float path.
-            int16_t pcmL = 0, pcmR = 0;
-            bool fastL = false, fastR = false;
-            if (fastClip) {
-                fastL = SoftClipPcm(L, tanhL[f], peakValue, pcmL);
-                fastR = SoftClipPcm(R, tanhR[f], peakValue, pcmR);
-                if (fastL && fastR) {
-                    out[2 * (done + f)] = pcmL;
-                    out[2 * (done + f) + 1] = pcmR;
-                    continue;
-                }
-            }
-            if (config_.softClip) {
-                L = fastL ? 0.0f : std::tanh(L) * 0.94f;
-                R = fastR ? 0.0f : std::tanh(R) * 0.94f;
-            }
-
-            const float aL = std::fabs(L), aR = std::fabs(R);
-            peakValue = std::max(peakValue, std::max(aL, aR));
-            if (aL > 1.0f || aR > 1.0f) ++clipCount;
-            // A NaN that got this far leaves as silence rather than as an undefined conversion.
-            L = std::isnan(L) ? 0.0f : std::clamp(L, -1.0f, 1.0f);
-            R = std::isnan(R) ? 0.0f : std::clamp(R, -1.0f, 1.0f);
-            const int k = done + f;
-            if (stereo) {
-                out[2 * k] = fastL ? pcmL : ToPcm(L);
-                out[2 * k + 1] = fastR ? pcmR : ToPcm(R);
-            } else {
-                out[k] = ToPcm((L + R) * 0.5f);
-            }
-        }
+        MixLoops(table, n);
+        for (int k = 0; k < 2; ++k)
+            if (deckCall[k].active) MixDeck(k, deckCall[k], n);
+        SumGroups(m, n);
+        WritePcm(out, done, n, peakValue, clipCount);
         done += n;
     }
 

@@ -1,5 +1,6 @@
-// LoadCourse: the four course scripts run in one fresh sandboxed state, then their globals are
-// read into one configuration. The first failure ends the load and nothing of it survives.
+// LoadCourse: the course scripts (tuning, style, dispatch, the town's dressing and the course) run
+// in one fresh sandboxed state, then their globals are read into one configuration. The first
+// failure ends the load and nothing of it survives.
 #include <cmath>
 #include <stdexcept>
 
@@ -103,6 +104,7 @@ CourseConfig LoadCourse(const Vorn::Games::GameSpec& spec, const std::string& co
     const std::string script = course.find('/') == std::string::npos ? "levels/" + course : course;
     const fs::path coursePath = ScriptFolder::Resolve(spec, script);
     RunScriptFile(lua, ScriptFolder::Resolve(spec, "dispatch.lua"));
+    RunScriptFile(lua, ScriptFolder::Resolve(spec, "dressing.lua"));
     RunScriptFile(lua, coursePath);
 
     {

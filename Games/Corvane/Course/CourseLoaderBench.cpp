@@ -26,7 +26,7 @@ int main() {
     auto scriptsAlone = [&] {
         sol::state lua;
         Vorn::Scripts::OpenSandbox(lua);
-        for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua"})
+        for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua", "dressing.lua"})
             Corvane::RunScriptFile(lua, spec.dir / "Scripts" / name);
         Corvane::RunScriptFile(lua, largest);
         Vorn::Scripts::InstructionBudget budget(lua, Corvane::kLoadBudget);

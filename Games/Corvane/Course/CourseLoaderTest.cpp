@@ -81,7 +81,7 @@ struct Fixture {
     }
     fs::path Script(const std::string& name) const { return spec.dir / "Scripts" / name; }
     void Reset() {
-        for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua"})
+        for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua", "dressing.lua"})
             WriteBytes(Script(name), ReadBytes(SourceDir() / "Games/Corvane/Scripts" / name));
         WriteBytes(Script("levels/fixture.lua"), kFixtureLevel);
     }

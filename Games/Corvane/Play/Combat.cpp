@@ -9,8 +9,10 @@
 //   FireBuster, FireSpreader, FireEnemyBolt, SpawnShards, SmashCrate
 //                                       what the weapons and breakages spawn
 //   DiveRebound, DiveDirection          the dive's bounce off what it strikes
-//   UpdateCombat                        the step in its numbered stages: timers, weapon choice,
-//                                       eye and muzzle, lock-on, aim, weapons, melee, enemies,
+//   CountCombatTimers, AimAndLockOn, UseWeapons, MeleeContact, UpdateEnemies, UpdateShots,
+//   UpdateShards, SetPoseReadings       the step's stages
+//   UpdateCombat                        the step, its stages in order: timers, weapon choice,
+//                                       eye and muzzle, lock-on and aim, weapons, melee, enemies,
 //                                       shots, the boss, shards, what the pose reads
 #include <algorithm>
 #include <cmath>
@@ -481,9 +483,9 @@ Vec3 World::DiveDirection(Vec3 wish) const {
     return Unit(d, Vec3(0.0f, 0.0f, -1.0f));
 }
 
-void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
+// Timers: invulnerability, fire cooldown, the shot pose, recoil, hurt, flow, the relays' hits.
+void World::CountCombatTimers(float dt) {
     Player& p = player;
-    // 1. Timers.
     CountDown(p.invulnTimer, dt);
     CountDown(p.fireCooldown, dt);
     CountDown(p.shotPoseTimer, dt);
@@ -494,22 +496,13 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
         if (p.flowTimer <= 0.0f) p.flowCount = 0;
     }
     for (Relay& r : relays) CountDown(r.hitTimer, dt);
+}
 
-    // 2. Weapon choice.
-    if (input.weaponSelect == 1) p.weapon = 0;
-    else if (input.weaponSelect == 2) p.weapon = 1;
-    else if (input.swapWeaponPressed) p.weapon = 1 - p.weapon;
-
-    // 3. Eye, camera direction and muzzle.
-    const Vec3 eye = p.pos + Vec3(0.0f, 0.0f, 1.25f);
-    const float cy = input.cameraYaw / kDegrees;
-    const float cp = std::clamp(input.cameraPitch, -45.0f, 45.0f) / kDegrees;
-    const Vec3 camDir = Unit(Vec3(std::cos(cy) * std::cos(cp), std::sin(cy) * std::cos(cp), -std::sin(cp)), Vec3(0, 1, 0));
-    const Vec3 facing = FacingOf(p.yaw);
-    const Vec3 muzzle = input.hasAnchor ? input.anchorPoint
-                                        : p.pos + facing * 0.42f + Vec3(facing.y, -facing.x, 0.0f) * 0.28f + Vec3(0, 0, 1.15f);
-
-    // 4. Lock-on.
+// The lock-on (held: kept while in reach, else picked in the cone; free: the soft assist),
+// then the aim point (a lock's point, the boss's back core from behind, else what the camera
+// looks at or a crate near it) and the facing from the muzzle.
+void World::AimAndLockOn(const KiteInput& input, Vec3 eye, Vec3 camDir, Vec3 muzzle) {
+    Player& p = player;
     const int32_t old = p.lockTarget;
     TargetInfo info;
     if (input.lockOnHeld) {
@@ -524,7 +517,6 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
     const bool known = DescribeTarget(p.lockTarget, info);
     if (p.lockActive && known && p.lockTarget != old) Push(19, info.point, Vec3(0.0f, 0.0f, 1.0f));
 
-    // 5. Aim point and direction.
     if (known) {
         p.aimPoint = info.point;
         if (info.boss) {
@@ -546,9 +538,12 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
         }
     }
     p.facing = Len(p.aimPoint - muzzle) > 0.1f ? Unit(p.aimPoint - muzzle, camDir) : camDir;
+}
 
-    // 6. Weapons.
-    const PlayerState s = p.state;
+// The weapons: the spreader fires while held; the buster fires on a press and charges while
+// held, firing charged on release. Not while planted, vaulting, diving, rolling or striking.
+void World::UseWeapons(const KiteInput& input, float dt, Vec3 muzzle, PlayerState s) {
+    Player& p = player;
     const bool blocked = s == PlayerState::WallPlant || s == PlayerState::WallCatch || s == PlayerState::RoofSideVault ||
                          s == PlayerState::DiveKick || s == PlayerState::DodgeRoll || p.strikeTimer > 0.0f;
     bool keepCharge = false;
@@ -568,37 +563,41 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
         }
     }
     if (!keepCharge) p.chargeTime = p.charge = 0.0f;
+}
 
-    // 7. Melee contact.
-    if (strikeContact) {
-        const int32_t c = p.comboCount;
-        const float damage = c == 1 ? 1.5f : c == 2 ? 1.8f : 2.8f;
-        const bool heavy = c >= 3;
-        const Vec3 dir = Unit(Vec3(facing.x, facing.y, heavy ? 0.42f : 0.16f), facing);
-        const Vec3 point = p.pos + Vec3(0.75f * facing.x, 0.75f * facing.y, 0.95f);
-        bool hitAny = false;
-        for (Enemy& e : enemies) {
-            if (!e.active || Len(e.TargetPoint() - point) >= e.radius + tuning.melee_range) continue;
-            DamageEnemy(e, damage, dir, heavy);
-            ++stats.meleeHits;
-            hitAny = true;
-        }
-        for (Relay& r : relays) {
-            if (!r.alive || Len(r.TargetPoint() - point) >= r.radius + tuning.melee_range + 0.35f) continue;
-            DamageRelay(r, damage, dir);
-            ++stats.meleeHits;
-            hitAny = true;
-        }
-        if (boss.active && boss.alive && std::hypot(point.x - boss.pos.x, point.y - boss.pos.y) < boss.radius + tuning.melee_range + 0.45f &&
-            std::fabs(boss.pos.z + 1.72f - point.z) < 2.3f) {
-            HitBoss(damage, point + facing * 0.6f, dir, heavy, false);
-            ++stats.meleeHits;
-            hitAny = true;
-        }
-        if (hitAny && heavy) hitStop = std::max(hitStop, travel.post_hit);
+// The melee strike's contact: enemies, relays and the boss in reach take the combo's damage.
+void World::MeleeContact(Vec3 facing) {
+    Player& p = player;
+    const int32_t c = p.comboCount;
+    const float damage = c == 1 ? 1.5f : c == 2 ? 1.8f : 2.8f;
+    const bool heavy = c >= 3;
+    const Vec3 dir = Unit(Vec3(facing.x, facing.y, heavy ? 0.42f : 0.16f), facing);
+    const Vec3 point = p.pos + Vec3(0.75f * facing.x, 0.75f * facing.y, 0.95f);
+    bool hitAny = false;
+    for (Enemy& e : enemies) {
+        if (!e.active || Len(e.TargetPoint() - point) >= e.radius + tuning.melee_range) continue;
+        DamageEnemy(e, damage, dir, heavy);
+        ++stats.meleeHits;
+        hitAny = true;
     }
+    for (Relay& r : relays) {
+        if (!r.alive || Len(r.TargetPoint() - point) >= r.radius + tuning.melee_range + 0.35f) continue;
+        DamageRelay(r, damage, dir);
+        ++stats.meleeHits;
+        hitAny = true;
+    }
+    if (boss.active && boss.alive && std::hypot(point.x - boss.pos.x, point.y - boss.pos.y) < boss.radius + tuning.melee_range + 0.45f &&
+        std::fabs(boss.pos.z + 1.72f - point.z) < 2.3f) {
+        HitBoss(damage, point + facing * 0.6f, dir, heavy, false);
+        ++stats.meleeHits;
+        hitAny = true;
+    }
+    if (hitAny && heavy) hitStop = std::max(hitStop, travel.post_hit);
+}
 
-    // 8. Enemies.
+// Enemies: drones patrol, turrets turn; each winds up and fires at the kite it sees.
+void World::UpdateEnemies(float dt) {
+    Player& p = player;
     const Vec3 chest = p.pos + Vec3(0.0f, 0.0f, 1.0f);
     for (Enemy& e : enemies) {
         if (!e.active) continue;
@@ -658,8 +657,11 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
             }
         }
     }
+}
 
-    // 9. Shots. Hits may append shards and boss bolts; walk by index so growth is safe.
+// Shots, then the spent ones leave; false when a hit killed the kite and the run was reset.
+bool World::UpdateShots(float dt) {
+    Player& p = player;
     for (std::size_t i = 0; i < shots.size(); ++i) {
         Shot shot = shots[i];
         if (!shot.alive) continue;
@@ -738,18 +740,19 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
                 if (p.hp <= 0.0f) {
                     // The reset empties the lists being walked: touch nothing of them after it.
                     ResetRun();
-                    return;
+                    return false;
                 }
             }
         }
     }
     // 10. Spent shots leave.
     shots.erase(std::remove_if(shots.begin(), shots.end(), [](const Shot& x) { return !x.alive; }), shots.end());
+    return true;
+}
 
-    // 11. The boss.
-    if (!UpdateBoss(dt)) return;
-
-    // 12. Shards.
+// Shards: they age, fall, bounce, are drawn to the kite and collected.
+void World::UpdateShards(float dt) {
+    Player& p = player;
     const Vec3 collect = p.pos + Vec3(0.0f, 0.0f, 0.95f);
     for (Shard& sh : shards) {
         if (!sh.alive) continue;
@@ -787,8 +790,12 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
         }
     }
     shards.erase(std::remove_if(shards.begin(), shards.end(), [](const Shard& x) { return !x.alive; }), shards.end());
+}
 
-    // 14. What the pose reads.
+// What the pose reads: local speeds and accelerations, idling, and where the head looks.
+void World::SetPoseReadings(float dt, Vec3 facing, PlayerState s) {
+    Player& p = player;
+    TargetInfo info;
     p.localForward = p.vel.x * facing.x + p.vel.y * facing.y;
     p.localRight = p.vel.x * facing.y - p.vel.y * facing.x;
     const float inv = 1.0f / std::max(dt, 0.0001f);
@@ -822,6 +829,36 @@ void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
             p.hasLook = true;
         }
     }
+}
+
+void World::UpdateCombat(const KiteInput& input, float dt, bool strikeContact) {
+    Player& p = player;
+    CountCombatTimers(dt);
+
+    // The weapon chosen.
+    if (input.weaponSelect == 1) p.weapon = 0;
+    else if (input.weaponSelect == 2) p.weapon = 1;
+    else if (input.swapWeaponPressed) p.weapon = 1 - p.weapon;
+
+    // Eye, camera direction and muzzle.
+    const Vec3 eye = p.pos + Vec3(0.0f, 0.0f, 1.25f);
+    const float cy = input.cameraYaw / kDegrees;
+    const float cp = std::clamp(input.cameraPitch, -45.0f, 45.0f) / kDegrees;
+    const Vec3 camDir = Unit(Vec3(std::cos(cy) * std::cos(cp), std::sin(cy) * std::cos(cp), -std::sin(cp)), Vec3(0, 1, 0));
+    const Vec3 facing = FacingOf(p.yaw);
+    const Vec3 muzzle = input.hasAnchor ? input.anchorPoint
+                                        : p.pos + facing * 0.42f + Vec3(facing.y, -facing.x, 0.0f) * 0.28f + Vec3(0, 0, 1.15f);
+
+    AimAndLockOn(input, eye, camDir, muzzle);
+    const PlayerState s = p.state;
+    UseWeapons(input, dt, muzzle, s);
+    if (strikeContact) MeleeContact(facing);
+    UpdateEnemies(dt);
+    // Hits may append shards and boss bolts, and a hit that downs the kite resets the run.
+    if (!UpdateShots(dt)) return;
+    if (!UpdateBoss(dt)) return;
+    UpdateShards(dt);
+    SetPoseReadings(dt, facing, s);
 }
 
 }  // namespace Corvane

@@ -199,159 +199,180 @@ void HeroAnimator::ComposeNode(int node) {
     globals[node] = parent >= 0 ? globals[parent] * local : local;
 }
 
-void HeroAnimator::Pose(const Player& player, int missionState, const CourseConfig& course, const glm::mat4& model,
-                        float dt, float clock) {
-    if (nodes.empty()) return;
+// A clip previewed by name: held at its preview time, with its overlay.
+void HeroAnimator::ShowPreviewClip() {
+    int c = FindClip(previewClip);
+    if (c < 0) c = clipSlots[kClipIdle];
+    currentClip = previousClip = c;
+    currentLoop = previousLoop = false;
+    crossfadeWeight = 1.0f;
+    currentTime = std::clamp(previewTime, 0.0f, 1.0f) * Duration(c);
+    overlayClip = overlayPreviewClip.empty() ? -1 : FindClip(overlayPreviewClip);
+    overlayWeight = overlayClip >= 0 ? 1.0f : 0.0f;
+    overlayTime = std::clamp(overlayPreviewTime, 0.0f, 1.0f) * Duration(overlayClip);
+}
+
+// The clip the hero's state calls for, with its blend, loop, rate, what its time follows and
+// an upper-body overlay (a strike while moving).
+HeroAnimator::ClipPick HeroAnimator::PickClip(const Player& player, int missionState, const CourseConfig& course,
+                                              float speed) const {
     const Travel& tr = course.travel;
     const PlayerState state = player.state;
-    const float speed = glm::length(glm::vec2(player.vel.x, player.vel.y));
-    const bool preview = !previewClip.empty();
     const auto slot = [&](int s) { return clipSlots[s]; };
     const auto has = [&](int s) { return clipSlots[s] >= 0; };
-    int chosenOverlay = -1;
-
-    if (preview) {
-        int c = FindClip(previewClip);
-        if (c < 0) c = slot(kClipIdle);
-        currentClip = previousClip = c;
-        currentLoop = previousLoop = false;
-        crossfadeWeight = 1.0f;
-        currentTime = std::clamp(previewTime, 0.0f, 1.0f) * Duration(c);
-        overlayClip = overlayPreviewClip.empty() ? -1 : FindClip(overlayPreviewClip);
-        overlayWeight = overlayClip >= 0 ? 1.0f : 0.0f;
-        overlayTime = std::clamp(overlayPreviewTime, 0.0f, 1.0f) * Duration(overlayClip);
+    ClipPick pick;
+    int& clip = pick.clip;
+    bool& loop = pick.loop;
+    float& rate = pick.rate;
+    float& blend = pick.blend;
+    ClipSource& source = pick.source;
+    int& chosenOverlay = pick.overlay;
+    clip = slot(kClipIdle);
+    const auto set = [&](int c, float b, bool l, ClipSource s) {
+        clip = c;
+        blend = b;
+        loop = l;
+        source = s;
+    };
+    const auto locomotion = [&] {
+        const LocomotionChoice l = ChooseLocomotion(player, missionState, course);
+        set(l.clip, l.blend, l.loop, kRate);
+        rate = l.rate;
+    };
+    const int step = player.meleeStep;
+    int stepClip = step == 1 ? slot(kClipMelee1) : step == 2 ? slot(kClipMelee2) : -1;
+    if (stepClip < 0) stepClip = slot(kClipKick);
+    const bool melee = player.meleeTimer > 0.0f && stepClip >= 0;
+    if (player.hurtTimer > 0.0f && has(kClipHurt)) {
+        set(slot(kClipHurt), 0.035f, false, kHurt);
     } else {
-        // Clip choice.
-        enum Source { kRate, kStateTime, kPhase, kHurt, kSkid, kJump, kMelee };
-        int clip = slot(kClipIdle);
-        bool loop = true;
-        float rate = 1.0f, blend = 0.09f;
-        Source source = kRate;
-        const auto set = [&](int c, float b, bool l, Source s) {
-            clip = c;
-            blend = b;
-            loop = l;
-            source = s;
-        };
-        const auto locomotion = [&] {
-            const LocomotionChoice l = ChooseLocomotion(player, missionState, course);
-            set(l.clip, l.blend, l.loop, kRate);
-            rate = l.rate;
-        };
-        const int step = player.meleeStep;
-        int stepClip = step == 1 ? slot(kClipMelee1) : step == 2 ? slot(kClipMelee2) : -1;
-        if (stepClip < 0) stepClip = slot(kClipKick);
-        const bool melee = player.meleeTimer > 0.0f && stepClip >= 0;
-        if (player.hurtTimer > 0.0f && has(kClipHurt)) {
-            set(slot(kClipHurt), 0.035f, false, kHurt);
-        } else {
-            switch (state) {
-            case PlayerState::Ground:
-                if (melee && step == 3) set(slot(kClipKick), 0.04f, false, kMelee);
-                else if (melee && speed <= 2.2f) set(stepClip, 0.04f, false, kMelee);
-                else if (melee) {
-                    locomotion();
-                    chosenOverlay = stepClip;
-                } else if (player.skidTimer > 0.0f && has(kClipSkid)) set(slot(kClipSkid), 0.045f, false, kSkid);
-                else if (player.landTimer > 0.25f && speed < 3.6f && has(kClipLand)) set(slot(kClipLand), 0.055f, false, kRate);
-                else locomotion();
-                break;
-            case PlayerState::GroundDash:
-                rate = std::clamp(speed / std::max(course.tuning.dash_speed, 1.0f), 0.9f, 1.4f);
-                if (melee && step == 3) set(slot(kClipKick), 0.04f, false, kMelee);
-                else if (melee) {
-                    set(slot(kClipDash), 0.07f, true, kRate);
-                    chosenOverlay = stepClip;
-                } else if (player.skidTimer > 0.0f && has(kClipSkid)) set(slot(kClipSkid), 0.045f, false, kSkid);
-                else set(slot(kClipDash), 0.07f, true, kRate);
-                break;
-            case PlayerState::Air:
-            case PlayerState::DashJump:
-                if (player.vel.z < -2.4f && has(kClipFall)) set(slot(kClipFall), 0.13f, true, kRate);
-                else set(slot(kClipDashJump), 0.075f, false, kJump);
-                break;
-            case PlayerState::WallPlant: set(slot(kClipWallPlant), 0.04f, false, kStateTime); break;
-            case PlayerState::WallCatch: set(slot(kClipWallCatch), 0.04f, false, kStateTime); break;
-            case PlayerState::WallLaunch: set(slot(kClipWallLaunch), 0.05f, false, kStateTime); break;
-            case PlayerState::WallSprintVJet: set(slot(kClipWallClimb), 0.055f, true, kPhase); break;
-            case PlayerState::WallLateral:
-                set(player.latSide < 0.0f ? slot(kClipWallLateralR) : slot(kClipWallLateralL), 0.065f, true, kPhase);
-                break;
-            case PlayerState::RoofSideVault: set(slot(kClipRoofSideVault), 0.045f, false, kStateTime); break;
-            case PlayerState::WallKick: set(slot(kClipWallKick), 0.045f, false, kStateTime); break;
-            case PlayerState::MidWallPopOff: set(slot(kClipMidWallPopOff), 0.05f, false, kStateTime); break;
-            case PlayerState::DiveKick:
-                set(has(kClipDiveKick) ? slot(kClipDiveKick) : slot(kClipDashJump), 0.04f, false, kStateTime);
-                break;
-            case PlayerState::DodgeRoll:
-                set(has(kClipDodgeRoll) ? slot(kClipDodgeRoll) : slot(kClipWallKick), 0.04f, false, kStateTime);
-                break;
-            case PlayerState::RailGrind:
-            case PlayerState::Manual: set(slot(kClipIdle), tr.rail_blend, true, kRate); break;
-            case PlayerState::Tagging: set(slot(kClipIdle), 0.08f, true, kRate); break;
-            }
-        }
-        // Clip change.
-        if (clip != currentClip) {
-            const int old = currentClip;
-            const float oldTime = currentTime;
-            previousClip = currentClip;
-            previousTime = currentTime;
-            previousLoop = currentLoop;
-            currentClip = clip;
-            currentLoop = loop;
-            currentTime = 0.0f;
-            const auto slotOf = [&](int c) {
-                for (int i = 0; i < kHeroClips; ++i)
-                    if (c >= 0 && clipSlots[i] == c) return i;
-                return -1;
-            };
-            if (Locomotive(slotOf(old)) && Locomotive(slotOf(clip))) {
-                const float d0 = std::max(Duration(old), 0.05f), d1 = std::max(Duration(clip), 0.05f);
-                currentTime = std::fmod(std::max(oldTime, 0.0f), d0) / d0 * d1;
-            }
-            crossfadeTime = std::max(blend, 0.03f);
-            crossfadeWeight = 0.0f;
-        }
-        // Time of the current clip.
-        const float d = Duration(currentClip);
-        switch (source) {
-        case kStateTime: currentTime = player.stateTime; break;
-        case kPhase: currentTime = std::max(d, 0.05f) * player.wallCycle / 6.2831853f; break;
-        case kHurt: currentTime = std::clamp((0.32f - player.hurtTimer) / 0.32f, 0.0f, 1.0f) * d; break;
-        case kSkid: currentTime = std::clamp((0.26f - player.skidTimer) / 0.26f, 0.0f, 1.0f) * d; break;
-        case kJump: {
-            const float target = d * tr.jump_peak;
-            const float k = std::exp(-dt / std::max(target, 0.001f));
-            currentTime = currentTime * k + target * (1.0f - k);
+        switch (state) {
+        case PlayerState::Ground:
+            if (melee && step == 3) set(slot(kClipKick), 0.04f, false, kMelee);
+            else if (melee && speed <= 2.2f) set(stepClip, 0.04f, false, kMelee);
+            else if (melee) {
+                locomotion();
+                chosenOverlay = stepClip;
+            } else if (player.skidTimer > 0.0f && has(kClipSkid)) set(slot(kClipSkid), 0.045f, false, kSkid);
+            else if (player.landTimer > 0.25f && speed < 3.6f && has(kClipLand)) set(slot(kClipLand), 0.055f, false, kRate);
+            else locomotion();
             break;
-        }
-        case kMelee: {
-            const float length = player.meleeStep == 3 ? tr.heavy : tr.light;
-            currentTime = length > 0.0f ? std::clamp((length - player.meleeTimer) / length, 0.0f, 1.0f) * d : d;
+        case PlayerState::GroundDash:
+            rate = std::clamp(speed / std::max(course.tuning.dash_speed, 1.0f), 0.9f, 1.4f);
+            if (melee && step == 3) set(slot(kClipKick), 0.04f, false, kMelee);
+            else if (melee) {
+                set(slot(kClipDash), 0.07f, true, kRate);
+                chosenOverlay = stepClip;
+            } else if (player.skidTimer > 0.0f && has(kClipSkid)) set(slot(kClipSkid), 0.045f, false, kSkid);
+            else set(slot(kClipDash), 0.07f, true, kRate);
             break;
-        }
-        case kRate: currentTime += rate * dt; break;
-        }
-        // Overlay.
-        if (chosenOverlay >= 0) {
-            overlayClip = chosenOverlay;
-            overlayTime = tr.light > 0.0f
-                              ? std::clamp((tr.light - player.meleeTimer) / tr.light, 0.0f, 1.0f) * Duration(overlayClip)
-                              : 0.0f;
-            overlayWeight = std::min(overlayWeight + 22.0f * dt, 1.0f);
-        } else {
-            overlayWeight = std::max(overlayWeight - 14.0f * dt, 0.0f);
-            if (overlayWeight <= 0.005f) overlayClip = -1;
-        }
-        // Crossfade.
-        if (crossfadeWeight < 1.0f) {
-            previousTime += dt;
-            crossfadeWeight = std::min(crossfadeWeight + dt / crossfadeTime, 1.0f);
+        case PlayerState::Air:
+        case PlayerState::DashJump:
+            if (player.vel.z < -2.4f && has(kClipFall)) set(slot(kClipFall), 0.13f, true, kRate);
+            else set(slot(kClipDashJump), 0.075f, false, kJump);
+            break;
+        case PlayerState::WallPlant: set(slot(kClipWallPlant), 0.04f, false, kStateTime); break;
+        case PlayerState::WallCatch: set(slot(kClipWallCatch), 0.04f, false, kStateTime); break;
+        case PlayerState::WallLaunch: set(slot(kClipWallLaunch), 0.05f, false, kStateTime); break;
+        case PlayerState::WallSprintVJet: set(slot(kClipWallClimb), 0.055f, true, kPhase); break;
+        case PlayerState::WallLateral:
+            set(player.latSide < 0.0f ? slot(kClipWallLateralR) : slot(kClipWallLateralL), 0.065f, true, kPhase);
+            break;
+        case PlayerState::RoofSideVault: set(slot(kClipRoofSideVault), 0.045f, false, kStateTime); break;
+        case PlayerState::WallKick: set(slot(kClipWallKick), 0.045f, false, kStateTime); break;
+        case PlayerState::MidWallPopOff: set(slot(kClipMidWallPopOff), 0.05f, false, kStateTime); break;
+        case PlayerState::DiveKick:
+            set(has(kClipDiveKick) ? slot(kClipDiveKick) : slot(kClipDashJump), 0.04f, false, kStateTime);
+            break;
+        case PlayerState::DodgeRoll:
+            set(has(kClipDodgeRoll) ? slot(kClipDodgeRoll) : slot(kClipWallKick), 0.04f, false, kStateTime);
+            break;
+        case PlayerState::RailGrind:
+        case PlayerState::Manual: set(slot(kClipIdle), tr.rail_blend, true, kRate); break;
+        case PlayerState::Tagging: set(slot(kClipIdle), 0.08f, true, kRate); break;
         }
     }
+    return pick;
+}
 
-    // Body layers.
+// A new clip starts, crossfading from the old (a step of locomotion carries its phase over).
+void HeroAnimator::ChangeClip(const ClipPick& pick) {
+    const int clip = pick.clip;
+    const bool loop = pick.loop;
+    const float blend = pick.blend;
+    if (clip != currentClip) {
+        const int old = currentClip;
+        const float oldTime = currentTime;
+        previousClip = currentClip;
+        previousTime = currentTime;
+        previousLoop = currentLoop;
+        currentClip = clip;
+        currentLoop = loop;
+        currentTime = 0.0f;
+        const auto slotOf = [&](int c) {
+            for (int i = 0; i < kHeroClips; ++i)
+                if (c >= 0 && clipSlots[i] == c) return i;
+            return -1;
+        };
+        if (Locomotive(slotOf(old)) && Locomotive(slotOf(clip))) {
+            const float d0 = std::max(Duration(old), 0.05f), d1 = std::max(Duration(clip), 0.05f);
+            currentTime = std::fmod(std::max(oldTime, 0.0f), d0) / d0 * d1;
+        }
+        crossfadeTime = std::max(blend, 0.03f);
+        crossfadeWeight = 0.0f;
+    }
+}
+
+// The current clip's time (by rate, or following the state's time, the wall cycle, the hurt,
+// the skid, the jump's peak or the strike), then the overlay's weight and the crossfade.
+void HeroAnimator::AdvanceClips(const ClipPick& pick, const Player& player, const CourseConfig& course, float dt) {
+    const Travel& tr = course.travel;
+    const ClipSource source = pick.source;
+    const float rate = pick.rate;
+    const int chosenOverlay = pick.overlay;
+    const float d = Duration(currentClip);
+    switch (source) {
+    case kStateTime: currentTime = player.stateTime; break;
+    case kPhase: currentTime = std::max(d, 0.05f) * player.wallCycle / 6.2831853f; break;
+    case kHurt: currentTime = std::clamp((0.32f - player.hurtTimer) / 0.32f, 0.0f, 1.0f) * d; break;
+    case kSkid: currentTime = std::clamp((0.26f - player.skidTimer) / 0.26f, 0.0f, 1.0f) * d; break;
+    case kJump: {
+        const float target = d * tr.jump_peak;
+        const float k = std::exp(-dt / std::max(target, 0.001f));
+        currentTime = currentTime * k + target * (1.0f - k);
+        break;
+    }
+    case kMelee: {
+        const float length = player.meleeStep == 3 ? tr.heavy : tr.light;
+        currentTime = length > 0.0f ? std::clamp((length - player.meleeTimer) / length, 0.0f, 1.0f) * d : d;
+        break;
+    }
+    case kRate: currentTime += rate * dt; break;
+    }
+    // Overlay.
+    if (chosenOverlay >= 0) {
+        overlayClip = chosenOverlay;
+        overlayTime = tr.light > 0.0f
+                          ? std::clamp((tr.light - player.meleeTimer) / tr.light, 0.0f, 1.0f) * Duration(overlayClip)
+                          : 0.0f;
+        overlayWeight = std::min(overlayWeight + 22.0f * dt, 1.0f);
+    } else {
+        overlayWeight = std::max(overlayWeight - 14.0f * dt, 0.0f);
+        if (overlayWeight <= 0.005f) overlayClip = -1;
+    }
+    // Crossfade.
+    if (crossfadeWeight < 1.0f) {
+        previousTime += dt;
+        crossfadeWeight = std::min(crossfadeWeight + dt / crossfadeTime, 1.0f);
+    }
+}
+
+// Body layers: the lean, the scarf's swing and flutter, the head's look, the aim and its
+// weight, the recoil and the rail ride's weight and sway.
+HeroAnimator::BodyLayers HeroAnimator::LayerBody(const Player& player, int missionState, const CourseConfig& course,
+                                                 float dt, float clock, bool preview, float speed) {
+    const Travel& tr = course.travel;
+    const PlayerState state = player.state;
     const bool groundLike = !preview &&
                             (state == PlayerState::Ground || state == PlayerState::GroundDash ||
                              state == PlayerState::Air) &&
@@ -407,8 +428,14 @@ void HeroAnimator::Pose(const Player& player, int missionState, const CourseConf
     const float rideStep = tr.rail_blend > 0.0f ? dt / tr.rail_blend : 1.0f;
     rideWeight = std::clamp(rideWeight + (riding ? rideStep : -rideStep), 0.0f, 1.0f);
     const float sway = std::sin(clock * tr.rail_balance) * tr.rail_sway;
+    return {aimYaw, aimPitch, recoilAngle, sway, aim};
+}
 
-    // Per node.
+// Per node: the clips blended, the ride, the overlay, then the lean, look, aim and scarf
+// turned in model space, each node composed under its parent.
+void HeroAnimator::PoseNodes(const CourseConfig& course, const BodyLayers& body, float clock, bool preview) {
+    const Travel& tr = course.travel;
+    const float aimYaw = body.aimYaw, aimPitch = body.aimPitch, recoilAngle = body.recoilAngle, sway = body.sway;
     if (locals.size() != nodes.size()) locals.assign(nodes.size(), PoseSample{});
     if (globals.size() != nodes.size()) globals.assign(nodes.size(), glm::mat4(1.0f));
     const Vorn::Models::AnimationClip* cur =
@@ -489,8 +516,10 @@ void HeroAnimator::Pose(const Player& player, int missionState, const CourseConf
         }
         ComposeNode(n);
     }
+}
 
-    // Palette.
+// The skinning palette, and the attachment points the effects and weapons read.
+void HeroAnimator::PlacePaletteAndAnchors(const glm::mat4& model, glm::vec3 aim) {
     palette.resize(bones.size());
     const glm::mat4 inverseRoot = root;
     for (size_t b = 0; b < bones.size(); ++b) {
@@ -519,6 +548,24 @@ void HeroAnimator::Pose(const Player& player, int missionState, const CourseConf
         muzzlePoint = handPoint + 0.26f * aim;
         anchorsValid = true;
     }
+}
+
+void HeroAnimator::Pose(const Player& player, int missionState, const CourseConfig& course, const glm::mat4& model,
+                        float dt, float clock) {
+    if (nodes.empty()) return;
+    const float speed = glm::length(glm::vec2(player.vel.x, player.vel.y));
+    const bool preview = !previewClip.empty();
+
+    if (preview) {
+        ShowPreviewClip();
+    } else {
+        const ClipPick pick = PickClip(player, missionState, course, speed);
+        ChangeClip(pick);
+        AdvanceClips(pick, player, course, dt);
+    }
+    const BodyLayers body = LayerBody(player, missionState, course, dt, clock, preview, speed);
+    PoseNodes(course, body, clock, preview);
+    PlacePaletteAndAnchors(model, body.aim);
 }
 
 void HeroAnimator::Draw(const Player& player, int missionState, const Style& style, const CourseConfig& course,

@@ -108,6 +108,28 @@ public:
 private:
     void Setup();
     void ComposeNode(int node);
+
+    // Pose's parts, in the order it runs them.
+    enum ClipSource { kRate, kStateTime, kPhase, kHurt, kSkid, kJump, kMelee };  // what a clip's time follows
+    struct ClipPick {
+        int clip = -1;
+        bool loop = true;
+        float rate = 1.0f, blend = 0.09f;
+        ClipSource source = kRate;
+        int overlay = -1;  // an upper-body clip over it, -1 for none
+    };
+    struct BodyLayers {
+        float aimYaw = 0.0f, aimPitch = 4.0f, recoilAngle = 0.0f, sway = 0.0f;
+        glm::vec3 aim{0.0f};
+    };
+    void ShowPreviewClip();
+    ClipPick PickClip(const Player& player, int missionState, const CourseConfig& course, float speed) const;
+    void ChangeClip(const ClipPick& pick);
+    void AdvanceClips(const ClipPick& pick, const Player& player, const CourseConfig& course, float dt);
+    BodyLayers LayerBody(const Player& player, int missionState, const CourseConfig& course, float dt, float clock,
+                         bool preview, float speed);
+    void PoseNodes(const CourseConfig& course, const BodyLayers& body, float clock, bool preview);
+    void PlacePaletteAndAnchors(const glm::mat4& model, glm::vec3 aim);
 };
 
 }  // namespace Corvane

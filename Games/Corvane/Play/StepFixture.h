@@ -16,7 +16,7 @@ inline std::unique_ptr<World> LoadWorld(const std::string& course = "", const st
     Vorn::Testing::TempDir dir{"corvane-step-" + std::to_string(++counter)};
     Vorn::Games::GameSpec spec;
     spec.dir = dir / "Corvane";
-    for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua"})
+    for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua", "dressing.lua"})
         Vorn::Testing::WriteBytes(spec.dir / "Scripts" / name,
                                   Vorn::Testing::ReadBytes(Vorn::Testing::SourceDir() / "Games/Corvane/Scripts" / name));
     auto world = std::make_unique<World>();

@@ -297,6 +297,16 @@ public:
     void GainFlow(int32_t amount);
 
 private:
+    // The combat step's stages (Combat.cpp), in the order UpdateCombat runs them.
+    void CountCombatTimers(float dt);
+    void AimAndLockOn(const KiteInput& input, Vec3 eye, Vec3 camDir, Vec3 muzzle);
+    void UseWeapons(const KiteInput& input, float dt, Vec3 muzzle, PlayerState state);
+    void MeleeContact(Vec3 facing);
+    void UpdateEnemies(float dt);
+    bool UpdateShots(float dt);  // false when a hit downed the kite and the run was reset
+    void UpdateShards(float dt);
+    void SetPoseReadings(float dt, Vec3 facing, PlayerState state);
+
     void StepWall(const KiteInput& input, Vec3 wish, float w);
     void StepVault(const KiteInput& input, float w);
     void StepRail(const KiteInput& input);

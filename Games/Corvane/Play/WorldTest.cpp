@@ -21,7 +21,7 @@ struct Courses {
     Vorn::Games::GameSpec spec;
     Courses() {
         spec.dir = dir / "Corvane";
-        for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua"})
+        for (const char* name : {"tuning.lua", "style.lua", "dispatch.lua", "dressing.lua"})
             WriteBytes(spec.dir / "Scripts" / name, ReadBytes(SourceDir() / "Games/Corvane/Scripts" / name));
     }
     // A level of the given extra fields over a spawn, a floor and two boxes.

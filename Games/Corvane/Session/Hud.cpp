@@ -235,6 +235,395 @@ bool BackCoreMarkerShown(Vec3 eye, const Boss& boss) {
     return (eye.x - boss.pos.x) * std::cos(yaw) + (eye.y - boss.pos.y) * std::sin(yaw) < 0.25f;
 }
 
+namespace {
+
+// The play HUD of one frame in the order it is drawn: the pen (draw list, unit, font and the
+// boxes the tests read back) and what the HUD reads of the session; each part draws its own panel.
+class HudPainter {
+public:
+    HudPainter(Session& s, ImDrawList* list, float width, float height)
+        : dl(list), W(width), H(height), u(HudScale(width, height)), font(ImGui::GetFont()),
+          fs(ImGui::GetFontSize() * u), world(s.world), st(s.world.style), p(s.world.player), hudBoxes(s.hudBoxes),
+          popups(s.popups), viewProjection(s.viewProjection), eye(s.camera.eye), clock(s.clock),
+          messageTimer(s.messageTimer), message(s.message), tourActive(s.tourActive),
+          resultsDismissed(s.resultsDismissed), route(s.world.level.HasRoute()) {}
+
+    // Text is the interface font scaled by the same unit as every position.
+    ImVec2 Extent(const char* t, float size = 0.0f) const {
+        const ImVec2 e = font->CalcTextSizeA(size > 0.0f ? size : fs, 1e9f, 0.0f, t);
+        return ImVec2(std::ceil(e.x), e.y);
+    }
+    void Label(ImVec2 at, ImU32 col, const char* t, const char* what, float size = 0.0f) {
+        dl->AddText(font, size > 0.0f ? size : fs, at, col, t);
+        const ImVec2 e = Extent(t, size);
+        hudBoxes.push_back({what, at.x, at.y, at.x + e.x, at.y + e.y, true});
+    }
+    // The size that fits a text into width, never above the HUD's own.
+    float Fitted(const char* t, float width) const { return std::min(fs, fs * width / std::max(Extent(t).x, 1.0f)); }
+
+    // The session message alone, before the run starts or after it ends on a route.
+    void RouteMessage() {
+        if (messageTimer > 0.0f && !message.empty()) {
+            const ImVec2 at(22.0f * u, 22.0f * u), e = Extent(message.c_str());
+            dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(at.x + e.x + 6 * u, at.y + e.y + 3 * u),
+                              Rgba(16, 24, 34, 210), 4 * u);
+            Label(at, Rgba(255, 255, 255, 255), message.c_str(), "message");
+        }
+    }
+
+    // Speed lines: 24 spokes from the screen's centre, reshuffled 24 times a second.
+    void SpeedLines() {
+        const PlayerState ps = p.state;
+        if (ps == PlayerState::GroundDash || ps == PlayerState::WallSprintVJet || ps == PlayerState::WallLateral ||
+            ps == PlayerState::WallKick || ps == PlayerState::DiveKick || ps == PlayerState::RailGrind) {
+            const float L = (ps == PlayerState::WallSprintVJet || ps == PlayerState::WallLateral ||
+                             ps == PlayerState::DiveKick)
+                                ? 0.44f
+                                : 0.28f;
+            const ImVec2 c(W * 0.5f, H * 0.5f);
+            const float R = std::sqrt(c.x * c.x + c.y * c.y), outer = 1.06f * R;
+            const int s0 = 7 * static_cast<int>(clock * 24.0f);
+            const ImU32 white = Rgba(255, 255, 255, int(L * 255.0f));
+            const ImU32 lead = StyleA(ps == PlayerState::DiveKick ? st.vfx_spark_hi : st.hud_gauge,
+                                      int(std::clamp(0.85f * L, 0.0f, 1.0f) * 255.0f));
+            for (int j = 0; j < 24; ++j) {
+                const float r = SpeedLineNoise(s0 + 19 * j);
+                const float angle = glm::radians((float(j) + 0.45f * r) * 15.0f);
+                const float inner = (0.72f + 0.14f * r) * R;
+                const float ca = std::cos(angle), sa = std::sin(angle);
+                dl->AddLine(ImVec2(c.x + inner * ca, c.y + inner * sa), ImVec2(c.x + outer * ca, c.y + outer * sa),
+                            j % 4 == 0 ? lead : white, (1.5f + 1.5f * r) * u);
+            }
+        }
+    }
+
+    // Jet gauge, with a dark plate under the label: the sky or a sunlit wall may be behind it.
+    void JetGauge() {
+        const float x0 = W - 52.0f * u, x1 = W - 28.0f * u, y0 = H - 182.0f * u, y1 = H - 28.0f * u;
+        dl->AddRectFilled(ImVec2(x0 - 5 * u, y0 - 10 * u), ImVec2(x1 + 5 * u, y1 + 6 * u), Rgba(28, 35, 42, 230), 5 * u);
+        dl->AddRect(ImVec2(x0 - 5 * u, y0 - 10 * u), ImVec2(x1 + 5 * u, y1 + 6 * u), StyleA(st.hud_frame, 255), 5 * u, 0,
+                    2 * u);
+        dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), Rgba(16, 22, 28, 240), 3 * u);
+        const float F = std::clamp(p.gauge, 0.0f, 1.0f) * 154.0f * u;
+        if (F > 1.0f) {
+            dl->AddRectFilled(ImVec2(x0 + 3 * u, y1 - F), ImVec2(x1 - 3 * u, y1 - 2 * u),
+                              StyleA(p.gauge < 0.22f ? st.hud_gauge_lo : st.hud_gauge, 255), 2 * u);
+            dl->AddRectFilled(ImVec2(x0 + 5 * u, y1 - F + 2 * u), ImVec2(x0 + 8 * u, y1 - 3 * u), Rgba(230, 255, 250, 175), u);
+        }
+        // A dark plate under the label: the sky or a sunlit wall may be behind it.
+        const ImVec2 dashAt(x0 - 6 * u, y0 - 28 * u), dashExt = Extent(world.Text("dash").c_str());
+        dl->AddRectFilled(ImVec2(dashAt.x - 4 * u, dashAt.y - u), ImVec2(dashAt.x + dashExt.x + 4 * u, dashAt.y + dashExt.y + u),
+                          Rgba(16, 24, 34, 210), 4 * u);
+        Label(dashAt, Rgba(235, 245, 255, 220), world.Text("dash").c_str(), "dash");
+    }
+
+    // Speed readout.
+    void SpeedReadout() {
+        const float x1 = W - 28.0f * u, y0 = H - 182.0f * u;  // beside the jet gauge
+        const float S = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);
+        if (S > 11.8f && world.missionState != 2) {
+            char speed[24];
+            std::snprintf(speed, sizeof speed, "%.1f m/s", S);
+            const float size = 13.0f * u;
+            const ImVec2 ext = Extent(speed, size);
+            const ImVec2 at(x1 - ext.x - 10 * u, y0 - 54 * u);
+            dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(x1 + 5 * u, at.y + ext.y + 4 * u),
+                              Rgba(16, 24, 34, 210), 4 * u);
+            Label(at, StyleA(S > 16.5f ? st.vfx_spark_hi : st.hud_gauge, 255), speed, "speed", size);
+        }
+    }
+
+    // The combat colour: hot while jetting, diving or charged, else the weapon's.
+    ImU32 CombatColour() const {
+        const bool hot = p.state == PlayerState::WallSprintVJet || p.state == PlayerState::WallLateral ||
+                         p.state == PlayerState::DiveKick || p.charge >= 0.85f;
+        return hot ? StyleA(st.vfx_spark_hi, 255)
+                   : p.weapon == 1 ? PackColour(Vec3(1.0f, 0.56f, 0.16f), 1.0f) : StyleA(st.hud_gauge, 255);
+    }
+
+    // Combat panel: hit points, the combat colour and the weapon's tag; returns where the tag ends.
+    float CombatPanel() {
+        const ImU32 K = CombatColour();
+        float tagRight = 0.0f;  // where the weapon tag ends, so the state box starts after it
+        if (world.HasObjectives()) {
+            dl->AddRectFilled(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), Rgba(28, 35, 42, 225), 5 * u);
+            dl->AddRect(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), StyleA(st.hud_frame, 255), 5 * u, 0, 2 * u);
+            const int n = LitPips(p.hp, p.maxHp);
+            for (int i = 0; i < 10; ++i)
+                dl->AddRectFilled(ImVec2(27 * u, H - 40 * u - 11.2f * u * i), ImVec2(41 * u, H - 32 * u - 11.2f * u * i),
+                                  i < n ? StyleA(st.hud_amber, 255) : Rgba(36, 44, 54, 190), 1.5f * u);
+            dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 13 * u, Rgba(28, 35, 42, 235));
+            dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 9.5f * u, K);
+            const ImU32 tag = p.weapon == 1 ? Rgba(255, 192, 62, 245) : StyleA(st.hud_gauge, 255);
+            const std::string& weapon = world.Text(p.weapon == 1 ? "spread" : "pulse");
+            tagRight = std::max(158 * u, 88 * u + Extent(weapon.c_str()).x + 8 * u);
+            dl->AddRectFilled(ImVec2(80 * u, H - 50 * u), ImVec2(tagRight, H - 27 * u), Rgba(20, 27, 36, 220), 4 * u);
+            dl->AddRect(ImVec2(80 * u, H - 50 * u), ImVec2(tagRight, H - 27 * u), tag, 4 * u, 0, 1.5f * u);
+            Label(ImVec2(88 * u, H - 45 * u), tag, weapon.c_str(), "weapon");
+        }
+        return tagRight;
+    }
+
+    // Top panel: the parkour pass, the relays or the boss's bar.
+    void TopPanel() {
+        char buf[96];
+        const auto& gates = world.level.checkpoints;
+        if (!gates.empty() && world.missionState != 2) {
+            std::snprintf(buf, sizeof buf, "PARKOUR PASS   %d / %d   |   %.1f s", world.nextGate, int(gates.size()),
+                          world.passStarted ? world.runClock : 0.0f);
+            const float right = std::max(300 * u, 34 * u + Extent(buf).x + 12 * u);
+            dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), Rgba(18, 25, 34, 215), 6 * u);
+            dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), StyleA(st.hud_gauge, 229), 6 * u, 0, 1.6f * u);
+            Label(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 245), buf, "pass");
+        } else if (world.missionState == 0 && !world.relays.empty()) {
+            int shattered = 0;
+            for (const Relay& r : world.relays) shattered += r.alive ? 0 : 1;
+            char relays[64];
+            std::snprintf(relays, sizeof relays, "RELAYS  %d / %d", shattered, int(world.relays.size()));
+            // The diamonds follow the text, however wide the font draws it.
+            const float first = std::max(136 * u, 34 * u + Extent(relays).x + 14 * u);
+            const float right = std::max(196 * u, first + 18 * u * float(world.relays.size() - 1) + 24 * u);
+            dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), Rgba(18, 25, 34, 212), 6 * u);
+            dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), StyleA(st.hud_frame, 216), 6 * u, 0, 1.6f * u);
+            Label(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 240), relays, "relays");
+            for (size_t i = 0; i < world.relays.size(); ++i) {
+                const ImVec2 c(first + 18 * u * float(i), 37 * u);
+                hudBoxes.push_back({"relay", c.x - 6 * u, c.y - 6 * u, c.x + 6 * u, c.y + 6 * u, false});
+                if (world.relays[i].alive) Diamond(dl, c, 6 * u, StyleA(st.hud_gauge, 242), true, 0.0f);
+                else Diamond(dl, c, 6 * u, Rgba(140, 165, 190, 150), false, 1.5f * u);
+            }
+        } else if (world.missionState == 1 && world.boss.active && world.boss.alive) {
+            const float B = std::min(430 * u, 0.38f * W), left = (W - B) / 2;
+            dl->AddRectFilled(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(18, 24, 34, 222), 6 * u);
+            dl->AddRect(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(240, 92, 68, 210), 6 * u, 0,
+                        1.8f * u);
+            // The boss's name shrinks to leave the flank hint its room on the same line.
+            const std::string& title = world.Text("boss");
+            float room = B;
+            if (world.stats.criticals == 0) {
+                const std::string& flank = world.Text("flank");
+                const float flankSize = Fitted(flank.c_str(), 0.4f * B);
+                const float w = Extent(flank.c_str(), flankSize).x;
+                Label(ImVec2(left + B - w, 8 * u), PackColour(st.hud_gauge, 0.95f), flank.c_str(), "flank", flankSize);
+                room = B - w - 12 * u;
+            }
+            Label(ImVec2(left, 8 * u), Rgba(255, 232, 185, 245), title.c_str(), "boss", Fitted(title.c_str(), room));
+            dl->AddRectFilled(ImVec2(left, 26 * u), ImVec2(left + B, 40 * u), Rgba(34, 22, 26, 240), 3 * u);
+            const float share = std::clamp(world.boss.hp / std::max(world.boss.fullHp, 1.0f), 0.0f, 1.0f);
+            dl->AddRectFilled(ImVec2(left + 2 * u, 28 * u), ImVec2(left + 2 * u + (B - 4 * u) * share, 38 * u),
+                              world.boss.staggerTimer > 0.0f ? Rgba(255, 214, 72, 250) : Rgba(236, 64, 58, 250), 2 * u);
+        }
+    }
+
+    // Flow chain.
+    void FlowChain() {
+        if (!world.IsTurf() && p.flowCount >= 2 && world.missionState != 2) {
+            char chain[32];
+            std::snprintf(chain, sizeof chain, "x%d CHAIN", p.flowCount);
+            const float left = std::min(W - 132 * u, W - 28 * u - Extent(chain).x - 20 * u);
+            dl->AddRectFilled(ImVec2(left, 66 * u), ImVec2(W - 28 * u, 96 * u), Rgba(20, 26, 36, 215), 5 * u);
+            dl->AddRect(ImVec2(left, 66 * u), ImVec2(W - 28 * u, 96 * u), StyleA(st.vfx_spark_hi, 234), 5 * u, 0, 1.6f * u);
+            Label(ImVec2(left + 10 * u, 73 * u), StyleA(st.vfx_spark_hi, 255), chain, "chain");
+        }
+    }
+
+    // World-point layer: reticle, lock-on, relay edge markers, the back core and popups.
+    void WorldPoints() {
+        if (world.missionState != 2) {
+            auto project = [&](Vec3 point, float minW, glm::vec2& at) {
+                const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+                if (clip.w <= minW) return false;
+                at = glm::vec2((clip.x / clip.w * 0.5f + 0.5f) * W, (0.5f - clip.y / clip.w * 0.5f) * H);
+                return true;
+            };
+            if (world.HasObjectives() || p.lockTarget > 0 || p.shotPoseTimer > 0.0f) {
+                const ImVec2 c(W * 0.5f, H * 0.5f);
+                const float ring = (7.0f + 6.0f * p.recoil) * u;
+                const ImU32 col = p.charge >= 0.85f || p.weapon == 1 ? StyleA(st.vfx_spark_hi, 234)
+                                  : p.lockTarget > 0                 ? StyleA(st.hud_gauge, 216)
+                                                                     : Rgba(240, 248, 255, 130);
+                if (ring >= 0.5f) dl->AddCircle(c, ring, col, 18, 1.6f * u);
+                dl->AddCircleFilled(c, 2.2f * u, col);
+                if (p.charge > 0.06f) {
+                    const float a0 = glm::radians(-90.0f), a1 = glm::radians(p.charge * 360.0f - 90.0f);
+                    dl->PathArcTo(c, ring + 5.0f * u, a0, a1, 24);
+                    dl->PathStroke(StyleA(p.charge >= 0.85f ? st.vfx_spark_hi : st.hud_gauge, 242), 0, 2.8f * u);
+                }
+            }
+            TargetInfo target;
+            glm::vec2 at;
+            if (world.DescribeTarget(p.lockTarget, target) && project(target.point, 0.2f, at) && at.x > 10 &&
+                at.x < W - 10 && at.y > 10 && at.y < H - 10) {
+                float markSize = 15.0f * u, spin = glm::radians(45.0f), thick = 1.8f * u;
+                ImU32 col = PackColour(st.hud_gauge, 0.78f);
+                if (p.lockActive) {
+                    markSize = (target.boss ? 28.0f : 22.0f) * u;
+                    spin = clock * 2.4f;
+                    col = PackColour(st.vfx_spark_hi, 0.96f);
+                    thick = 2.6f * u;
+                }
+                ImVec2 pts[4];
+                for (int k = 0; k < 4; ++k) {
+                    const float a = spin + glm::radians(90.0f * float(k));
+                    pts[k] = ImVec2(at.x + markSize * std::cos(a), at.y + markSize * std::sin(a));
+                }
+                dl->AddPolyline(pts, 4, col, ImDrawFlags_Closed, thick);
+                if (p.lockActive && !target.boss) {
+                    dl->AddCircle(ImVec2(at.x, at.y), 0.45f * markSize, PackColour(st.hud_gauge, 0.9f), 16, 1.8f * u);
+                    const float bw = 46.0f * u, bh = 5.5f * u;
+                    const ImVec2 b0(at.x - bw * 0.5f, at.y - markSize - 14.0f * u);
+                    dl->AddRectFilled(ImVec2(b0.x - 2, b0.y - 2), ImVec2(b0.x + bw + 2, b0.y + bh + 2), Rgba(20, 26, 34, 215),
+                                      2.0f);
+                    const float share = std::clamp(target.hp / std::max(target.fullHp, 1.0f), 0.0f, 1.0f);
+                    dl->AddRectFilled(b0, ImVec2(b0.x + share * bw, b0.y + bh),
+                                      target.relay ? PackColour(st.hud_gauge, 1.0f) : Rgba(255, 86, 68, 245), 1.5f);
+                }
+            }
+            if (world.missionState == 0 && !tourActive) {
+                // A marker on the top edge goes below the world message banner while it shows.
+                const bool banner = !route && world.messageTimer > 0.0f && !world.message.empty();
+                const ImVec2 bannerText =
+                    banner ? Extent(world.message.c_str(), Fitted(world.message.c_str(), W - 60 * u)) : ImVec2(0.0f, 0.0f);
+                const float bannerBottom = banner ? 66 * u + bannerText.y + 8 * u : 0.0f;
+                const float bannerHalf = bannerText.x * 0.5f + 18 * u + 7 * u;
+                for (const Relay& r : world.relays) {
+                    if (!r.alive || !RelayEdgeMarker(viewProjection, r.pos + Vec3(0.0f, 0.0f, 2.95f), W, H, u, at)) continue;
+                    if (at.y - 7 * u < bannerBottom && std::fabs(at.x - W * 0.5f) < bannerHalf) at.y = bannerBottom + 9 * u;
+                    hudBoxes.push_back({"edge", at.x - 7 * u, at.y - 7 * u, at.x + 7 * u, at.y + 7 * u, false});
+                    Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, StyleA(st.hud_gauge, 219), true, 0.0f);
+                    Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, Rgba(255, 255, 255, 210), false, 1.4f * u);
+                }
+            }
+            if (world.missionState == 1 && world.boss.active && world.boss.alive && BackCoreMarkerShown(eye, world.boss) &&
+                project(world.boss.BackCorePoint(), 0.2f, at) && at.x > 20 && at.x < W - 20 && at.y > 20 && at.y < H - 20)
+                dl->AddCircle(ImVec2(at.x, at.y), (14.0f + 3.0f * std::sin(10.0f * clock)) * u,
+                              PackColour(st.vfx_cyan, 0.92f), 20, 2.2f * u);
+
+            // Popups of one moment share a point (a dive kick that downs the boss): each later one
+            // stacks above the ones it would cover.
+            const size_t popupsFrom = hudBoxes.size();
+            for (const Popup& pop : popups) {
+                if (!project(pop.pos, 0.2f, at)) continue;
+                const float sx = at.x, sy = at.y;
+                if (sx < 10 || sx > W - 10 || sy < 10 || sy > H - 10) continue;
+                const float t = pop.age / pop.life;
+                const float a = std::clamp(1.0f - t * t, 0.0f, 1.0f);
+                const ImVec2 ext = Extent(pop.text.c_str());
+                ImVec2 tp(sx - ext.x / 2, sy - ext.y / 2);
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    for (size_t i = popupsFrom; i < hudBoxes.size(); ++i) {
+                        const HudBox& b = hudBoxes[i];
+                        if (tp.x < b.x1 && tp.x + ext.x > b.x0 && tp.y < b.y1 && tp.y + ext.y > b.y0) {
+                            tp.y = b.y0 - ext.y - 2 * u;
+                            moved = true;
+                        }
+                    }
+                }
+                dl->AddText(font, fs, ImVec2(tp.x + 1.5f * u, tp.y + 1.5f * u), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
+                Label(tp, PackColour(pop.color, a), pop.text.c_str(), "popup");
+            }
+        }
+    }
+
+    // Player-state box while the settings window is open.
+    void StateBox(float tagRight) {
+        const ImU32 K = CombatColour();
+        const char* state = PlayerStateName(p.state);
+        const float left = std::max(166 * u, tagRight + 8 * u);
+        const float right = std::max(left + 136 * u, left + 8 * u + Extent(state).x + 8 * u);
+        dl->AddRectFilled(ImVec2(left, H - 50 * u), ImVec2(right, H - 27 * u), Rgba(18, 24, 32, 210), 4 * u);
+        Label(ImVec2(left + 8 * u, H - 45 * u), K | 0xFF000000u, state, "state");
+    }
+
+    // World message banner.
+    void WorldBanner() {
+        if (!route && world.messageTimer > 0.0f && !world.message.empty() && world.missionState != 2 && !tourActive) {
+            const float f = std::min(world.messageTimer, 1.0f);
+            const char* banner = world.message.c_str();
+            const float size = Fitted(banner, W - 60 * u);
+            const ImVec2 ext = Extent(banner, size);
+            const float tx = (W - ext.x) / 2, ty = 66 * u;
+            const bool fight = world.missionState == 1;
+            dl->AddRectFilled(ImVec2(tx - 18 * u, ty - 8 * u), ImVec2(tx + ext.x + 18 * u, ty + ext.y + 8 * u),
+                              Rgba(fight ? 64 : 18, 24, 34, int(218 * f)), 6.0f * u);
+            dl->AddRect(ImVec2(tx - 18 * u, ty - 8 * u), ImVec2(tx + ext.x + 18 * u, ty + ext.y + 8 * u),
+                        fight ? Rgba(255, 96, 68, int(235 * f)) : StyleA(st.hud_gauge, int(std::clamp(f, 0.0f, 1.0f) * 255)),
+                        6.0f * u, 0, 1.8f * u);
+            Label(ImVec2(tx, ty), Rgba(250, 250, 255, int(255 * f)), banner, "banner", size);
+        }
+    }
+
+    // Results card.
+    void ResultsCard() {
+        const auto& gates = world.level.checkpoints;
+        if (world.missionState == 2 && !resultsDismissed) {
+            const float cx = (W - 380 * u) / 2, cy = (H - 218 * u) / 2 - 24 * u;
+            const bool turf = world.IsTurf();
+            dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 380 * u, cy + 218 * u), Rgba(14, 28, 44, 236), 10 * u);
+            dl->AddRect(ImVec2(cx, cy), ImVec2(cx + 380 * u, cy + 218 * u), StyleA(turf ? st.vfx_spark_hi : st.hud_gauge, 255),
+                        10 * u, 0, 2.4f * u);
+            dl->AddRectFilled(ImVec2(cx + 10 * u, cy + 10 * u), ImVec2(cx + 370 * u, cy + 44 * u), Rgba(24, 46, 68, 224), 6 * u);
+            const std::string title = turf ? world.level.turf.district + "  /  TURF SECURED!"
+                                           : world.Text(gates.empty() ? "raid_result" : "pass_result");
+            Label(ImVec2(cx + 24 * u, cy + 20 * u), StyleA(st.vfx_spark_hi, 255), title.c_str(), "result",
+                 Fitted(title.c_str(), 336 * u));
+            char lines[4][64];
+            if (turf) {
+                std::snprintf(lines[0], 64, "TOTAL SCORE:  %d   (BEST COMBO: %d)", world.score, world.bestCombo);
+                std::snprintf(lines[1], 64, "REP EARNED:   %d / %d   |   TIME: %.1f s", world.rep,
+                              world.level.turf.target_rep, world.clearTime);
+                std::snprintf(lines[2], 64, "MURALS TAGGED: %d / %d   |   CANS: %d", world.tagsDone,
+                              int(world.level.tag_spots.size()), world.stats.cans);
+                std::snprintf(lines[3], 64, "CORNER BOOSTS: %d   |   MANUALS: %d", world.stats.corners,
+                              world.stats.manuals);
+            } else {
+                std::snprintf(lines[0], 64, "STYLE RANK:  %c", StyleRank(world.clearTime, p.bestFlow, p.hitCount));
+                std::snprintf(lines[1], 64, "CLEAR TIME:  %.1f s", world.clearTime);
+                std::snprintf(lines[2], 64, "MAX CHAIN:   x%d   |   DIVE-KICKS: %d", p.bestFlow, world.stats.diveKicks);
+                std::snprintf(lines[3], 64, "CORE CRITS:  %d   |   RELAYS: %d / %d", world.stats.criticals,
+                              world.stats.relaysBroken, int(world.relays.size()));
+            }
+            const ImU32 colours[4] = {StyleA(st.vfx_spark_hi, 255), Rgba(238, 246, 255, 245), Rgba(214, 238, 255, 235),
+                                      StyleA(st.hud_gauge, 255)};
+            for (int i = 0; i < 4; ++i)
+                Label(ImVec2(cx + 26 * u, cy + (62 + 26 * i) * u), colours[i], lines[i], "result", Fitted(lines[i], 328 * u));
+            const char* again = "[R] PLAY AGAIN   |   [SPACE] FREE-ROAM";
+            Label(ImVec2(cx + 26 * u, cy + 178 * u), Rgba(255, 224, 130, 235), again, "result", Fitted(again, 328 * u));
+        }
+    }
+
+    // Session message.
+    void SessionMessage() {
+        if (messageTimer > 0.0f && !message.empty() && !tourActive) {
+            const float f = std::min(messageTimer, 1.0f);
+            const float size = Fitted(message.c_str(), W - 60 * u);
+            const ImVec2 ext = Extent(message.c_str(), size);
+            const float tx = (W - ext.x) / 2, ty = 22 * u;
+            dl->AddRectFilled(ImVec2(tx - 14 * u, ty - 7 * u), ImVec2(tx + ext.x + 14 * u, ty + ext.y + 7 * u),
+                              Rgba(18, 24, 34, int(205 * f)), 6.0f * u);
+            Label(ImVec2(tx, ty), Rgba(245, 248, 255, int(255 * f)), message.c_str(), "message", size);
+        }
+    }
+
+    ImDrawList* const dl;
+    const float W, H, u;
+    ImFont* const font;
+    const float fs;
+    const World& world;
+    const Style& st;
+    const Player& p;
+    std::vector<HudBox>& hudBoxes;
+    const std::vector<Popup>& popups;
+    const glm::mat4& viewProjection;
+    const Vec3 eye;
+    const float clock, messageTimer;
+    const std::string& message;
+    const bool tourActive, resultsDismissed, route;
+};
+
+}  // namespace
+
 void Session::DrawUi() {
     if (!ImGui::GetCurrentContext()) return;
     if (paused || (tourActive && !animSheetFolder.empty())) return;
@@ -243,25 +632,8 @@ void Session::DrawUi() {
     if (W < 10.0f || H < 10.0f) return;
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     const float u = HudScale(W, H);
-    const Style& st = world.style;
-    const Player& p = world.player;
-    const bool route = world.level.HasRoute();
-    char buf[96];
     hudBoxes.clear();
-    // Text is the interface font scaled by the same unit as every position.
-    ImFont* font = ImGui::GetFont();
-    const float fs = ImGui::GetFontSize() * u;
-    auto extent = [&](const char* t, float size = 0.0f) {
-        const ImVec2 e = font->CalcTextSizeA(size > 0.0f ? size : fs, 1e9f, 0.0f, t);
-        return ImVec2(std::ceil(e.x), e.y);
-    };
-    auto text = [&](ImVec2 at, ImU32 col, const char* t, const char* what, float size = 0.0f) {
-        dl->AddText(font, size > 0.0f ? size : fs, at, col, t);
-        const ImVec2 e = extent(t, size);
-        hudBoxes.push_back({what, at.x, at.y, at.x + e.x, at.y + e.y, true});
-    };
-    // The size that fits a text into width, never above the HUD's own.
-    auto fitted = [&](const char* t, float width) { return std::min(fs, fs * width / std::max(extent(t).x, 1.0f)); };
+    HudPainter hud(*this, dl, W, H);
 
     // The script-fed overlays; a script error is reported once and the rest of the HUD still draws.
     auto guarded = [&](auto&& draw) {
@@ -275,327 +647,28 @@ void Session::DrawUi() {
             }
         }
     };
-    if (route) {
+    if (world.level.HasRoute()) {
         guarded([&] { DrawDispatchCard(dl, W, H, u); });
         guarded([&] { DrawRadioHud(dl, W, u); });
         if (!world.started || world.missionState == 2) {
-            if (messageTimer > 0.0f && !message.empty()) {
-                const ImVec2 at(22.0f * u, 22.0f * u), e = extent(message.c_str());
-                dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(at.x + e.x + 6 * u, at.y + e.y + 3 * u),
-                                  Rgba(16, 24, 34, 210), 4 * u);
-                text(at, Rgba(255, 255, 255, 255), message.c_str(), "message");
-            }
+            hud.RouteMessage();
             return;
         }
     } else {
         guarded([&] { DrawRadioHud(dl, W, u); });
         guarded([&] { DrawTurfHud(dl, W, H, u); });
     }
-
-    // Speed lines: 24 spokes from the screen's centre, reshuffled 24 times a second.
-    const PlayerState ps = p.state;
-    if (ps == PlayerState::GroundDash || ps == PlayerState::WallSprintVJet || ps == PlayerState::WallLateral ||
-        ps == PlayerState::WallKick || ps == PlayerState::DiveKick || ps == PlayerState::RailGrind) {
-        const float L = (ps == PlayerState::WallSprintVJet || ps == PlayerState::WallLateral ||
-                         ps == PlayerState::DiveKick)
-                            ? 0.44f
-                            : 0.28f;
-        const ImVec2 c(W * 0.5f, H * 0.5f);
-        const float R = std::sqrt(c.x * c.x + c.y * c.y), outer = 1.06f * R;
-        const int s0 = 7 * static_cast<int>(clock * 24.0f);
-        const ImU32 white = Rgba(255, 255, 255, int(L * 255.0f));
-        const ImU32 lead = StyleA(ps == PlayerState::DiveKick ? st.vfx_spark_hi : st.hud_gauge,
-                                  int(std::clamp(0.85f * L, 0.0f, 1.0f) * 255.0f));
-        for (int j = 0; j < 24; ++j) {
-            const float r = SpeedLineNoise(s0 + 19 * j);
-            const float angle = glm::radians((float(j) + 0.45f * r) * 15.0f);
-            const float inner = (0.72f + 0.14f * r) * R;
-            const float ca = std::cos(angle), sa = std::sin(angle);
-            dl->AddLine(ImVec2(c.x + inner * ca, c.y + inner * sa), ImVec2(c.x + outer * ca, c.y + outer * sa),
-                        j % 4 == 0 ? lead : white, (1.5f + 1.5f * r) * u);
-        }
-    }
-
-    // Jet gauge.
-    const float x0 = W - 52.0f * u, x1 = W - 28.0f * u, y0 = H - 182.0f * u, y1 = H - 28.0f * u;
-    dl->AddRectFilled(ImVec2(x0 - 5 * u, y0 - 10 * u), ImVec2(x1 + 5 * u, y1 + 6 * u), Rgba(28, 35, 42, 230), 5 * u);
-    dl->AddRect(ImVec2(x0 - 5 * u, y0 - 10 * u), ImVec2(x1 + 5 * u, y1 + 6 * u), StyleA(st.hud_frame, 255), 5 * u, 0,
-                2 * u);
-    dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), Rgba(16, 22, 28, 240), 3 * u);
-    const float F = std::clamp(p.gauge, 0.0f, 1.0f) * 154.0f * u;
-    if (F > 1.0f) {
-        dl->AddRectFilled(ImVec2(x0 + 3 * u, y1 - F), ImVec2(x1 - 3 * u, y1 - 2 * u),
-                          StyleA(p.gauge < 0.22f ? st.hud_gauge_lo : st.hud_gauge, 255), 2 * u);
-        dl->AddRectFilled(ImVec2(x0 + 5 * u, y1 - F + 2 * u), ImVec2(x0 + 8 * u, y1 - 3 * u), Rgba(230, 255, 250, 175), u);
-    }
-    // A dark plate under the label: the sky or a sunlit wall may be behind it.
-    const ImVec2 dashAt(x0 - 6 * u, y0 - 28 * u), dashExt = extent(world.Text("dash").c_str());
-    dl->AddRectFilled(ImVec2(dashAt.x - 4 * u, dashAt.y - u), ImVec2(dashAt.x + dashExt.x + 4 * u, dashAt.y + dashExt.y + u),
-                      Rgba(16, 24, 34, 210), 4 * u);
-    text(dashAt, Rgba(235, 245, 255, 220), world.Text("dash").c_str(), "dash");
-
-    // Speed readout.
-    const float S = std::sqrt(p.vel.x * p.vel.x + p.vel.y * p.vel.y);
-    if (S > 11.8f && world.missionState != 2) {
-        char speed[24];
-        std::snprintf(speed, sizeof speed, "%.1f m/s", S);
-        const float size = 13.0f * u;
-        const ImVec2 ext = extent(speed, size);
-        const ImVec2 at(x1 - ext.x - 10 * u, y0 - 54 * u);
-        dl->AddRectFilled(ImVec2(at.x - 6 * u, at.y - 3 * u), ImVec2(x1 + 5 * u, at.y + ext.y + 4 * u),
-                          Rgba(16, 24, 34, 210), 4 * u);
-        text(at, StyleA(S > 16.5f ? st.vfx_spark_hi : st.hud_gauge, 255), speed, "speed", size);
-    }
-
-    // Combat panel.
-    const bool hot = p.state == PlayerState::WallSprintVJet || p.state == PlayerState::WallLateral ||
-                     p.state == PlayerState::DiveKick || p.charge >= 0.85f;
-    const ImU32 K = hot ? StyleA(st.vfx_spark_hi, 255)
-                        : p.weapon == 1 ? PackColour(Vec3(1.0f, 0.56f, 0.16f), 1.0f) : StyleA(st.hud_gauge, 255);
-    float tagRight = 0.0f;  // where the weapon tag ends, so the state box starts after it
-    if (world.HasObjectives()) {
-        dl->AddRectFilled(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), Rgba(28, 35, 42, 225), 5 * u);
-        dl->AddRect(ImVec2(22 * u, H - 154 * u), ImVec2(46 * u, H - 26 * u), StyleA(st.hud_frame, 255), 5 * u, 0, 2 * u);
-        const int n = LitPips(p.hp, p.maxHp);
-        for (int i = 0; i < 10; ++i)
-            dl->AddRectFilled(ImVec2(27 * u, H - 40 * u - 11.2f * u * i), ImVec2(41 * u, H - 32 * u - 11.2f * u * i),
-                              i < n ? StyleA(st.hud_amber, 255) : Rgba(36, 44, 54, 190), 1.5f * u);
-        dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 13 * u, Rgba(28, 35, 42, 235));
-        dl->AddCircleFilled(ImVec2(60 * u, H - 38 * u), 9.5f * u, K);
-        const ImU32 tag = p.weapon == 1 ? Rgba(255, 192, 62, 245) : StyleA(st.hud_gauge, 255);
-        const std::string& weapon = world.Text(p.weapon == 1 ? "spread" : "pulse");
-        tagRight = std::max(158 * u, 88 * u + extent(weapon.c_str()).x + 8 * u);
-        dl->AddRectFilled(ImVec2(80 * u, H - 50 * u), ImVec2(tagRight, H - 27 * u), Rgba(20, 27, 36, 220), 4 * u);
-        dl->AddRect(ImVec2(80 * u, H - 50 * u), ImVec2(tagRight, H - 27 * u), tag, 4 * u, 0, 1.5f * u);
-        text(ImVec2(88 * u, H - 45 * u), tag, weapon.c_str(), "weapon");
-    }
-
-    // Top panel.
-    const auto& gates = world.level.checkpoints;
-    if (!gates.empty() && world.missionState != 2) {
-        std::snprintf(buf, sizeof buf, "PARKOUR PASS   %d / %d   |   %.1f s", world.nextGate, int(gates.size()),
-                      world.passStarted ? world.runClock : 0.0f);
-        const float right = std::max(300 * u, 34 * u + extent(buf).x + 12 * u);
-        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), Rgba(18, 25, 34, 215), 6 * u);
-        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), StyleA(st.hud_gauge, 229), 6 * u, 0, 1.6f * u);
-        text(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 245), buf, "pass");
-    } else if (world.missionState == 0 && !world.relays.empty()) {
-        int shattered = 0;
-        for (const Relay& r : world.relays) shattered += r.alive ? 0 : 1;
-        char relays[64];
-        std::snprintf(relays, sizeof relays, "RELAYS  %d / %d", shattered, int(world.relays.size()));
-        // The diamonds follow the text, however wide the font draws it.
-        const float first = std::max(136 * u, 34 * u + extent(relays).x + 14 * u);
-        const float right = std::max(196 * u, first + 18 * u * float(world.relays.size() - 1) + 24 * u);
-        dl->AddRectFilled(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), Rgba(18, 25, 34, 212), 6 * u);
-        dl->AddRect(ImVec2(22 * u, 20 * u), ImVec2(right, 54 * u), StyleA(st.hud_frame, 216), 6 * u, 0, 1.6f * u);
-        text(ImVec2(34 * u, 29 * u), Rgba(238, 246, 255, 240), relays, "relays");
-        for (size_t i = 0; i < world.relays.size(); ++i) {
-            const ImVec2 c(first + 18 * u * float(i), 37 * u);
-            hudBoxes.push_back({"relay", c.x - 6 * u, c.y - 6 * u, c.x + 6 * u, c.y + 6 * u, false});
-            if (world.relays[i].alive) Diamond(dl, c, 6 * u, StyleA(st.hud_gauge, 242), true, 0.0f);
-            else Diamond(dl, c, 6 * u, Rgba(140, 165, 190, 150), false, 1.5f * u);
-        }
-    } else if (world.missionState == 1 && world.boss.active && world.boss.alive) {
-        const float B = std::min(430 * u, 0.38f * W), left = (W - B) / 2;
-        dl->AddRectFilled(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(18, 24, 34, 222), 6 * u);
-        dl->AddRect(ImVec2(left - 10 * u, 4 * u), ImVec2(left + B + 10 * u, 50 * u), Rgba(240, 92, 68, 210), 6 * u, 0,
-                    1.8f * u);
-        // The boss's name shrinks to leave the flank hint its room on the same line.
-        const std::string& title = world.Text("boss");
-        float room = B;
-        if (world.stats.criticals == 0) {
-            const std::string& flank = world.Text("flank");
-            const float flankSize = fitted(flank.c_str(), 0.4f * B);
-            const float w = extent(flank.c_str(), flankSize).x;
-            text(ImVec2(left + B - w, 8 * u), PackColour(st.hud_gauge, 0.95f), flank.c_str(), "flank", flankSize);
-            room = B - w - 12 * u;
-        }
-        text(ImVec2(left, 8 * u), Rgba(255, 232, 185, 245), title.c_str(), "boss", fitted(title.c_str(), room));
-        dl->AddRectFilled(ImVec2(left, 26 * u), ImVec2(left + B, 40 * u), Rgba(34, 22, 26, 240), 3 * u);
-        const float share = std::clamp(world.boss.hp / std::max(world.boss.fullHp, 1.0f), 0.0f, 1.0f);
-        dl->AddRectFilled(ImVec2(left + 2 * u, 28 * u), ImVec2(left + 2 * u + (B - 4 * u) * share, 38 * u),
-                          world.boss.staggerTimer > 0.0f ? Rgba(255, 214, 72, 250) : Rgba(236, 64, 58, 250), 2 * u);
-    }
-
-    // Flow chain.
-    if (!world.IsTurf() && p.flowCount >= 2 && world.missionState != 2) {
-        char chain[32];
-        std::snprintf(chain, sizeof chain, "x%d CHAIN", p.flowCount);
-        const float left = std::min(W - 132 * u, W - 28 * u - extent(chain).x - 20 * u);
-        dl->AddRectFilled(ImVec2(left, 66 * u), ImVec2(W - 28 * u, 96 * u), Rgba(20, 26, 36, 215), 5 * u);
-        dl->AddRect(ImVec2(left, 66 * u), ImVec2(W - 28 * u, 96 * u), StyleA(st.vfx_spark_hi, 234), 5 * u, 0, 1.6f * u);
-        text(ImVec2(left + 10 * u, 73 * u), StyleA(st.vfx_spark_hi, 255), chain, "chain");
-    }
-
-    // World-point layer: reticle, lock-on, relay edge markers, the back core and popups.
-    if (world.missionState != 2) {
-        auto project = [&](Vec3 point, float minW, glm::vec2& at) {
-            const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
-            if (clip.w <= minW) return false;
-            at = glm::vec2((clip.x / clip.w * 0.5f + 0.5f) * W, (0.5f - clip.y / clip.w * 0.5f) * H);
-            return true;
-        };
-        if (world.HasObjectives() || p.lockTarget > 0 || p.shotPoseTimer > 0.0f) {
-            const ImVec2 c(W * 0.5f, H * 0.5f);
-            const float ring = (7.0f + 6.0f * p.recoil) * u;
-            const ImU32 col = p.charge >= 0.85f || p.weapon == 1 ? StyleA(st.vfx_spark_hi, 234)
-                              : p.lockTarget > 0                 ? StyleA(st.hud_gauge, 216)
-                                                                 : Rgba(240, 248, 255, 130);
-            if (ring >= 0.5f) dl->AddCircle(c, ring, col, 18, 1.6f * u);
-            dl->AddCircleFilled(c, 2.2f * u, col);
-            if (p.charge > 0.06f) {
-                const float a0 = glm::radians(-90.0f), a1 = glm::radians(p.charge * 360.0f - 90.0f);
-                dl->PathArcTo(c, ring + 5.0f * u, a0, a1, 24);
-                dl->PathStroke(StyleA(p.charge >= 0.85f ? st.vfx_spark_hi : st.hud_gauge, 242), 0, 2.8f * u);
-            }
-        }
-        TargetInfo target;
-        glm::vec2 at;
-        if (world.DescribeTarget(p.lockTarget, target) && project(target.point, 0.2f, at) && at.x > 10 &&
-            at.x < W - 10 && at.y > 10 && at.y < H - 10) {
-            float markSize = 15.0f * u, spin = glm::radians(45.0f), thick = 1.8f * u;
-            ImU32 col = PackColour(st.hud_gauge, 0.78f);
-            if (p.lockActive) {
-                markSize = (target.boss ? 28.0f : 22.0f) * u;
-                spin = clock * 2.4f;
-                col = PackColour(st.vfx_spark_hi, 0.96f);
-                thick = 2.6f * u;
-            }
-            ImVec2 pts[4];
-            for (int k = 0; k < 4; ++k) {
-                const float a = spin + glm::radians(90.0f * float(k));
-                pts[k] = ImVec2(at.x + markSize * std::cos(a), at.y + markSize * std::sin(a));
-            }
-            dl->AddPolyline(pts, 4, col, ImDrawFlags_Closed, thick);
-            if (p.lockActive && !target.boss) {
-                dl->AddCircle(ImVec2(at.x, at.y), 0.45f * markSize, PackColour(st.hud_gauge, 0.9f), 16, 1.8f * u);
-                const float bw = 46.0f * u, bh = 5.5f * u;
-                const ImVec2 b0(at.x - bw * 0.5f, at.y - markSize - 14.0f * u);
-                dl->AddRectFilled(ImVec2(b0.x - 2, b0.y - 2), ImVec2(b0.x + bw + 2, b0.y + bh + 2), Rgba(20, 26, 34, 215),
-                                  2.0f);
-                const float share = std::clamp(target.hp / std::max(target.fullHp, 1.0f), 0.0f, 1.0f);
-                dl->AddRectFilled(b0, ImVec2(b0.x + share * bw, b0.y + bh),
-                                  target.relay ? PackColour(st.hud_gauge, 1.0f) : Rgba(255, 86, 68, 245), 1.5f);
-            }
-        }
-        if (world.missionState == 0 && !tourActive) {
-            // A marker on the top edge goes below the world message banner while it shows.
-            const bool banner = !route && world.messageTimer > 0.0f && !world.message.empty();
-            const ImVec2 bannerText =
-                banner ? extent(world.message.c_str(), fitted(world.message.c_str(), W - 60 * u)) : ImVec2(0.0f, 0.0f);
-            const float bannerBottom = banner ? 66 * u + bannerText.y + 8 * u : 0.0f;
-            const float bannerHalf = bannerText.x * 0.5f + 18 * u + 7 * u;
-            for (const Relay& r : world.relays) {
-                if (!r.alive || !RelayEdgeMarker(viewProjection, r.pos + Vec3(0.0f, 0.0f, 2.95f), W, H, u, at)) continue;
-                if (at.y - 7 * u < bannerBottom && std::fabs(at.x - W * 0.5f) < bannerHalf) at.y = bannerBottom + 9 * u;
-                hudBoxes.push_back({"edge", at.x - 7 * u, at.y - 7 * u, at.x + 7 * u, at.y + 7 * u, false});
-                Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, StyleA(st.hud_gauge, 219), true, 0.0f);
-                Diamond(dl, ImVec2(at.x, at.y), 7.0f * u, Rgba(255, 255, 255, 210), false, 1.4f * u);
-            }
-        }
-        if (world.missionState == 1 && world.boss.active && world.boss.alive && BackCoreMarkerShown(camera.eye, world.boss) &&
-            project(world.boss.BackCorePoint(), 0.2f, at) && at.x > 20 && at.x < W - 20 && at.y > 20 && at.y < H - 20)
-            dl->AddCircle(ImVec2(at.x, at.y), (14.0f + 3.0f * std::sin(10.0f * clock)) * u,
-                          PackColour(st.vfx_cyan, 0.92f), 20, 2.2f * u);
-
-        // Popups of one moment share a point (a dive kick that downs the boss): each later one
-        // stacks above the ones it would cover.
-        const size_t popupsFrom = hudBoxes.size();
-        for (const Popup& pop : popups) {
-            if (!project(pop.pos, 0.2f, at)) continue;
-            const float sx = at.x, sy = at.y;
-            if (sx < 10 || sx > W - 10 || sy < 10 || sy > H - 10) continue;
-            const float t = pop.age / pop.life;
-            const float a = std::clamp(1.0f - t * t, 0.0f, 1.0f);
-            const ImVec2 ext = extent(pop.text.c_str());
-            ImVec2 tp(sx - ext.x / 2, sy - ext.y / 2);
-            for (bool moved = true; moved;) {
-                moved = false;
-                for (size_t i = popupsFrom; i < hudBoxes.size(); ++i) {
-                    const HudBox& b = hudBoxes[i];
-                    if (tp.x < b.x1 && tp.x + ext.x > b.x0 && tp.y < b.y1 && tp.y + ext.y > b.y0) {
-                        tp.y = b.y0 - ext.y - 2 * u;
-                        moved = true;
-                    }
-                }
-            }
-            dl->AddText(font, fs, ImVec2(tp.x + 1.5f * u, tp.y + 1.5f * u), Rgba(12, 18, 26, int(210 * a)), pop.text.c_str());
-            text(tp, PackColour(pop.color, a), pop.text.c_str(), "popup");
-        }
-    }
-
-    // Player-state box while the settings window is open.
-    if (settingsOpen) {
-        const char* state = PlayerStateName(p.state);
-        const float left = std::max(166 * u, tagRight + 8 * u);
-        const float right = std::max(left + 136 * u, left + 8 * u + extent(state).x + 8 * u);
-        dl->AddRectFilled(ImVec2(left, H - 50 * u), ImVec2(right, H - 27 * u), Rgba(18, 24, 32, 210), 4 * u);
-        text(ImVec2(left + 8 * u, H - 45 * u), K | 0xFF000000u, state, "state");
-    }
-
-    // World message banner.
-    if (!route && world.messageTimer > 0.0f && !world.message.empty() && world.missionState != 2 && !tourActive) {
-        const float f = std::min(world.messageTimer, 1.0f);
-        const char* banner = world.message.c_str();
-        const float size = fitted(banner, W - 60 * u);
-        const ImVec2 ext = extent(banner, size);
-        const float tx = (W - ext.x) / 2, ty = 66 * u;
-        const bool fight = world.missionState == 1;
-        dl->AddRectFilled(ImVec2(tx - 18 * u, ty - 8 * u), ImVec2(tx + ext.x + 18 * u, ty + ext.y + 8 * u),
-                          Rgba(fight ? 64 : 18, 24, 34, int(218 * f)), 6.0f * u);
-        dl->AddRect(ImVec2(tx - 18 * u, ty - 8 * u), ImVec2(tx + ext.x + 18 * u, ty + ext.y + 8 * u),
-                    fight ? Rgba(255, 96, 68, int(235 * f)) : StyleA(st.hud_gauge, int(std::clamp(f, 0.0f, 1.0f) * 255)),
-                    6.0f * u, 0, 1.8f * u);
-        text(ImVec2(tx, ty), Rgba(250, 250, 255, int(255 * f)), banner, "banner", size);
-    }
-
-    // Results card.
-    if (world.missionState == 2 && !resultsDismissed) {
-        const float cx = (W - 380 * u) / 2, cy = (H - 218 * u) / 2 - 24 * u;
-        const bool turf = world.IsTurf();
-        dl->AddRectFilled(ImVec2(cx, cy), ImVec2(cx + 380 * u, cy + 218 * u), Rgba(14, 28, 44, 236), 10 * u);
-        dl->AddRect(ImVec2(cx, cy), ImVec2(cx + 380 * u, cy + 218 * u), StyleA(turf ? st.vfx_spark_hi : st.hud_gauge, 255),
-                    10 * u, 0, 2.4f * u);
-        dl->AddRectFilled(ImVec2(cx + 10 * u, cy + 10 * u), ImVec2(cx + 370 * u, cy + 44 * u), Rgba(24, 46, 68, 224), 6 * u);
-        const std::string title = turf ? world.level.turf.district + "  /  TURF SECURED!"
-                                       : world.Text(gates.empty() ? "raid_result" : "pass_result");
-        text(ImVec2(cx + 24 * u, cy + 20 * u), StyleA(st.vfx_spark_hi, 255), title.c_str(), "result",
-             fitted(title.c_str(), 336 * u));
-        char lines[4][64];
-        if (turf) {
-            std::snprintf(lines[0], 64, "TOTAL SCORE:  %d   (BEST COMBO: %d)", world.score, world.bestCombo);
-            std::snprintf(lines[1], 64, "REP EARNED:   %d / %d   |   TIME: %.1f s", world.rep,
-                          world.level.turf.target_rep, world.clearTime);
-            std::snprintf(lines[2], 64, "MURALS TAGGED: %d / %d   |   CANS: %d", world.tagsDone,
-                          int(world.level.tag_spots.size()), world.stats.cans);
-            std::snprintf(lines[3], 64, "CORNER BOOSTS: %d   |   MANUALS: %d", world.stats.corners,
-                          world.stats.manuals);
-        } else {
-            std::snprintf(lines[0], 64, "STYLE RANK:  %c", StyleRank(world.clearTime, p.bestFlow, p.hitCount));
-            std::snprintf(lines[1], 64, "CLEAR TIME:  %.1f s", world.clearTime);
-            std::snprintf(lines[2], 64, "MAX CHAIN:   x%d   |   DIVE-KICKS: %d", p.bestFlow, world.stats.diveKicks);
-            std::snprintf(lines[3], 64, "CORE CRITS:  %d   |   RELAYS: %d / %d", world.stats.criticals,
-                          world.stats.relaysBroken, int(world.relays.size()));
-        }
-        const ImU32 colours[4] = {StyleA(st.vfx_spark_hi, 255), Rgba(238, 246, 255, 245), Rgba(214, 238, 255, 235),
-                                  StyleA(st.hud_gauge, 255)};
-        for (int i = 0; i < 4; ++i)
-            text(ImVec2(cx + 26 * u, cy + (62 + 26 * i) * u), colours[i], lines[i], "result", fitted(lines[i], 328 * u));
-        const char* again = "[R] PLAY AGAIN   |   [SPACE] FREE-ROAM";
-        text(ImVec2(cx + 26 * u, cy + 178 * u), Rgba(255, 224, 130, 235), again, "result", fitted(again, 328 * u));
-    }
-
-    // Session message.
-    if (messageTimer > 0.0f && !message.empty() && !tourActive) {
-        const float f = std::min(messageTimer, 1.0f);
-        const float size = fitted(message.c_str(), W - 60 * u);
-        const ImVec2 ext = extent(message.c_str(), size);
-        const float tx = (W - ext.x) / 2, ty = 22 * u;
-        dl->AddRectFilled(ImVec2(tx - 14 * u, ty - 7 * u), ImVec2(tx + ext.x + 14 * u, ty + ext.y + 7 * u),
-                          Rgba(18, 24, 34, int(205 * f)), 6.0f * u);
-        text(ImVec2(tx, ty), Rgba(245, 248, 255, int(255 * f)), message.c_str(), "message", size);
-    }
+    hud.SpeedLines();
+    hud.JetGauge();
+    hud.SpeedReadout();
+    const float tagRight = hud.CombatPanel();
+    hud.TopPanel();
+    hud.FlowChain();
+    hud.WorldPoints();
+    if (settingsOpen) hud.StateBox(tagRight);
+    hud.WorldBanner();
+    hud.ResultsCard();
+    hud.SessionMessage();
 }
 
 }  // namespace Corvane

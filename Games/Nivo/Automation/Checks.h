@@ -56,6 +56,19 @@ public:
     void DropStoneAt(double x, double y, double duration);
 
 private:
+    // The Ember Peak check's parts, each a run of its stages.
+    void NextVolcanoStage(int32_t stage);
+    bool VolcanoTimeOut(double since, double after, const std::string& text);
+    void CheckEmberPeakRecords();
+    void CheckEmberPeakSelect();
+    void VolcanoAdPath(double since);
+    void VolcanoRunStart(double since);
+    void VolcanoStones(double since);
+    void VolcanoFires(double since);
+    void VolcanoLava(double since);
+    void VolcanoWalls(double since);
+    void VolcanoVent(double since);
+
     Session& session;
     CaptureDriver& capture;
 };

@@ -61,90 +61,97 @@ void CheckDriver::DropStoneAt(double x, double y, double duration) {
     session.sim.stones.push_back(s);
 }
 
-void CheckDriver::VolcanoCheck() {
-    VolcanoState& v = volcano;
-    if (v.finished) return;
-    const Tuning& tune = LiveTuning();
-    const double since = session.clock - v.stageStart;
-    auto next = [&](int32_t stage) {
-        v.stage = stage;
-        v.stageStart = session.clock;
-    };
-    auto timeOut = [&](double after, const std::string& text) {
-        if (since <= after) return false;
-        CheckFail(text);
-        v.finished = true;
-        return true;
-    };
-    switch (v.stage) {
-        case 0: {
-            session.save = NivoSave{};
-            session.save.coached = true;
-            session.save.intro_seen = 0xFFFF;
-            CheckThat(!session.save.Unlocked(8) && !session.ChapterOpen(8) && session.ChapterAdUnlock(8),
-                      "locked at first, an ad opens it",
-                      "a new player's Ember Peak is not locked, or its ad doesn't open it");
-            NivoSave won7;
-            won7.valley_wins[7] = 1;
-            CheckThat(won7.Unlocked(8), "winning The Long Night opens it", "winning The Long Night did not open Ember Peak");
-            NivoSave all;
-            for (int32_t c = 0; c <= 8; ++c) {
-                all.valley_wins[static_cast<size_t>(c)] = 1;
-                all.stars[static_cast<size_t>(c)] = 7;
-            }
-            CheckThat(all.TotalStars() == 24, "its stars stand apart",
-                      "Ember Peak's stars count toward the story's (" + std::to_string(all.TotalStars()) + ")");
-            CheckThat(DeepWinterOn(all, 7) && !DeepWinterOn(all, 8), "no Deep Winter there", "Deep Winter opened on Ember Peak");
-            CheckThat(ChaptersDone(all) == 8, "the chapters trophy counts the story", "ChaptersDone counts the bonus chapter");
-            NivoSave storm;
-            storm.valley_wins[0] = storm.valley_wins[8] = 1;
-            bool below = true;
-            for (int32_t day = 20000; day < 20280; day += 7) {
-                storm.storm_week = -1;
-                below = below && storm.WeeklyStorm(day).chapter < 8;
-            }
-            CheckThat(below, "storms stay on the story's chapters", "a weekly storm picked Ember Peak");
-            const std::filesystem::path old = std::filesystem::path(session.savePath).parent_path() / "volcano-old.ini";
-            {
-                std::ofstream out(old, std::ios::binary | std::ios::trunc);
-                out << "kit_pick0=2\nkit_pick8=3\nkit_pick9=4\nvalley0_wins=1\n";
-            }
-            NivoSave read = NivoSave::Read(old);
-            const int32_t p0 = read.kit_pick[0], endless = read.kit_pick[9], stormPick = read.kit_pick[10],
-                          p8 = read.kit_pick[8];
-            CheckThat(p0 == 2 && endless == 3 && stormPick == 4 && p8 == -1, "old saves' kit picks move to their cards",
-                      "an old save's kit picks landed on the wrong cards (" + std::to_string(p8) + ", " +
-                          std::to_string(endless) + ", " + std::to_string(stormPick) + ")");
-            read.bonus_ads = 256;
-            read.stars[8] = 5;
-            read.valley_wins[8] = 2;
-            read.intro_seen = 256;
-            read.Write(old);
-            const NivoSave back = NivoSave::Read(old);
-            CheckThat(back.kit_pick[9] == 3 && back.kit_pick[10] == 4 && back.bonus_ads == 256 && back.stars[8] == 5 &&
-                          back.valley_wins[8] == 2 && (back.intro_seen & 256) != 0,
-                      "the save keeps it all",
-                      "a save written and read back lost Ember Peak's opening, stars, wins or intro, or the kit's picks");
-            std::error_code ec;
-            std::filesystem::remove(old, ec);
-            if (ec) throw std::filesystem::filesystem_error("remove", old, ec);
-            session.chaptersScreen.ShowChapters();
-            CheckThat(session.pick.tab == 0 && session.pick.chapter != 8, "the chapter select opens on the story",
-                      "the chapter select opened on the bonus row");
-            session.chaptersScreen.ChapterTab(1);
-            CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.chaptersScreen.ChapterList(1).size() == 1,
-                      "the bonus row shows Ember Peak", "the bonus row is wrong");
-            session.chaptersScreen.MoveChapter(1);
-            session.chaptersScreen.MoveChapter(-1);
-            CheckThat(session.pick.chapter == 8, "moving stays in the row", "moving left the bonus row");
-            session.chaptersScreen.ChapterTab(0);
-            CheckThat(session.pick.tab == 0 && session.pick.chapter < 8, "back to the story row",
-                      "the story row didn't come back");
-            session.chaptersScreen.ChapterTab(1);
-            session.PlayChapter(8);
-            next(1);
-            break;
-        }
+void CheckDriver::NextVolcanoStage(int32_t stage) {
+    volcano.stage = stage;
+    volcano.stageStart = session.clock;
+}
+
+bool CheckDriver::VolcanoTimeOut(double since, double after, const std::string& text) {
+    if (since <= after) return false;
+    CheckFail(text);
+    volcano.finished = true;
+    return true;
+}
+
+// Ember Peak's rules on throw-away records: locked until The Long Night is won or an ad is
+// watched, stars apart from the story's, no Deep Winter or weekly storm there, and an old save's
+// kit picks moved to their cards and kept through a write.
+void CheckDriver::CheckEmberPeakRecords() {
+    session.save = NivoSave{};
+    session.save.coached = true;
+    session.save.intro_seen = 0xFFFF;
+    CheckThat(!session.save.Unlocked(8) && !session.ChapterOpen(8) && session.ChapterAdUnlock(8),
+              "locked at first, an ad opens it",
+              "a new player's Ember Peak is not locked, or its ad doesn't open it");
+    NivoSave won7;
+    won7.valley_wins[7] = 1;
+    CheckThat(won7.Unlocked(8), "winning The Long Night opens it", "winning The Long Night did not open Ember Peak");
+    NivoSave all;
+    for (int32_t c = 0; c <= 8; ++c) {
+        all.valley_wins[static_cast<size_t>(c)] = 1;
+        all.stars[static_cast<size_t>(c)] = 7;
+    }
+    CheckThat(all.TotalStars() == 24, "its stars stand apart",
+              "Ember Peak's stars count toward the story's (" + std::to_string(all.TotalStars()) + ")");
+    CheckThat(DeepWinterOn(all, 7) && !DeepWinterOn(all, 8), "no Deep Winter there", "Deep Winter opened on Ember Peak");
+    CheckThat(ChaptersDone(all) == 8, "the chapters trophy counts the story", "ChaptersDone counts the bonus chapter");
+    NivoSave storm;
+    storm.valley_wins[0] = storm.valley_wins[8] = 1;
+    bool below = true;
+    for (int32_t day = 20000; day < 20280; day += 7) {
+        storm.storm_week = -1;
+        below = below && storm.WeeklyStorm(day).chapter < 8;
+    }
+    CheckThat(below, "storms stay on the story's chapters", "a weekly storm picked Ember Peak");
+    const std::filesystem::path old = std::filesystem::path(session.savePath).parent_path() / "volcano-old.ini";
+    {
+        std::ofstream out(old, std::ios::binary | std::ios::trunc);
+        out << "kit_pick0=2\nkit_pick8=3\nkit_pick9=4\nvalley0_wins=1\n";
+    }
+    NivoSave read = NivoSave::Read(old);
+    const int32_t p0 = read.kit_pick[0], endless = read.kit_pick[9], stormPick = read.kit_pick[10],
+                  p8 = read.kit_pick[8];
+    CheckThat(p0 == 2 && endless == 3 && stormPick == 4 && p8 == -1, "old saves' kit picks move to their cards",
+              "an old save's kit picks landed on the wrong cards (" + std::to_string(p8) + ", " +
+                  std::to_string(endless) + ", " + std::to_string(stormPick) + ")");
+    read.bonus_ads = 256;
+    read.stars[8] = 5;
+    read.valley_wins[8] = 2;
+    read.intro_seen = 256;
+    read.Write(old);
+    const NivoSave back = NivoSave::Read(old);
+    CheckThat(back.kit_pick[9] == 3 && back.kit_pick[10] == 4 && back.bonus_ads == 256 && back.stars[8] == 5 &&
+                  back.valley_wins[8] == 2 && (back.intro_seen & 256) != 0,
+              "the save keeps it all",
+              "a save written and read back lost Ember Peak's opening, stars, wins or intro, or the kit's picks");
+    std::error_code ec;
+    std::filesystem::remove(old, ec);
+    if (ec) throw std::filesystem::filesystem_error("remove", old, ec);
+}
+
+// The chapter select: the story row first, the bonus row holding Ember Peak alone; then its
+// card is played, which asks for an ad.
+void CheckDriver::CheckEmberPeakSelect() {
+    session.chaptersScreen.ShowChapters();
+    CheckThat(session.pick.tab == 0 && session.pick.chapter != 8, "the chapter select opens on the story",
+              "the chapter select opened on the bonus row");
+    session.chaptersScreen.ChapterTab(1);
+    CheckThat(session.pick.tab == 1 && session.pick.chapter == 8 && session.chaptersScreen.ChapterList(1).size() == 1,
+              "the bonus row shows Ember Peak", "the bonus row is wrong");
+    session.chaptersScreen.MoveChapter(1);
+    session.chaptersScreen.MoveChapter(-1);
+    CheckThat(session.pick.chapter == 8, "moving stays in the row", "moving left the bonus row");
+    session.chaptersScreen.ChapterTab(0);
+    CheckThat(session.pick.tab == 0 && session.pick.chapter < 8, "back to the story row",
+              "the story row didn't come back");
+    session.chaptersScreen.ChapterTab(1);
+    session.PlayChapter(8);
+}
+
+// The ad path: a watched ad opens the chapter and is saved; with no ad to be had it opens
+// anyway, and the run starts.
+void CheckDriver::VolcanoAdPath(double since) {
+    switch (volcano.stage) {
         case 1:
             if (session.screen == "adbreak" && session.adService.adPending &&
                 session.adService.adPlacement == "unlock") {
@@ -155,9 +162,9 @@ void CheckDriver::VolcanoCheck() {
                           "Ember Peak's opening was not saved");
                 session.save.bonus_ads = 0;
                 session.PlayChapter(8);
-                next(2);
+                NextVolcanoStage(2);
             } else {
-                timeOut(3, "the locked card's button showed no ad break (screen " + session.screen + ")");
+                VolcanoTimeOut(since, 3, "the locked card's button showed no ad break (screen " + session.screen + ")");
             }
             break;
         case 2:
@@ -168,11 +175,21 @@ void CheckDriver::VolcanoCheck() {
                 session.playChapter = 8;
                 session.endlessPlay = session.stormPlay = false;
                 session.NewRun();
-                next(3);
+                NextVolcanoStage(3);
             } else {
-                timeOut(3, "the second ad break never came");
+                VolcanoTimeOut(since, 3, "the second ad break never came");
             }
             break;
+        default: break;
+    }
+}
+
+// The run plays by Ember Peak's rules, with five stone walls to build; the first eruption is
+// brought close.
+void CheckDriver::VolcanoRunStart(double since) {
+    VolcanoState& v = volcano;
+    const Tuning& tune = LiveTuning();
+    switch (volcano.stage) {
         case 3:
             if (session.mode == 1 && session.simLive) {
                 CheckThat(session.sim.params.volcano && !session.sim.params.avalanches &&
@@ -200,11 +217,21 @@ void CheckDriver::VolcanoCheck() {
                 session.sim.player.warmth = 80;
                 v.remembered = session.sim.scorched;
                 session.sim.eruption_timer = 0.3;
-                next(4);
+                NextVolcanoStage(4);
             } else {
-                timeOut(3, "the Ember Peak run did not start");
+                VolcanoTimeOut(since, 3, "the Ember Peak run did not start");
             }
             break;
+        default: break;
+    }
+}
+
+// An eruption's stone on the player knocks the stack away, takes warmth, throws and scorches;
+// then one is dropped on the woodpile.
+void CheckDriver::VolcanoStones(double since) {
+    VolcanoState& v = volcano;
+    const Tuning& tune = LiveTuning();
+    switch (volcano.stage) {
         case 4:
             if (!session.sim.stones.empty() && v.marker == 0) {
                 session.sim.stones[0].x = session.sim.player.x;
@@ -223,9 +250,9 @@ void CheckDriver::VolcanoCheck() {
                               SixDecimals(session.sim.player.warmth) + ")");
                 CheckThat(!session.sim.lava.empty(), "it leaves a lava stone",
                           "the stone left nothing where it landed");
-                next(5);
+                NextVolcanoStage(5);
             } else {
-                timeOut(8, v.marker == 0 ? "the eruption threw no stone" : "the stone on the player never hit");
+                VolcanoTimeOut(since, 8, v.marker == 0 ? "the eruption threw no stone" : "the stone on the player never hit");
             }
             break;
         case 5:
@@ -237,11 +264,21 @@ void CheckDriver::VolcanoCheck() {
                 MovePlayerTo(700, 700);
                 session.sim.smoulders.clear();
                 DropStoneAt(tune.camp_pile_x, tune.camp_pile_y, 0.2);
-                next(6);
+                NextVolcanoStage(6);
             } else {
-                timeOut(20, "the eruption never ended");
+                VolcanoTimeOut(since, 20, "the eruption never ended");
             }
             break;
+        default: break;
+    }
+}
+
+// Fires: a hit woodpile burns down and standing by it puts it out; a hit outline loses its
+// logs and standing on it puts it out.
+void CheckDriver::VolcanoFires(double since) {
+    VolcanoState& v = volcano;
+    const Tuning& tune = LiveTuning();
+    switch (volcano.stage) {
         case 6:
             if (since > 4.5) {
                 session.sim.fuel = session.sim.FuelCap();
@@ -255,7 +292,7 @@ void CheckDriver::VolcanoCheck() {
                 session.sim.player.stack = session.sim.player.cap2;
                 session.sim.player.incoming = 0;
                 MovePlayerTo(tune.camp_pile_x, tune.camp_pile_y + 30);
-                next(7);
+                NextVolcanoStage(7);
             }
             break;
         case 7:
@@ -280,10 +317,10 @@ void CheckDriver::VolcanoCheck() {
                     v.marker = 0;
                     MovePlayerTo(700, 700);
                     DropStoneAt(shelter->x, shelter->y, 0.2);
-                    next(8);
+                    NextVolcanoStage(8);
                 } else {
                     CheckFail("no shelter outline to set burning");
-                    next(9);
+                    NextVolcanoStage(9);
                 }
             }
             break;
@@ -300,10 +337,19 @@ void CheckDriver::VolcanoCheck() {
             if (since > 6) {
                 CheckThat(session.sim.smoulders.empty(), "and standing on it puts it out",
                           "standing on the burning outline didn't put it out");
-                next(9);
+                NextVolcanoStage(9);
             }
             break;
         }
+        default: break;
+    }
+}
+
+// A cooled lava stone, laid on a free spot, is carried away as logs.
+void CheckDriver::VolcanoLava(double since) {
+    VolcanoState& v = volcano;
+    const Tuning& tune = LiveTuning();
+    switch (volcano.stage) {
         case 9: {
             if (session.sim.lava.empty()) {
                 CheckFail("no lava stone to carry");
@@ -333,7 +379,7 @@ void CheckDriver::VolcanoCheck() {
             v.marker = session.sim.player.cap2;
             session.sim.player.cap2 = tune.volcano_lava_logs;
             MovePlayerTo(px, py);
-            next(10);
+            NextVolcanoStage(10);
             break;
         }
         case 10:
@@ -347,9 +393,18 @@ void CheckDriver::VolcanoCheck() {
                               std::to_string(carried) + ", " + std::to_string(session.sim.lava.size()) + " left)");
                 session.sim.player.cap2 = static_cast<int32_t>(v.marker);
                 v.marker = 0;
-                next(11);
+                NextVolcanoStage(11);
             }
             break;
+        default: break;
+    }
+}
+
+// Walls built in every lane break every stone of the next eruption.
+void CheckDriver::VolcanoWalls(double since) {
+    VolcanoState& v = volcano;
+    const Tuning& tune = LiveTuning();
+    switch (volcano.stage) {
         case 11: {
             for (int32_t lane = 0; lane < 5; ++lane) {
                 const int32_t pad = tune.avalanche_lanes[static_cast<size_t>(lane)].fence;
@@ -365,7 +420,7 @@ void CheckDriver::VolcanoCheck() {
             v.remembered = session.sim.scorched;
             v.marker = 0;
             session.sim.eruption_timer = 0.2;
-            next(12);
+            NextVolcanoStage(12);
             break;
         }
         case 12:
@@ -374,26 +429,63 @@ void CheckDriver::VolcanoCheck() {
             if (since > 1 && session.sim.stones_left == 0 && session.sim.stones.empty()) {
                 CheckThat(v.marker == 0 && session.sim.scorched == v.remembered && session.sim.lava.empty(),
                           "every stone breaks on the walls", "a stone got past the walls (or hit, or left lava)");
-                next(13);
+                NextVolcanoStage(13);
             } else {
-                timeOut(20, "the walled eruption never ended");
+                VolcanoTimeOut(since, 20, "the walled eruption never ended");
             }
             break;
+        default: break;
+    }
+}
+
+// A warm vent warms the player at night; the check ends.
+void CheckDriver::VolcanoVent(double since) {
+    VolcanoState& v = volcano;
+    const Tuning& tune = LiveTuning();
+    switch (volcano.stage) {
         case 13:
             session.sim.phase = 1;
             session.sim.player.warmth = 30;
             if (!tune.volcano_vents.empty()) MovePlayerTo(tune.volcano_vents[0].first, tune.volcano_vents[0].second);
-            next(14);
+            NextVolcanoStage(14);
             break;
         case 14:
             if (since > 2) {
                 CheckThat(
                     session.sim.player.warmth > 40 && session.sim.player.warm, "a warm vent warms you",
                     "standing on a warm vent didn't warm the player (" + SixDecimals(session.sim.player.warmth) + ")");
-                next(15);
+                NextVolcanoStage(15);
                 v.finished = true;
             }
             break;
+        default: break;
+    }
+}
+
+void CheckDriver::VolcanoCheck() {
+    VolcanoState& v = volcano;
+    if (v.finished) return;
+    const double since = session.clock - v.stageStart;
+    switch (v.stage) {
+        case 0:
+            CheckEmberPeakRecords();
+            CheckEmberPeakSelect();
+            NextVolcanoStage(1);
+            break;
+        case 1:
+        case 2: VolcanoAdPath(since); break;
+        case 3: VolcanoRunStart(since); break;
+        case 4:
+        case 5: VolcanoStones(since); break;
+        case 6:
+        case 7:
+        case 8: VolcanoFires(since); break;
+        case 9:
+        case 10: VolcanoLava(since); break;
+        case 11:
+        case 12: VolcanoWalls(since); break;
+        case 13:
+        case 14: VolcanoVent(since); break;
         default: break;
     }
     if (session.mode == 1) {

@@ -48,63 +48,9 @@ void Beam(Vorn::Canvas2D::Context& c, double x, double y, double w, double h) {
     c.Fill();
 }
 
-}  // namespace
-
-void RescueGame::PaintBathSoil(const std::vector<uint8_t>& marked) {
-    Vorn::Canvas2D::Context& canvas = host.Canvas();
-    int32_t box[4];
-    if (!Rescue::PaintSoil(round.bath.cells, marked, soil.pixels, box)) return;
-    if (soil.image < 0) return;
-    const int32_t x = box[0] * 12, y = box[1] * 12, w = (box[2] - box[0] + 1) * 12, h = (box[3] - box[1] + 1) * 12;
-    canvas.UpdateImage(soil.image, x, y, w, h, &soil.pixels[(static_cast<size_t>(y) * 600 + static_cast<size_t>(x)) * 4], 600);
-}
-
-void RescueGame::RenderCarve(double t) {
-    Vorn::Canvas2D::Context& canvas = host.Canvas();
-    const Sim& sim = host.RescueSim();
-    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
+// The pits, dark below a jagged rim of snow.
+void DrawPits(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round) {
     const BonusRounds::CarveLevel& level = *round.bath_level;
-    const BonusRounds::BathState& bath = round.bath;
-    const SkyLook sky = RescueSky(sim.phase == 1);
-
-    WideBackdrop(canvas, W, H, sky);
-    if (sky.snowing) SnowFall(canvas, W, H, t);
-    const int32_t need = round.need;
-    const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {
-        const std::string count = std::to_string(std::min(round.delivered, need)) + "/" + std::to_string(need);
-        Say(canvas, count, x, y - 7 * u, Hex("2A8C9A"), 800, 18 * u, 2, 1);
-        SetFontWeight(canvas, 800, 18 * u);
-        const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
-        const double l = x - (hasFont ? canvas.MeasureText(count) : 0) - 9 * u, m = y - 8 * u;
-        canvas.BeginPath();
-        canvas.MoveTo(l, m - 7 * u);
-        canvas.QuadraticCurveTo(l + 5 * u, m - u, l + 4.6 * u, m + 2 * u);
-        canvas.Ellipse(l, m + 2 * u, 4.6 * u, 4.6 * u, 0, 0, 3.14159265358979);
-        canvas.QuadraticCurveTo(l - 5 * u, m - u, l, m - 7 * u);
-        canvas.SetFillStyle(Paint::Solid(Hex("3FB6C6")));
-        canvas.Fill();
-        const size_t n = level.embers.size();
-        for (size_t i = 0; i < n; ++i)
-            Ember(canvas, x - 5.5 * u - static_cast<double>(n - 1 - i) * 15 * u, y + 13 * u, 5.5 * u, bath.lit[i] != 0, 0);
-    });
-
-    const double a = noBanner ? 0 : 70 * u * bannerFraction;
-    double P = 0;
-    bathView = FitTallBoard(top, a, noBanner, P);
-    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
-    boardView = bathView;
-    const double px = 1 / (s * frame.ratio);
-
-    canvas.Save();
-    canvas.Translate(x0, y0);
-    canvas.Transform(s, 0, 0, s, 0, 0);
-    canvas.Save();
-    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
-    canvas.Clip();
-    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
-    canvas.FillRect(30, 30, 300, 546);
-    for (int k = 0; k < 40; ++k)
-        FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 10.0 / 255));
     for (const BonusRounds::Rect& p : level.pits) {
         canvas.SetFillStyle(Paint::FromGradient(
             Gradient::Linear(0, p.b, 0, p.d).AddColorStop(0, Colour(8, 16, 18, 89.0 / 255)).AddColorStop(1, Colour(4, 8, 10, 242.0 / 255))));
@@ -119,31 +65,11 @@ void RescueGame::RenderCarve(double t) {
         canvas.SetFillStyle(Paint::Solid(Colour(200, 234, 243, 204.0 / 255)));
         canvas.Fill();
     }
-    // The soil picture: made once, repainted whole at a round's start, else round changed cells.
-    if (soil.image < 0) soil.image = canvas.UploadImage(600, 1092, nullptr);
-    auto& changed = round.bath.dug_cells;
-    if (soil.repaintAll) {
-        PaintBathSoil({});
-        soil.repaintAll = false;
-        changed.clear();
-    } else if (!changed.empty()) {
-        std::vector<uint8_t> marked(BonusRounds::kBathCells, 0);
-        for (int32_t cell : changed) {
-            const int32_t c = cell % BonusRounds::kBathCols, r = cell / BonusRounds::kBathCols;
-            for (int32_t rr = std::max(0, r - 2); rr <= std::min(BonusRounds::kBathRows - 1, r + 2); ++rr)
-                for (int32_t cc = std::max(0, c - 2); cc <= std::min(BonusRounds::kBathCols - 1, c + 2); ++cc)
-                    marked[static_cast<size_t>(cc + rr * BonusRounds::kBathCols)] = 1;
-        }
-        PaintBathSoil(marked);
-        changed.clear();
-    }
-    canvas.Save();
-    canvas.Translate(30, 30);
-    canvas.Transform(0.5, 0, 0, 0.5, 0, 0);
-    canvas.SetFillStyle(Paint::Pattern(soil.image));
-    canvas.FillRect(0, 0, 600, 1092);
-    canvas.Restore();
-    // Sparkles on the snow, one path.
+}
+
+// Sparkles on the snow, one path.
+void DrawSnowSparkles(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round, double t) {
+    const BonusRounds::BathState& bath = round.bath;
     canvas.BeginPath();
     for (int32_t row = 1; row <= 89; ++row)
         for (int32_t col = 1; col <= 48; ++col) {
@@ -153,7 +79,11 @@ void RescueGame::RenderCarve(double t) {
         }
     canvas.SetFillStyle(Paint::Solid(Colour(255, 255, 255, 242.0 / 255)));
     canvas.Fill();
-    // Ice.
+}
+
+// Ice, whiter as it warms; px is one screen pixel on the board.
+void DrawIce(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round, double px) {
+    const BonusRounds::BathState& bath = round.bath;
     for (int32_t i = 0; i < BonusRounds::kBathCells; ++i) {
         if (bath.cells[static_cast<size_t>(i)] != 3) continue;
         const int32_t col = i % BonusRounds::kBathCols, row = i / BonusRounds::kBathCols;
@@ -165,13 +95,12 @@ void RescueGame::RenderCarve(double t) {
             FillRect(canvas, x, y, 6 + px, 1.4, Colour(240, 252, 255, 230.0 / 255));
         if ((col + 3 * row) % 5 == 0) Line(canvas, x + 1, y + 4.5, x + 4.5, y + 1.5, Colour(255, 255, 255, 153.0 / 255), 0.8);
     }
-    canvas.Restore();
-    Draw::RoundRectPath(canvas, 29, 29, 302, 548, 11);
-    canvas.SetStrokeStyle(Paint::Solid(Colour(255, 255, 255, 36.0 / 255)));
-    canvas.SetLineWidth(2);
-    canvas.Stroke();
+}
 
-    // Tub, survivor, water, beams, steam.
+// Tub, survivor, water, beams, steam.
+void DrawTub(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round, double t) {
+    const BonusRounds::CarveLevel& level = *round.bath_level;
+    const int32_t need = round.need;
     const BonusRounds::Rect& tub = level.tub;
     const double tx = tub.a, ty = tub.b, tw = tub.c, th = tub.d, tb = ty + th;
     const double f = std::min(static_cast<double>(round.delivered) / std::max(1, need), 1.0);
@@ -233,10 +162,20 @@ void RescueGame::RenderCarve(double t) {
                 FillCircle(canvas, std::fmod(23.0 * k, std::max(1.0, tw - 28)) + tx + 14 + 4 * std::sin(k + t), tb - 6 - (th - 6) * f - 46 * p,
                            9 * p + 5, Colour(240, 248, 250, alpha));
         }
+}
+
+// The embers not yet lit, glowing.
+void DrawEmbers(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round, double t) {
+    const BonusRounds::CarveLevel& level = *round.bath_level;
+    const BonusRounds::BathState& bath = round.bath;
     for (size_t i = 0; i < level.embers.size(); ++i)
         if (!bath.lit[i])
             Ember(canvas, level.embers[i].x, level.embers[i].y, 6.5, true, std::sin(2.1 * static_cast<double>(i) + 3 * t) * 0.3 + 0.7);
-    // Water, batched per colour.
+}
+
+// Water, batched per colour, and its steam.
+void DrawWater(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round, double t) {
+    const BonusRounds::BathState& bath = round.bath;
     canvas.BeginPath();
     for (const BonusRounds::Drop& d : bath.drops) Circle(canvas, d.x, d.y + 0.6, 5.4);
     canvas.SetFillStyle(Paint::Solid(Hex("1E8796")));
@@ -254,6 +193,10 @@ void RescueGame::RenderCarve(double t) {
         FillCircle(canvas, bath.drops[n].x + 3 * std::sin(static_cast<double>(n) + 2 * t), bath.drops[n].y - 5 - 18 * p, 5 * p + 2.5,
                    Colour(240, 248, 250, std::sin(3.14159265358979 * p) * 0.22));
     }
+}
+
+// The effects: digging, steam of a melt, a kindled ember, a splash.
+void DrawEffects(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round) {
     for (const BonusRounds::Effect& e : round.fx) {
         const double al = std::clamp(1 - e.age / 0.7, 0.0, 1.0);
         if (e.kind == 'd') {
@@ -275,24 +218,130 @@ void RescueGame::RenderCarve(double t) {
                            Colour(120, 214, 226, al));
         }
     }
+}
+
+// The first level's hint before any digging: a dashed stroke along the first cut.
+void DrawFirstCutHint(Vorn::Canvas2D::Context& canvas, const BonusRounds::Round& round, double t) {
+    const BonusRounds::CarveLevel& level = *round.bath_level;
+    const BonusRounds::Point p0 = level.solution[0][0], p1 = level.solution[0][1];
+    const double q = std::fmod(0.45 * t, 1.0), e = std::min(q / 0.8, 1.0);
+    const double k = e < 0.5 ? 2 * e * e : 1 - (2 - 2 * e) * (2 - 2 * e) / 2;
+    const double Px = p0.x + (p1.x - p0.x) * k, Py = p0.y + (p1.y - p0.y) * k;
+    canvas.SetLineDash({4, 7});
+    Line(canvas, p0.x, p0.y, Px, Py, Hex("2874AE", 128.0 / 255), 3);
+    canvas.SetLineDash({});
+    canvas.SetGlobalAlpha(q < 0.85 ? 1 : (1 - q) / 0.15);
+    FillCircle(canvas, Px, Py, 10, Hex("FFFCF0", 217.0 / 255));
+    StrokeCircle(canvas, Px, Py, 10, Hex("2874AE"), 2.5);
+    canvas.SetGlobalAlpha(1);
+}
+
+}  // namespace
+
+void RescueGame::PaintBathSoil(const std::vector<uint8_t>& marked) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    int32_t box[4];
+    if (!Rescue::PaintSoil(round.bath.cells, marked, soil.pixels, box)) return;
+    if (soil.image < 0) return;
+    const int32_t x = box[0] * 12, y = box[1] * 12, w = (box[2] - box[0] + 1) * 12, h = (box[3] - box[1] + 1) * 12;
+    canvas.UpdateImage(soil.image, x, y, w, h, &soil.pixels[(static_cast<size_t>(y) * 600 + static_cast<size_t>(x)) * 4], 600);
+}
+
+// The soil picture: made once, repainted whole at a round's start, else round changed cells.
+void RescueGame::DrawSoilPicture() {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    if (soil.image < 0) soil.image = canvas.UploadImage(600, 1092, nullptr);
+    auto& changed = round.bath.dug_cells;
+    if (soil.repaintAll) {
+        PaintBathSoil({});
+        soil.repaintAll = false;
+        changed.clear();
+    } else if (!changed.empty()) {
+        std::vector<uint8_t> marked(BonusRounds::kBathCells, 0);
+        for (int32_t cell : changed) {
+            const int32_t c = cell % BonusRounds::kBathCols, r = cell / BonusRounds::kBathCols;
+            for (int32_t rr = std::max(0, r - 2); rr <= std::min(BonusRounds::kBathRows - 1, r + 2); ++rr)
+                for (int32_t cc = std::max(0, c - 2); cc <= std::min(BonusRounds::kBathCols - 1, c + 2); ++cc)
+                    marked[static_cast<size_t>(cc + rr * BonusRounds::kBathCols)] = 1;
+        }
+        PaintBathSoil(marked);
+        changed.clear();
+    }
+    canvas.Save();
+    canvas.Translate(30, 30);
+    canvas.Transform(0.5, 0, 0, 0.5, 0, 0);
+    canvas.SetFillStyle(Paint::Pattern(soil.image));
+    canvas.FillRect(0, 0, 600, 1092);
+    canvas.Restore();
+}
+
+void RescueGame::RenderCarve(double t) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const Sim& sim = host.RescueSim();
+    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
+    const BonusRounds::CarveLevel& level = *round.bath_level;
+    const BonusRounds::BathState& bath = round.bath;
+    const SkyLook sky = RescueSky(sim.phase == 1);
+
+    WideBackdrop(canvas, W, H, sky);
+    if (sky.snowing) SnowFall(canvas, W, H, t);
+    const int32_t need = round.need;
+    const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {
+        const std::string count = std::to_string(std::min(round.delivered, need)) + "/" + std::to_string(need);
+        Say(canvas, count, x, y - 7 * u, Hex("2A8C9A"), 800, 18 * u, 2, 1);
+        SetFontWeight(canvas, 800, 18 * u);
+        const bool hasFont = canvas.font >= 0 && canvas.font < static_cast<int>(canvas.fonts.size());
+        const double l = x - (hasFont ? canvas.MeasureText(count) : 0) - 9 * u, m = y - 8 * u;
+        canvas.BeginPath();
+        canvas.MoveTo(l, m - 7 * u);
+        canvas.QuadraticCurveTo(l + 5 * u, m - u, l + 4.6 * u, m + 2 * u);
+        canvas.Ellipse(l, m + 2 * u, 4.6 * u, 4.6 * u, 0, 0, 3.14159265358979);
+        canvas.QuadraticCurveTo(l - 5 * u, m - u, l, m - 7 * u);
+        canvas.SetFillStyle(Paint::Solid(Hex("3FB6C6")));
+        canvas.Fill();
+        const size_t n = level.embers.size();
+        for (size_t i = 0; i < n; ++i)
+            Ember(canvas, x - 5.5 * u - static_cast<double>(n - 1 - i) * 15 * u, y + 13 * u, 5.5 * u, bath.lit[i] != 0, 0);
+    });
+
+    const double a = noBanner ? 0 : 70 * u * bannerFraction;
+    double P = 0;
+    bathView = FitTallBoard(top, a, noBanner, P);
+    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
+    boardView = bathView;
+    const double px = 1 / (s * frame.ratio);
+
+    canvas.Save();
+    canvas.Translate(x0, y0);
+    canvas.Transform(s, 0, 0, s, 0, 0);
+    canvas.Save();
+    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
+    canvas.Clip();
+    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
+    canvas.FillRect(30, 30, 300, 546);
+    for (int k = 0; k < 40; ++k)
+        FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 10.0 / 255));
+    DrawPits(canvas, round);
+    DrawSoilPicture();
+    DrawSnowSparkles(canvas, round, t);
+    DrawIce(canvas, round, px);
+    canvas.Restore();
+    Draw::RoundRectPath(canvas, 29, 29, 302, 548, 11);
+    canvas.SetStrokeStyle(Paint::Solid(Colour(255, 255, 255, 36.0 / 255)));
+    canvas.SetLineWidth(2);
+    canvas.Stroke();
+
+    DrawTub(canvas, round, t);
+    DrawEmbers(canvas, round, t);
+    DrawWater(canvas, round, t);
+    DrawEffects(canvas, round);
     if (bath.cursor_shown && !round.ended) {
         StrokeCircle(canvas, bath.cursor_x, bath.cursor_y, 13, Hex("FFFCF0", 230.0 / 255), 2);
         StrokeCircle(canvas, bath.cursor_x, bath.cursor_y, 15, Hex("2874AE", 230.0 / 255), 1.2);
         FillCircle(canvas, bath.cursor_x, bath.cursor_y, 2, Hex("FFFCF0"));
     }
-    if (round.level == 0 && !bath.dug && !round.ended && !level.solution.empty() && level.solution[0].size() >= 2) {
-        const BonusRounds::Point p0 = level.solution[0][0], p1 = level.solution[0][1];
-        const double q = std::fmod(0.45 * t, 1.0), e = std::min(q / 0.8, 1.0);
-        const double k = e < 0.5 ? 2 * e * e : 1 - (2 - 2 * e) * (2 - 2 * e) / 2;
-        const double Px = p0.x + (p1.x - p0.x) * k, Py = p0.y + (p1.y - p0.y) * k;
-        canvas.SetLineDash({4, 7});
-        Line(canvas, p0.x, p0.y, Px, Py, Hex("2874AE", 128.0 / 255), 3);
-        canvas.SetLineDash({});
-        canvas.SetGlobalAlpha(q < 0.85 ? 1 : (1 - q) / 0.15);
-        FillCircle(canvas, Px, Py, 10, Hex("FFFCF0", 217.0 / 255));
-        StrokeCircle(canvas, Px, Py, 10, Hex("2874AE"), 2.5);
-        canvas.SetGlobalAlpha(1);
-    }
+    if (round.level == 0 && !bath.dug && !round.ended && !level.solution.empty() && level.solution[0].size() >= 2)
+        DrawFirstCutHint(canvas, round, t);
     canvas.Restore();
 
     // Texts.
@@ -308,32 +357,7 @@ void RescueGame::RenderCarve(double t) {
     const Colour ink = stuck && !round.ended ? Hex("F2C27A") : Hex("FFFCF0");
     const bool prompt = controller && !round.ended && !stuck;
     const bool titleShown = !round.ended && !bath.dug && !noBanner;
-    const double width = P > 0 ? P : std::min(420 * u, W - 32);
-    SetFontWeight(canvas, 600, 13.5 * u);
-    const std::vector<std::string> titleLines = titleShown ? WrapLines(canvas, level.text, width) : std::vector<std::string>{};
-    SetFontWeight(canvas, 700, 14 * u);
-    const std::vector<std::string> lines = prompt ? std::vector<std::string>{} : WrapLines(canvas, message, width);
-    const double step = 19 * u;
-    if (P > 0) {
-        const double X = x0 + 336 * s + 28 * u;
-        const double n = static_cast<double>(titleLines.size()) + (prompt ? 1 : static_cast<double>(lines.size()));
-        const double gap = titleLines.empty() ? 0 : 10 * u;
-        double y = y0 + 303 * s - (step * n + gap) / 2 + step / 2;
-        for (const std::string& l : titleLines) Say(canvas, l, X, y, Hex("FFFCF0", 209.0 / 255), 600, 13.5 * u, 0, 1), y += step;
-        y += gap;
-        if (prompt) DrawRescueKeys(X + P / 2, y, true);
-        for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
-    } else {
-        const double Y = H - frame.insets[2] - a - 24 * u;
-        if (prompt) DrawRescueKeys(W / 2, Y, true);
-        const double n = static_cast<double>(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i)
-            Say(canvas, lines[i], W / 2, Y - step * (n - 1 - static_cast<double>(i)), ink, 700, 14 * u, 1, 1);
-        const double firstY = Y - step * std::max(0.0, n - 1) - (lines.empty() ? 0 : step);
-        for (size_t i = 0; i < titleLines.size(); ++i)
-            Say(canvas, titleLines[i], W / 2, firstY - step * static_cast<double>(titleLines.size() - 1 - i), Hex("FFFCF0", 209.0 / 255),
-                600, 13.5 * u, 1, 1);
-    }
+    DrawRescueTexts(titleShown, level.text, message, ink, prompt, P, a);
 }
 
 }  // namespace Nivo

@@ -1,5 +1,5 @@
 // The frame every rescue screen shares: the header card with its eyebrow and title, the status
-// row with the reward and clock pills, and the key hints.
+// row with the reward and clock pills, the key hints, and the texts under a tall board.
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -21,7 +21,9 @@ using Rescue::Colour;
 
 using Vorn::Canvas2D::Paint;
 
+using Rescue::Hex;
 using Rescue::Say;
+using Rescue::WrapLines;
 
 namespace {
 
@@ -183,6 +185,39 @@ double RescueGame::DrawRescueStatus(double y) {
 void RescueGame::DrawRescueKeys(double x, double y, bool bath) {
     if (bath) DrawKeyHints(x, y, 37, "Hold to dig", "Move");
     else DrawKeyHints(x, y, 38, "Pull", "Select pin");
+}
+
+void RescueGame::DrawRescueTexts(bool titleShown, const std::string& title, const std::string& message, const Colour& ink,
+                                 bool prompt, double P, double a) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
+    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
+    const double width = P > 0 ? P : std::min(420 * u, W - 32);
+    SetFontWeight(canvas, 600, 13.5 * u);
+    const std::vector<std::string> titleLines = titleShown ? WrapLines(canvas, title, width) : std::vector<std::string>{};
+    SetFontWeight(canvas, 700, 14 * u);
+    const std::vector<std::string> lines = prompt ? std::vector<std::string>{} : WrapLines(canvas, message, width);
+    const double step = 19 * u;
+    if (P > 0) {
+        const double X = x0 + 336 * s + 28 * u;
+        const double n = static_cast<double>(titleLines.size()) + (prompt ? 1 : static_cast<double>(lines.size()));
+        const double gap = titleLines.empty() ? 0 : 10 * u;
+        double y = y0 + 303 * s - (step * n + gap) / 2 + step / 2;
+        for (const std::string& l : titleLines) Say(canvas, l, X, y, Hex("FFFCF0", 209.0 / 255), 600, 13.5 * u, 0, 1), y += step;
+        y += gap;
+        if (prompt) DrawRescueKeys(X + P / 2, y, true);
+        for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
+    } else {
+        const double Y = H - frame.insets[2] - a - 24 * u;
+        if (prompt) DrawRescueKeys(W / 2, Y, true);
+        const double n = static_cast<double>(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            Say(canvas, lines[i], W / 2, Y - step * (n - 1 - static_cast<double>(i)), ink, 700, 14 * u, 1, 1);
+        const double firstY = Y - step * std::max(0.0, n - 1) - (lines.empty() ? 0 : step);
+        for (size_t i = 0; i < titleLines.size(); ++i)
+            Say(canvas, titleLines[i], W / 2, firstY - step * static_cast<double>(titleLines.size() - 1 - i), Hex("FFFCF0", 209.0 / 255),
+                600, 13.5 * u, 1, 1);
+    }
 }
 
 void RescueGame::DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second) {

@@ -6,7 +6,7 @@
 //   Flow.cpp      planning and starting a game, its cues, the automatic end, counting its result
 //                 once, the result card, closing, retrying, winning at once after an ad, giving up
 //   Input.cpp     keys, pad and pointer in a game, its fixed steps, the autoplayer's moves
-//   Frame.cpp     the frame all four screens share: header, status row, key hints
+//   Frame.cpp     the frame all four screens share: header, status row, key hints, texts
 //   Pins.cpp, Run.cpp, Bath.cpp, Nails.cpp   the four screens
 #include <array>
 #include <cstdint>
@@ -109,10 +109,16 @@ private:
     std::string RescueEyebrow(const std::string& levelEyebrow);
     double DrawRescueStatus(double y);
     void DrawRescueKeys(double x, double y, bool bath);
+    // The texts under a tall board's header: the level's text when shown, over the message (or
+    // the keys' prompt in its place); beside the board in a side panel of width panel, else at
+    // the foot above a banner that high.
+    void DrawRescueTexts(bool titleShown, const std::string& title, const std::string& message, const Rescue::Colour& ink,
+                         bool prompt, double panel, double banner);
     void DrawKeyHints(double x, double y, int32_t hint, const std::string& first, const std::string& second);
     void RenderPins(double t);
     void RenderRun(double t);
     void RenderCarve(double t);
+    void DrawSoilPicture();  // the bath's soil, brought up to date and drawn
     void RenderNails(double t);
     // The scale and origin of a 312 x 558 board under a header ending at top, with a side panel
     // beside it on a wide screen (its width in panel, 0 for none); banner is the height the

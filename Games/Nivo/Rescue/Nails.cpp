@@ -22,6 +22,7 @@ namespace {
 struct DrawCall {
     const BonusRounds::NailState* n = nullptr;
     const BonusRounds::NailLevel* level = nullptr;
+    const BonusRounds::Round* round = nullptr;
     double now = 0;
     bool wonEnd = false;
 
@@ -92,64 +93,33 @@ void RoundedBox(Vorn::Canvas2D::Context& c, double x, double y, double w, double
     Draw::FillRoundRect(c, x, y, w, h, r, Hex(colour));
 }
 
-}  // namespace
-
-void RescueGame::RenderNails(double t) {
-    Vorn::Canvas2D::Context& canvas = host.Canvas();
-    const Sim& sim = host.RescueSim();
-    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
-    const BonusRounds::NailLevel& level = *round.nail_level;
-    const BonusRounds::NailState& n = round.nails;
-    const SkyLook sky = RescueSky(sim.phase == 1);
-    WideBackdrop(canvas, W, H, sky);
-    if (sky.snowing) SnowFall(canvas, W, H, t);
-
-    const int32_t percent = NailsPercent(n.removed, n.need);
-    const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {
-        Say(canvas, std::to_string(percent) + "%", x, y - 6 * u, Ui::Ice, 800, 18 * u, 2, 1);
-        Say(canvas, RescueText("rescue.ice", {}), x, y + 12 * u, Ui::Muted, 600, 11 * u, 2, 1);
-    });
-
-    const double a = noBanner || round.plan.survivor < 0 ? 0 : 70 * u * bannerFraction;
-    double P = 0;
-    bathView = FitTallBoard(top, a, noBanner, P);
-    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
-    boardView = bathView;
-
-    DrawCall d;
-    d.n = &n;
-    d.level = &level;
-    d.now = round.t;
-    d.wonEnd = round.ended && round.has_result && round.won;
-
+// The survivor in the ice: frozen until the round is won, then walking out.
+void DrawSurvivor(Vorn::Canvas2D::Context& canvas, const DrawCall& d, double t) {
+    const BonusRounds::NailState& n = *d.n;
+    const BonusRounds::NailLevel& level = *d.level;
+    const BonusRounds::Round& round = *d.round;
+    const double cw = 284.0 / n.cols, rh = 428.0 / n.rows;
+    const int32_t c0 = level.body[0], r0 = level.body[1], c1 = level.body[2], r1 = level.body[3];
+    const double m = std::min((c1 - c0 + 1) * cw / 31, (r1 - r0 + 1) * rh / 86);
     canvas.Save();
-    canvas.Translate(x0, y0);
-    canvas.Transform(s, 0, 0, s, 0, 0);
-    canvas.Save();
-    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
-    canvas.Clip();
-    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
-    canvas.FillRect(30, 30, 300, 546);
-    for (int k = 0; k < 40; ++k) FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 0.05));
+    // On the drift at the grid's foot, or at the body's own foot when it ends higher.
+    canvas.Translate((c0 + c1 + 1) * cw / 2 + 38, std::min(553.0, 132 + (r1 + 1) * rh - 7));
+    canvas.Transform(m, 0, 0, m, 0, 0);
+    Draw::PersonStyle style;
+    Draw::SurvivorStyle(style, round.plan.survivor >= 0 ? round.plan.survivor : 8);
+    style.time = t;
+    style.frozen = !d.wonEnd;
+    style.walking = d.wonEnd && round.ended_for < 1.5;
+    style.walkPhase = round.ended_for * 10;
+    Draw::Person(canvas, 0, 0, style);
+    canvas.Restore();
+}
 
-    if (!d.wonEnd) DrawPlates(canvas, d, true, 1);
-    {
-        const double cw = 284.0 / n.cols, rh = 428.0 / n.rows;
-        const int32_t c0 = level.body[0], r0 = level.body[1], c1 = level.body[2], r1 = level.body[3];
-        const double m = std::min((c1 - c0 + 1) * cw / 31, (r1 - r0 + 1) * rh / 86);
-        canvas.Save();
-        // On the drift at the grid's foot, or at the body's own foot when it ends higher.
-        canvas.Translate((c0 + c1 + 1) * cw / 2 + 38, std::min(553.0, 132 + (r1 + 1) * rh - 7));
-        canvas.Transform(m, 0, 0, m, 0, 0);
-        Draw::PersonStyle style;
-        Draw::SurvivorStyle(style, round.plan.survivor >= 0 ? round.plan.survivor : 8);
-        style.time = t;
-        style.frozen = !d.wonEnd;
-        style.walking = d.wonEnd && round.ended_for < 1.5;
-        style.walkPhase = round.ended_for * 10;
-        Draw::Person(canvas, 0, 0, style);
-        canvas.Restore();
-    }
+// The plates in front of the body, or the body's plates bursting outward once the round is won.
+void DrawFrontPlates(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::NailState& n = *d.n;
+    const BonusRounds::NailLevel& level = *d.level;
+    const BonusRounds::Round& round = *d.round;
     if (!d.wonEnd) {
         DrawPlates(canvas, d, true, 0.3);
         DrawPlates(canvas, d, false, 1);
@@ -175,8 +145,11 @@ void RescueGame::RenderNails(double t) {
             }
         canvas.SetGlobalAlpha(1);
     }
+}
 
-    // Plate edges, three passes, each one path with round joins.
+// Plate edges, three passes, each one path with round joins.
+void DrawPlateEdges(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::NailState& n = *d.n;
     canvas.SetLineJoin(Vorn::Canvas2D::kRoundJoin);
     canvas.SetLineCap(Vorn::Canvas2D::kRoundCap);
     const double passAlpha[3] = {0.3, 0.85, 0.95}, passWidth[3] = {1, 1.8, 4};
@@ -211,8 +184,14 @@ void RescueGame::RenderNails(double t) {
         canvas.Stroke();
     }
     canvas.SetLineJoin(Vorn::Canvas2D::kMiterJoin);
+}
 
-    // Fault lines: cracks once reached, glowing lines before.
+// Fault lines: cracks once reached, glowing lines before (steadily once a nail is in or
+// without a banner).
+void DrawFaultLines(Vorn::Canvas2D::Context& canvas, const DrawCall& d, double t, bool noBanner) {
+    const BonusRounds::NailState& n = *d.n;
+    const BonusRounds::NailLevel& level = *d.level;
+    const BonusRounds::Round& round = *d.round;
     const int32_t w = n.cols + 1;
     const auto sideStanding = [&](int32_t ca, int32_t cb, int32_t& count) {
         // The plates on either side of the edge from corner ca to corner cb.
@@ -267,8 +246,12 @@ void RescueGame::RenderNails(double t) {
                 }
             }
     }
+}
 
-    // Falling plates.
+// Falling plates.
+void DrawFallingPlates(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::NailState& n = *d.n;
+    const BonusRounds::Round& round = *d.round;
     for (const BonusRounds::NailFall& f : n.falls) {
         const double age = round.t - f.time;
         if (age < 0 || age > 0.95 || f.plate < 0 || f.plate >= n.cols * n.rows) continue;
@@ -300,7 +283,11 @@ void RescueGame::RenderNails(double t) {
             }
         }
     }
-    // Sparks of strikes.
+}
+
+// Sparks of strikes.
+void DrawSparks(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::Round& round = *d.round;
     for (const BonusRounds::Effect& e : round.fx) {
         if (e.kind != 'k' || e.age >= 0.4) continue;
         for (int i = 0; i < 6; ++i) {
@@ -309,38 +296,46 @@ void RescueGame::RenderNails(double t) {
                        Colour(255, 255, 255, 1 - e.age / 0.4));
         }
     }
-    // Nails in the ice.
-    if (!d.wonEnd)
-        for (const BonusRounds::NailStrike& st : n.strikes) {
-            const int32_t col = st.plate % n.cols, row = st.plate / n.cols;
-            if (!d.Standing(col, row) && !st.bent) continue;
-            canvas.SetLineCap(Vorn::Canvas2D::kButtCap);
-            for (int i = 0; i < 5; ++i) {
-                const uint32_t Z = 668265263u * static_cast<uint32_t>(i) + 374761393u * static_cast<uint32_t>(st.plate);
-                const double ang = (Noise(Z - 1849467035u) / 511.5 - 1) * 0.45 + 1.2566 * i;
-                const double len = (Noise(Z - 1253433809u) / 511.5 - 1) * 3 + 6.5 * st.hits + 6;
-                Line(canvas, st.x + 3.5 * std::cos(ang), st.y + 3.5 * std::sin(ang), st.x + len * std::cos(ang), st.y + len * std::sin(ang),
-                     Colour(255, 255, 255, 230.0 / 255), 1.2);
-            }
-            if (st.bent) {
-                canvas.BeginPath();
-                canvas.MoveTo(st.x, st.y);
-                canvas.LineTo(st.x - 2, st.y - 8);
-                canvas.LineTo(st.x + 8, st.y - 14);
-                canvas.SetStrokeStyle(Paint::Solid(Hex("4B4441")));
-                canvas.SetLineWidth(5.4);
-                canvas.Stroke();
-                canvas.SetStrokeStyle(Paint::Solid(Hex("9A8C86")));
-                canvas.SetLineWidth(3);
-                canvas.Stroke();
-                FillCircle(canvas, st.x + 8, st.y - 15, 4.2, Hex("4B4441"));
-            } else {
-                RoundedBox(canvas, st.x - 1.6, st.y - 2, 3.2, 6, 1.2, "8C9AA0");
-                RoundedBox(canvas, st.x - 7.5, st.y - 4, 15, 6.5, 3, "2F383C");
-                RoundedBox(canvas, st.x - 5.5, st.y - 3.2, 11, 2.2, 1.1, "C9D6DA");
-            }
+}
+
+// Nails in the ice.
+void DrawNails(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::NailState& n = *d.n;
+    for (const BonusRounds::NailStrike& st : n.strikes) {
+        const int32_t col = st.plate % n.cols, row = st.plate / n.cols;
+        if (!d.Standing(col, row) && !st.bent) continue;
+        canvas.SetLineCap(Vorn::Canvas2D::kButtCap);
+        for (int i = 0; i < 5; ++i) {
+            const uint32_t Z = 668265263u * static_cast<uint32_t>(i) + 374761393u * static_cast<uint32_t>(st.plate);
+            const double ang = (Noise(Z - 1849467035u) / 511.5 - 1) * 0.45 + 1.2566 * i;
+            const double len = (Noise(Z - 1253433809u) / 511.5 - 1) * 3 + 6.5 * st.hits + 6;
+            Line(canvas, st.x + 3.5 * std::cos(ang), st.y + 3.5 * std::sin(ang), st.x + len * std::cos(ang), st.y + len * std::sin(ang),
+                 Colour(255, 255, 255, 230.0 / 255), 1.2);
         }
-    // The hammer over the nail being driven, or briefly over the last one.
+        if (st.bent) {
+            canvas.BeginPath();
+            canvas.MoveTo(st.x, st.y);
+            canvas.LineTo(st.x - 2, st.y - 8);
+            canvas.LineTo(st.x + 8, st.y - 14);
+            canvas.SetStrokeStyle(Paint::Solid(Hex("4B4441")));
+            canvas.SetLineWidth(5.4);
+            canvas.Stroke();
+            canvas.SetStrokeStyle(Paint::Solid(Hex("9A8C86")));
+            canvas.SetLineWidth(3);
+            canvas.Stroke();
+            FillCircle(canvas, st.x + 8, st.y - 15, 4.2, Hex("4B4441"));
+        } else {
+            RoundedBox(canvas, st.x - 1.6, st.y - 2, 3.2, 6, 1.2, "8C9AA0");
+            RoundedBox(canvas, st.x - 7.5, st.y - 4, 15, 6.5, 3, "2F383C");
+            RoundedBox(canvas, st.x - 5.5, st.y - 3.2, 11, 2.2, 1.1, "C9D6DA");
+        }
+    }
+}
+
+// The hammer over the nail being driven, or briefly over the last one.
+void DrawHammer(Vorn::Canvas2D::Context& canvas, const DrawCall& d, double t) {
+    const BonusRounds::NailState& n = *d.n;
+    const BonusRounds::Round& round = *d.round;
     if (!round.ended && !n.strikes.empty()) {
         const bool driving = n.selected >= 0;
         const BonusRounds::NailStrike& st = driving ? n.strikes[static_cast<size_t>(n.selected)] : n.strikes.back();
@@ -364,23 +359,27 @@ void RescueGame::RenderNails(double t) {
             canvas.Restore();
         }
     }
-    canvas.SetLineCap(Vorn::Canvas2D::kButtCap);
-    // The key cursor.
-    if (n.cursor_shown && !round.ended && n.cols > 0) {
-        Point q[4];
-        PlateQuad(d, n.cursor_col, n.cursor_row, q);
-        canvas.BeginPath();
-        canvas.MoveTo(q[0].x, q[0].y);
-        for (int k = 1; k < 4; ++k) canvas.LineTo(q[k].x, q[k].y);
-        canvas.ClosePath();
-        canvas.SetStrokeStyle(Paint::Solid(Hex("2874AE")));
-        canvas.SetLineWidth(6);
-        canvas.Stroke();
-        canvas.SetStrokeStyle(Paint::Solid(Hex("FFFCF0")));
-        canvas.SetLineWidth(3);
-        canvas.Stroke();
-    }
-    // Snow drift and its shade.
+}
+
+// The key cursor.
+void DrawKeyCursor(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::NailState& n = *d.n;
+    Point q[4];
+    PlateQuad(d, n.cursor_col, n.cursor_row, q);
+    canvas.BeginPath();
+    canvas.MoveTo(q[0].x, q[0].y);
+    for (int k = 1; k < 4; ++k) canvas.LineTo(q[k].x, q[k].y);
+    canvas.ClosePath();
+    canvas.SetStrokeStyle(Paint::Solid(Hex("2874AE")));
+    canvas.SetLineWidth(6);
+    canvas.Stroke();
+    canvas.SetStrokeStyle(Paint::Solid(Hex("FFFCF0")));
+    canvas.SetLineWidth(3);
+    canvas.Stroke();
+}
+
+// Snow drift and its shade.
+void DrawDrift(Vorn::Canvas2D::Context& canvas) {
     canvas.BeginPath();
     canvas.MoveTo(30, 580);
     canvas.LineTo(30, 558);
@@ -400,7 +399,11 @@ void RescueGame::RenderNails(double t) {
     canvas.ClosePath();
     canvas.SetFillStyle(Paint::Solid(Colour(160, 190, 195, 89.0 / 255)));
     canvas.Fill();
-    // The nail row.
+}
+
+// The nail row.
+void DrawNailRow(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
+    const BonusRounds::NailState& n = *d.n;
     const int32_t total = static_cast<int32_t>(n.strikes.size()) + n.nails_left;
     for (int32_t i = 0; i < total; ++i) {
         const double X = 180 - 10.5 * (total - 1) + 21.0 * i;
@@ -411,6 +414,62 @@ void RescueGame::RenderNails(double t) {
         RoundedBox(canvas, X - 5, 70, 10, 2.4, 1.2, "AAB7BC");
         FillRect(canvas, X - 1.2, 76, 2, 19, Hex("AAB7BC"));
     }
+}
+
+}  // namespace
+
+void RescueGame::RenderNails(double t) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const Sim& sim = host.RescueSim();
+    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
+    const BonusRounds::NailLevel& level = *round.nail_level;
+    const BonusRounds::NailState& n = round.nails;
+    const SkyLook sky = RescueSky(sim.phase == 1);
+    WideBackdrop(canvas, W, H, sky);
+    if (sky.snowing) SnowFall(canvas, W, H, t);
+
+    const int32_t percent = NailsPercent(n.removed, n.need);
+    const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {
+        Say(canvas, std::to_string(percent) + "%", x, y - 6 * u, Ui::Ice, 800, 18 * u, 2, 1);
+        Say(canvas, RescueText("rescue.ice", {}), x, y + 12 * u, Ui::Muted, 600, 11 * u, 2, 1);
+    });
+
+    const double a = noBanner || round.plan.survivor < 0 ? 0 : 70 * u * bannerFraction;
+    double P = 0;
+    bathView = FitTallBoard(top, a, noBanner, P);
+    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
+    boardView = bathView;
+
+    DrawCall d;
+    d.n = &n;
+    d.level = &level;
+    d.now = round.t;
+    d.wonEnd = round.ended && round.has_result && round.won;
+    d.round = &round;
+
+    canvas.Save();
+    canvas.Translate(x0, y0);
+    canvas.Transform(s, 0, 0, s, 0, 0);
+    canvas.Save();
+    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
+    canvas.Clip();
+    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
+    canvas.FillRect(30, 30, 300, 546);
+    for (int k = 0; k < 40; ++k) FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 0.05));
+
+    if (!d.wonEnd) DrawPlates(canvas, d, true, 1);
+    DrawSurvivor(canvas, d, t);
+    DrawFrontPlates(canvas, d);
+    DrawPlateEdges(canvas, d);
+    DrawFaultLines(canvas, d, t, noBanner);
+    DrawFallingPlates(canvas, d);
+    DrawSparks(canvas, d);
+    if (!d.wonEnd) DrawNails(canvas, d);
+    DrawHammer(canvas, d, t);
+    canvas.SetLineCap(Vorn::Canvas2D::kButtCap);
+    if (n.cursor_shown && !round.ended && n.cols > 0) DrawKeyCursor(canvas, d);
+    DrawDrift(canvas);
+    DrawNailRow(canvas, d);
     canvas.SetGlobalAlpha(1);
     canvas.Restore();
     canvas.Restore();
@@ -429,31 +488,7 @@ void RescueGame::RenderNails(double t) {
                                                    Flag(n.nails_left > 0 || n.selected >= 0)});
     }
     const Colour ink = warned ? Hex("F2C27A") : Hex("FFFCF0");
-    const bool titleShown = !round.ended && n.strikes.empty() && !noBanner;
-    const double width = P > 0 ? P : std::min(420 * u, W - 32);
-    const double step = 19 * u;
-    SetFontWeight(canvas, 600, 13.5 * u);
-    const std::vector<std::string> titleLines = titleShown ? WrapLines(canvas, level.text, width) : std::vector<std::string>{};
-    SetFontWeight(canvas, 700, 14 * u);
-    const std::vector<std::string> lines = WrapLines(canvas, message, width);
-    if (P > 0) {
-        const double X = x0 + 336 * s + 28 * u;
-        const double count = static_cast<double>(titleLines.size() + lines.size());
-        const double gap = titleLines.empty() ? 0 : 10 * u;
-        double y = y0 + 303 * s - (step * count + gap) / 2 + step / 2;
-        for (const std::string& l : titleLines) Say(canvas, l, X, y, Hex("FFFCF0", 209.0 / 255), 600, 13.5 * u, 0, 1), y += step;
-        y += gap;
-        for (const std::string& l : lines) Say(canvas, l, X, y, ink, 700, 14 * u, 0, 1), y += step;
-    } else {
-        const double Y = H - frame.insets[2] - a - 24 * u;
-        const double count = static_cast<double>(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i)
-            Say(canvas, lines[i], W / 2, Y - step * (count - 1 - static_cast<double>(i)), ink, 700, 14 * u, 1, 1);
-        const double firstY = Y - step * std::max(0.0, count - 1) - (lines.empty() ? 0 : step);
-        for (size_t i = 0; i < titleLines.size(); ++i)
-            Say(canvas, titleLines[i], W / 2, firstY - step * static_cast<double>(titleLines.size() - 1 - i), Hex("FFFCF0", 209.0 / 255),
-                600, 13.5 * u, 1, 1);
-    }
+    DrawRescueTexts(!round.ended && n.strikes.empty() && !noBanner, level.text, message, ink, false, P, a);
 }
 
 }  // namespace Nivo

@@ -614,7 +614,7 @@ private:
     const CampWorldView& cv;
     const WorldCamera& cam;
     const Tuning& T;
-    Sim& sim;
+    const Sim& sim;
     const ChapterParams& F;
     const double t, W, H, z, s;
     const double cameraX, cameraY, fbW, fbH, labelScale;

@@ -25,8 +25,8 @@ struct WorldCamera {
 };
 
 struct CampWorldView {
-    explicit CampWorldView(Sim& s) : sim(s) {}
-    Sim& sim;  // the valley makes its cells as the view first reaches them
+    explicit CampWorldView(const Sim& s) : sim(s) {}
+    const Sim& sim;  // read only: the valley's cells are made by the run as it grows, not by the paint
     WorldCamera camera;
     double clock = 0, labelScale = 1;
     double shakeX = 0, shakeY = 0;  // this frame's shake offset, drawn by the session

@@ -1,7 +1,9 @@
 #pragma once
 // What the UI scripts' gate asks of the game that owns it: the operations behind g's primitives
-// (the gate checks their arguments first), and what the views v.* show, handed to the gate once
-// as read-only references to the game's records.
+// (the gate checks their arguments first), grouped by what the scripts do with them (runs,
+// navigation, chapters, settings, records, store and ads, the bonus games, what the views
+// compute), and what the views v.* show, handed to the gate once as read-only references to the
+// game's records.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -57,7 +59,8 @@ struct BannerWords {
     int32_t earned = 0;
 };
 
-class ScriptHost {
+// Runs, the title and in-run play.
+class RunHost {
 public:
     // Runs and the title.
     virtual void NewRun() = 0;
@@ -81,6 +84,13 @@ public:
     virtual void CloseCoach() = 0;
     virtual void Relight() = 0;
 
+protected:
+    ~RunHost() = default;
+};
+
+// Screens, focus and feedback, and the reminders.
+class NavigationHost {
+public:
     // Screens, focus and feedback.
     virtual void ShowScreen(const std::string& name) = 0;
     virtual void Focus(int32_t index) = 0;
@@ -96,7 +106,13 @@ public:
     virtual void AnswerRemind(bool yes) = 0;
     virtual void RemindSwitch(bool on) = 0;
 
-    // The chapters screen.
+protected:
+    ~NavigationHost() = default;
+};
+
+// The chapters screen.
+class ChaptersHost {
+public:
     virtual void ShowChapters() = 0;
     virtual void SelectChapter(int32_t chapter) = 0;
     virtual void ChapterTab(int32_t tab) = 0;
@@ -104,7 +120,13 @@ public:
     virtual void SetDeep(bool on) = 0;
     virtual void SetKit(int32_t slot, int32_t pick) = 0;
 
-    // Settings and display.
+protected:
+    ~ChaptersHost() = default;
+};
+
+// Settings and display.
+class SettingsHost {
+public:
     virtual void OpenSettings() = 0;
     virtual void SetPrefs(const Vorn::Settings::UserSettings& user) = 0;
     virtual void ApplyAudioSettings() = 0;
@@ -119,7 +141,13 @@ public:
     virtual void LeaveCredits() = 0;
     virtual void SetStatsOff(bool off) = 0;
 
-    // Menus, trophies and the board.
+protected:
+    ~SettingsHost() = default;
+};
+
+// The records shown: menus, trophies and the board.
+class RecordsHost {
+public:
     virtual void OpenHearth() = 0;
     virtual void OpenTrophies() = 0;
     virtual void OpenBoard() = 0;
@@ -132,6 +160,13 @@ public:
     virtual void CheckMetaFeats() = 0;
     virtual void CountStat(const std::string& name, const std::string& detail) = 0;
 
+protected:
+    ~RecordsHost() = default;
+};
+
+// The store and ads: the hearth's looks and embers, ads and their rewards.
+class StoreHost {
+public:
     // The hearth.
     virtual void HearthTab(int32_t tab) = 0;
     virtual void OpenSheet(int32_t kind, int32_t index) = 0;
@@ -152,7 +187,13 @@ public:
     virtual void DoubleEmbers() = 0;
     virtual void DoubleDaily() = 0;
 
-    // Rescue and daily games.
+protected:
+    ~StoreHost() = default;
+};
+
+// The rescue and daily games.
+class BonusGamesHost {
+public:
     virtual void CloseBonus(bool take) = 0;
     virtual void RetryRescue() = 0;
     virtual void LeaveRescue() = 0;
@@ -162,7 +203,13 @@ public:
     virtual void ReplayBonus() = 0;
     virtual void DailyToTitle() = 0;
 
-    // What the views compute from the game.
+protected:
+    ~BonusGamesHost() = default;
+};
+
+// What the views compute from the game.
+class ViewsHost {
+public:
     virtual int32_t Today() const = 0;
     virtual double WindowNow() const = 0;
     virtual bool ResultDoubled() const = 0;
@@ -170,12 +217,25 @@ public:
     virtual bool ChapterOpen(int32_t chapter) const = 0;
 
 protected:
+    ~ViewsHost() = default;
+};
+
+// All of them, as the game that owns the gate answers them.
+class ScriptHost : public RunHost,
+                   public NavigationHost,
+                   public ChaptersHost,
+                   public SettingsHost,
+                   public RecordsHost,
+                   public StoreHost,
+                   public BonusGamesHost,
+                   public ViewsHost {
+protected:
     ~ScriptHost() = default;
 };
 
 // What the views show: the game's records, read only, and the host for what they compute.
 struct ScriptState {
-    const ScriptHost& host;
+    const ViewsHost& host;
     const Vorn::Games::GameSpec& spec;
     const Vorn::Settings::UserSettings& user;
     const Vorn::Settings::DisplaySettings& draft;

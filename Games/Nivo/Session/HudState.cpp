@@ -136,22 +136,19 @@ double HudState::PlaceBanner(double stackTop, double stackBottom, double top, do
     return y;
 }
 
-void HudState::LayoutHud(double dt) {
+// The top row: the phase and temperature status (with the tool beside it) on the left, the people
+// and pause on the right, in the roomiest of seven presets that fits; where the tool ends and the
+// people start.
+HudState::TopRow HudState::LayOutTopRow() {
     Vorn::Canvas2D::Context& canvas = session.kit.canvas;
     Sim& sim = session.sim;
     UiGate& gate = session.kit.gate;
-    RunBanner& runBanner = session.runBanner;
-    Menus::Frame& menus = session.kit.menus;
     Menus::HudLayout& h = hudLayout;
     const HudLayout& m = Metrics();
     const double s = HudScale();
-    const double W = session.uiW(), H = session.uiH();
+    const double W = session.uiW();
     const double inTop = session.insets[0], inRight = session.insets[1];
-    const double inBottom = session.insets[2], inLeft = session.insets[3];
-    h.laidOut = true;
-    const bool playing = session.mode == 1 && session.screen.empty();
-
-    // Top row.
+    const double inLeft = session.insets[3];
     h.left = m.edge + inLeft;
     const double rightEnd = W - m.edge - inRight;
     h.top = m.edge + inTop;
@@ -197,8 +194,21 @@ void HudState::LayoutHud(double dt) {
     h.peopleRow = std::max({20.0, Ui::LineHeight(canvas, h.peopleStyle), h.pauseSize});
     h.people = {peopleX, h.top, peopleW, h.peopleRow + 14};
     h.topBottom = std::max(h.status.y + h.status.h, h.people.y + h.people.h);
+    return {toolW, peopleX};
+}
 
-    // The objective and the goal chip.
+// The objective (beside the top row when wide, else under it) and the goal chip under it; the
+// bottom of the stack they make.
+double HudState::LayOutObjectiveAndChip(double dt, const TopRow& row) {
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
+    Sim& sim = session.sim;
+    Menus::HudLayout& h = hudLayout;
+    const HudLayout& m = Metrics();
+    const double s = HudScale();
+    const double W = session.uiW(), H = session.uiH();
+    const double inRight = session.insets[1];
+    const double inLeft = session.insets[3];
+    const double toolW = row.toolW, peopleX = row.peopleX;
     if (session.objectiveText != objectiveShown) {
         if (!objectiveShown.empty()) objectiveAge = 0;
         objectiveShown = session.objectiveText;
@@ -260,8 +270,22 @@ void HudState::LayoutHud(double dt) {
     }
     if (h.wide) stackBottom = std::max(stackBottom, h.topBottom);
     h.stackBottom = stackBottom;
+    return stackBottom;
+}
 
-    // The banner.
+// The banner, the notices and where they meet the stack: the banner's place, the stack hidden
+// under it, the HUD's bottom; whether they collide.
+bool HudState::LayOutBanner(double dt, double stackBottom) {
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
+    RunBanner& runBanner = session.runBanner;
+    Menus::Frame& menus = session.kit.menus;
+    Menus::HudLayout& h = hudLayout;
+    const HudLayout& m = Metrics();
+    const double s = HudScale();
+    const double W = session.uiW(), H = session.uiH();
+    const double inRight = session.insets[1];
+    const double inBottom = session.insets[2], inLeft = session.insets[3];
+    const bool playing = session.mode == 1 && session.screen.empty();
     const bool active = runBanner.shown && session.screen.empty();
     runBanner.fade = Toward(runBanner.fade, active ? 1 : 0, 4 * dt);
     h.bannerShown = EaseBezier(runBanner.fade);
@@ -313,8 +337,15 @@ void HudState::LayoutHud(double dt) {
     hudBottomPx = h.bottom * session.uiZoom();
     menus.hudLaidOut = true;
     menus.hudSlotY = h.noticeY;
+    return collides;
+}
 
-    // Slots.
+// The panels as slots the world labels keep clear of.
+void HudState::ListHudSlots(bool collides) {
+    Menus::HudLayout& h = hudLayout;
+    const double W = session.uiW(), H = session.uiH();
+    const double inTop = session.insets[0], inRight = session.insets[1];
+    const double inBottom = session.insets[2], inLeft = session.insets[3];
     hudSlots.clear();
     auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudSlots.push_back({name, x, y0, w, hh}); };
     slot("status", h.status.x, h.status.y, h.status.w, h.status.h);
@@ -332,11 +363,19 @@ void HudState::LayoutHud(double dt) {
     if (inBottom > 1) slot("inset-bottom", 0, H - inBottom, W, inBottom);
     if (inLeft > 1) slot("inset-left", 0, inTop, inLeft, H - inTop - inBottom);
     if (inRight > 1) slot("inset-right", W - inRight, inTop, inRight, H - inTop - inBottom);
+}
 
-    // Buttons.
-    h.building = -1;
-    h.workersHere = h.workersFree = 0;
-    if (!playing) return;
+// The run's buttons: pause, and the beacon and the hearth's workers where they apply.
+void HudState::AddRunButtons() {
+    Vorn::Canvas2D::Context& canvas = session.kit.canvas;
+    Sim& sim = session.sim;
+    UiGate& gate = session.kit.gate;
+    Menus::Frame& menus = session.kit.menus;
+    Menus::HudLayout& h = hudLayout;
+    const double W = session.uiW(), H = session.uiH();
+    const double inRight = session.insets[1];
+    const double inBottom = session.insets[2], inLeft = session.insets[3];
+    auto slot = [&](const char* name, double x, double y0, double w, double hh) { hudSlots.push_back({name, x, y0, w, hh}); };
     auto add = [&](size_t at, Menus::Button b) {
         UiButton u;
         u.id = b.id;
@@ -405,6 +444,20 @@ void HudState::LayoutHud(double dt) {
             slot("workers", x, y0, 252, 56);
         }
     }
+}
+
+void HudState::LayoutHud(double dt) {
+    Menus::HudLayout& h = hudLayout;
+    h.laidOut = true;
+    const bool playing = session.mode == 1 && session.screen.empty();
+    const TopRow row = LayOutTopRow();
+    const double stackBottom = LayOutObjectiveAndChip(dt, row);
+    const bool collides = LayOutBanner(dt, stackBottom);
+    ListHudSlots(collides);
+    h.building = -1;
+    h.workersHere = h.workersFree = 0;
+    if (!playing) return;
+    AddRunButtons();
 }
 
 // The rescue game's foot buttons: the screen lays them out and draws them from what it is told;

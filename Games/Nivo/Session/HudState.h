@@ -59,6 +59,15 @@ public:
     explicit HudState(HudSessionView view) : session(std::move(view)) {}
 
     void LayoutHud(double dt);
+    // LayoutHud's parts, in its order.
+    struct TopRow {
+        double toolW = 0, peopleX = 0;  // where the tool ends and the people start
+    };
+    TopRow LayOutTopRow();
+    double LayOutObjectiveAndChip(double dt, const TopRow& row);
+    bool LayOutBanner(double dt, double stackBottom);
+    void ListHudSlots(bool collides);
+    void AddRunButtons();
     double HudScale() const;
     double CentreHudBox(double width) const;
     bool FitObjective(double width);

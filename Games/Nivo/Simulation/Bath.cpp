@@ -17,8 +17,10 @@
 //   PaintShape, Round::Dig/DigAt/DigStroke        the grid painted from a level, digging
 //   Round::StepBath                               a round's step: four water steps, win and loss
 //   SquareClear, SquareOf, SquareWide             a drop's square over the cells, tested on row bits
-//   Flow<Wide>                                    the water step: predict, grid, order by cell,
-//                                                 relaxation, walls, velocities, pits, embers, tub
+//   OrderByCell, RelaxInCellOrder                 the water step's parts: predict, grid, order
+//   SolidRowBits, TakePlacesBack                  by cell, relaxation, places and velocities back,
+//   MeetWalls, MeetPitsEmbersAndTub               walls, pits, embers and tub
+//   Flow<Wide>                                    the water step, those parts in order
 //   FlowWide, FlowPlain, Round::FlowWater         the step made twice and chosen at run time
 #include <algorithm>
 #include <cmath>
@@ -813,9 +815,11 @@ inline void SquareWide(double x, double y, int32_t* square) {
 
 // FlowWater's steps, written once and made twice: for processors with AVX2 (whose rounding and
 // three-operand forms the plain steps gain from too) and without. The same operations either way.
+// Each part is inlined into the one step it belongs to, so the wide one keeps its instructions.
+
+// Each drop's next place guessed, its cell found, and the places put in cell order.
 template <bool Wide>
-__attribute__((always_inline)) inline void Flow(Round& r, double h) {
-    std::vector<Drop>& drops = r.bath.drops;
+__attribute__((always_inline)) inline void OrderByCell(std::vector<Drop>& drops, double h) {
     const size_t n = drops.size();
 #ifdef NIVO_WIDE_WATER
     if constexpr (!Wide)
@@ -908,30 +912,53 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
             ys[kStride * static_cast<size_t>(k)] = drops[i].y;
         }
     }
+}
+
+// The relaxation over the places in cell order.
+template <bool Wide>
+__attribute__((always_inline)) inline void RelaxInCellOrder(size_t n) {
+    Neighbours& g = grid;
+    int32_t* const start = g.head.data();
+    int32_t* const slot = g.slot.data();
+    double* const xs = g.xs.data();
     const Hits work(g, n);
 #ifdef NIVO_WIDE_WATER
-    if constexpr (Wide) RelaxWide(start, slot, cellOf.data(), xs, work, n);
+    if constexpr (Wide) RelaxWide(start, slot, g.cell.data(), xs, work, n);
     else
 #endif
-        RelaxPlain(start, slot, xs, ys, work, n);
-    // Each row's solid cells as bits (bit col + 1; the border past the grid is rock), for a quick
-    // look whether a drop's square touches anything but air; most drops in a pool touch none.
-    // Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
-    // way.
-    if (g.seen != r.bath.cells) {
-        g.seen = r.bath.cells;
+        RelaxPlain(start, slot, xs, g.ys.data(), work, n);
+}
+
+// Each row's solid cells as bits (bit col + 1; the border past the grid is rock), for a quick
+// look whether a drop's square touches anything but air; most drops in a pool touch none.
+// Kept while the cells stay as they were; a cell melted meanwhile only sends drops the exact
+// way.
+__attribute__((always_inline)) inline const uint64_t* SolidRowBits(const std::vector<uint8_t>& cells) {
+    Neighbours& g = grid;
+    if (g.seen != cells) {
+        g.seen = cells;
         g.rowBits.assign(kBathRows + 3, ~0ull);
         for (int32_t row = 0; row < kBathRows; ++row) {
             uint64_t bits = 1 | 1ull << (kBathCols + 1);
             for (int32_t col = 0; col < kBathCols; ++col)
-                bits |= static_cast<uint64_t>(r.bath.cells[static_cast<size_t>(col + kBathCols * row)] != 0) << (col + 1);
+                bits |= static_cast<uint64_t>(cells[static_cast<size_t>(col + kBathCols * row)] != 0) << (col + 1);
             g.rowBits[static_cast<size_t>(row + 1)] = bits;
         }
     }
-    const uint64_t* const rowBits = g.rowBits.data();
-    // Every drop takes its place back from the relaxation and its velocity; those whose square
-    // touches anything but air are listed and met with the cells after. The others read no
-    // cell, so they may go first.
+    return g.rowBits.data();
+}
+
+// Every drop takes its place back from the relaxation and its velocity; those whose square
+// touches anything but air are listed (in the grid's nearWall) and met with the cells after;
+// the others read no cell, so they may go first. Returns how many are listed.
+template <bool Wide>
+__attribute__((always_inline)) inline size_t TakePlacesBack(std::vector<Drop>& drops, double h, const uint64_t* const rowBits) {
+    Neighbours& g = grid;
+    const size_t n = drops.size();
+    constexpr size_t kStride = Wide ? 2 : 1;
+    const double* const xs = g.xs.data();
+    const double* const ys = Wide ? xs + 1 : g.ys.data();
+    const int32_t* const slot = g.slot.data();
     std::vector<int32_t>& nearWall = g.nearWall;
     nearWall.resize(n);
     size_t nearCount = 0;
@@ -980,6 +1007,16 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         nearWall[nearCount] = static_cast<int32_t>(i);
         nearCount += !clear;
     }
+    return nearCount;
+}
+
+// The listed drops met with the cells of their squares: pushed out of snow, rock and ice, and
+// ice near them warmed until it melts.
+template <bool Wide>
+__attribute__((always_inline)) inline void MeetWalls(Round& r, double h, const uint64_t* const rowBits, size_t nearCount) {
+    Neighbours& g = grid;
+    std::vector<Drop>& drops = r.bath.drops;
+    const int32_t* const nearWall = g.nearWall.data();
     // Their squares first, apart from the walls' chain of tests that waits on them (after a
     // melt's cue, whose listener may move any drop, each is worked out again where it is).
     g.nearSquare.resize(4 * nearCount);
@@ -1105,6 +1142,13 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         d.vx = (d.x - d.px) / h;
         d.vy = (d.y - d.py) / h;
     }
+}
+
+// Drops that fell into a pit or reached the tub taken out; embers they reached lit.
+template <bool Wide>
+__attribute__((always_inline)) inline void MeetPitsEmbersAndTub(Round& r) {
+    std::vector<Drop>& drops = r.bath.drops;
+    const size_t n = drops.size();
     const CarveLevel& lv = *r.bath_level;
     // The level's pits, embers and tub read once (the byte stores below could reach anything,
     // so the compiler would read them again for every drop), and again after each cue, whose
@@ -1138,6 +1182,7 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         if (AllQuiet(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub)) {
             todo = 0;
         } else {
+            Neighbours& g = grid;
             g.quiet.resize(n / 4 + 1);
             QuietGroups(drops.data(), n, pits, pitCount, embers, lit, emberCount, tub, g.quiet.data());
             quiet = g.quiet.data();
@@ -1184,6 +1229,18 @@ __attribute__((always_inline)) inline void Flow(Round& r, double h) {
         }
     }
     if (anyGone) std::erase_if(drops, [](const Drop& d) { return d.gone != 0; });
+}
+
+// The water step: predict and order by cell, relax, then the walls, pits, embers and tub.
+template <bool Wide>
+__attribute__((always_inline)) inline void Flow(Round& r, double h) {
+    std::vector<Drop>& drops = r.bath.drops;
+    OrderByCell<Wide>(drops, h);
+    RelaxInCellOrder<Wide>(drops.size());
+    const uint64_t* const rowBits = SolidRowBits(r.bath.cells);
+    const size_t nearCount = TakePlacesBack<Wide>(drops, h, rowBits);
+    MeetWalls<Wide>(r, h, rowBits, nearCount);
+    MeetPitsEmbersAndTub<Wide>(r);
 }
 
 #ifdef NIVO_WIDE_WATER

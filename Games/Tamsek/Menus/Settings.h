@@ -56,6 +56,17 @@ struct SettingsScreen {
     bool padConfirm = false;        // a pad's A went down this frame: it presses the focused trial button
 
     void Draw(const SettingsView& view);
+    // Draw's parts: the two dialogs, the frame with its tabs, one for each tab, the footer.
+    void DrawResetConfirm(UI::Canvas& canvas, const SettingsView& view);
+    void DrawDisplayTrial(UI::Canvas& canvas, const SettingsView& view);
+    void DrawFrameAndTabs(UI::Canvas& canvas, const SettingsView& view);
+    void DrawDisplayTab(UI::Canvas& canvas, const SettingsView& view);
+    void DrawGraphicsTab(UI::Canvas& canvas, const SettingsView& view);
+    void DrawAudioTab(UI::Canvas& canvas, const SettingsView& view);
+    void DrawControlsTab(UI::Canvas& canvas, const SettingsView& view);
+    void DrawSocialTab(UI::Canvas& canvas, const SettingsView& view);
+    void DrawGeneralTab(UI::Canvas& canvas, const SettingsView& view);
+    void DrawFooter(UI::Canvas& canvas, const SettingsView& view);
     // One setting row: label, hint and a stepper with the value; the step taken (0 when disabled).
     static int SettingRow(UI::Canvas& canvas, const std::string& id, const std::string& label, const std::string& hint,
                           float y, const std::string& value, bool enabled);

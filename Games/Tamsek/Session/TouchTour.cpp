@@ -126,16 +126,271 @@ void TouchTour::Resumed(int32_t frameNow, int64_t tickNow, bool pausedNow) {
                 (long long)ticks, pausedNow ? 1 : 0);
 }
 
+// Every ten seconds, where the tour stands.
+void TouchTour::ReportProgress(Session& s) const {
+    std::cout << "touch tour: frame " << frame << " step " << step << " tries " << tries << " ui " << int(s.screen)
+              << " intro " << s.flow.introTip << " tutorial " << (s.sim ? s.sim->TutorialStep() : -1) << " served "
+              << (s.sim ? s.sim->served : 0) << " walking " << (ChefWalking(s) ? 1 : 0) << " paused "
+              << (s.paused ? 1 : 0) << " carried " << (s.sim ? s.sim->chefs[0].hands[0] : -1);
+    if (!failure.empty()) std::cout << " FAILED: " << failure;
+    std::cout << "\n";
+}
+
+// Before the steps: the film skipped, the shift started from the title, play reached.
+void TouchTour::StartTour(Session& s) {
+    Point at;
+    if (s.screen == Screen::Story) {
+        filmSkipTried = true;
+        if (FindControl("storySkip", at)) {
+            Inject(at, kTapFrames);
+            delay = 1.0f;
+        }
+    } else {
+        if (filmSkipTried) filmSkipAnswered = true;
+        if (s.screen == Screen::Title && !s.settings.settingsModal) {
+            s.localCrew = 1;
+            s.flow.quickStart = false;
+            s.StartShift();
+        } else if (s.screen == Screen::Play && s.sim) {
+            started = true;
+            delay = 0.5f;
+        }
+    }
+}
+
+// A station tapped (or served at) until it changes, up to four tries.
+void TouchTour::StepTap(Session& s, const TouchTourStep& st, int32_t station) {
+    Sim& k = *s.sim;
+    if (station < 0) {
+        failure = "no station " + st.station;
+        return;
+    }
+    if (tries > 0 && (stepFrames % 360 != 0 || Changed(s, station))) {
+        const bool ok = st.type == TouchStep::TapServe ? k.served > snapServed : Changed(s, station);
+        if (ok && !ChefWalking(s)) Advance();
+        return;
+    }
+    if (tries >= 4) {
+        failure = "taps on " + st.station + " had no effect";
+        return;
+    }
+    TakeSnapshot(s, station);
+    Inject(StationPoint(s, station), kTapFrames);
+    tries += 1;
+}
+
+// Waits for the station to be ready (the HUD is shot on the way).
+void TouchTour::StepAwaitReady(Session& s, const TouchTourStep& st, int32_t station) {
+    Sim& k = *s.sim;
+    if (station < 0) {
+        failure = "no station " + st.station;
+        return;
+    }
+    if (stepFrames == 30) screenshot = "touch-hud.ppm";
+    if (k.stations[size_t(station)].state == 3 || k.stations[size_t(station)].state == 4) Advance();
+}
+
+// A far station tapped to start a walk, then a long press on the floor beside the chef to cancel it.
+void TouchTour::StepWalkCancel(Session& s, const TouchTourStep& st, int32_t station) {
+    Sim& k = *s.sim;
+    if (tries == 0) {
+        if (station < 0) {
+            failure = "no far station";
+            return;
+        }
+        Inject(StationPoint(s, station), kTapFrames);
+        tries = 1;
+        delay = 0.2f;
+        return;
+    }
+    if (tries == 1) {
+        if (!ChefWalking(s)) {
+            failure = "tap did not start a walk";
+            return;
+        }
+        const Point c = k.chefs[0].position;
+        Point floor = c;
+        const Point offsets[4] = {{0.8f, 0}, {-0.8f, 0}, {0, 0.8f}, {0, -0.8f}};
+        for (const Point& o : offsets) {
+            const Point p{c.x + o.x, c.y + o.y};
+            if (!k.IsBlocked(p, s.data.chefRadius + 0.05f)) {
+                floor = p;
+                break;
+            }
+        }
+        const glm::vec2 px = s.renderer.WorldToScreen(glm::vec3(floor.x, floor.y, 0.0f));
+        Inject({px.x, px.y}, kLongPressFrames);
+        tries = 2;
+        longPresses += 1;
+        return;
+    }
+    longPressCancel = !ChefWalking(s);
+    if (!longPressCancel) failure = "long press on the floor did not cancel the walk";
+    else Advance();
+}
+
+// The pause button pauses and the resume button resumes.
+void TouchTour::StepPauseResume(Session& s, const TouchTourStep& st, int32_t station) {
+    Point at;
+    if (s.paused) {
+        pauseTap = true;
+        if (FindControl("resume", at)) {
+            Inject(at, kTapFrames);
+            delay = 0.3f;
+        }
+        return;
+    }
+    if (tries > 0 && pauseTap) {
+        resumeTap = true;
+        Advance();
+    } else if (tries > 3) {
+        failure = "pause button did not pause";
+    } else if (FindControl("pause", at)) {
+        Inject(at, kTapFrames);
+        tries += 1;
+        delay = 0.3f;
+    }
+}
+
+// After a suspend, the run resumes paused, and the prompts show the touch glyph.
+void TouchTour::StepLifecycle(Session& s, const TouchTourStep& st, int32_t station) {
+    Point at;
+    if (!lifecycleInjection) {
+        failure = "lifecycle injection unavailable";
+        return;
+    }
+    if (!suspendSeen) return;
+    if (s.paused) {
+        if (FindControl("resume", at)) {
+            Inject(at, kTapFrames);
+            delay = 0.3f;
+        }
+        return;
+    }
+    touchPrompts = s.seats.ControlMode(0) == 4 &&
+                   ControlPrompt("Collect the highlighted refill with E / A.").find("\xEE\x84\xAF") !=
+                       std::string::npos;
+    Advance();
+}
+
+// The on-screen stick held walks the chef, with retries.
+void TouchTour::StepStick(Session& s, const TouchTourStep& st, int32_t station) {
+    Point at;
+    Sim& k = *s.sim;
+    if (!FindControl("ctlStick", at)) {
+        failure = "the on-screen stick was not shown";
+        return;
+    }
+    if (tries == 0) {
+        chefStart = k.chefs[0].position;
+        swipeStart = at;
+        sub = 0;
+        tries = 1;
+        delay = 0.2f;
+        return;
+    }
+    if (tries == 1) {
+        if (sub == 0) Inject(swipeStart, 61);
+        sub += 1;
+        if (sub >= 61) {
+            tries = 2;
+            delay = 0.3f;
+        }
+        return;
+    }
+    const Point c = k.chefs[0].position;
+    if (std::hypot(c.x - chefStart.x, c.y - chefStart.y) > 1.0f) {
+        stickWalk = true;
+        Advance();
+    } else if (stepFrames > 120) {
+        retries += 1;
+        if (retries < 4) {
+            delay = 0.3f;
+            tries = 0;
+            stepFrames = 0;
+        } else {
+            failure = "the on-screen stick did not move the chef";
+        }
+    }
+}
+
+// The right and left hand buttons tapped.
+void TouchTour::StepHandButtons(Session& s, const TouchTourStep& st, int32_t station) {
+    Point at;
+    if (tries == 0) {
+        Point left;
+        if (!FindControl("ctlRight", at) || !FindControl("ctlLeft", left)) {
+            failure = "the hand buttons were not shown";
+            return;
+        }
+        Inject(at, kTapFrames);
+        leftButton = left;
+        tries = 1;
+        delay = 0.3f;
+    } else if (tries == 1) {
+        Inject(leftButton, kTapFrames);
+        tries = 2;
+        delay = 0.3f;
+    } else {
+        Advance();
+    }
+}
+
+// The credits opened from play, swiped to scroll, and closed back to play.
+void TouchTour::StepCredits(Session& s, const TouchTourStep& st, int32_t station) {
+    Point at;
+    if (tries == 0) {
+        const float scale = std::min(float(s.safeRect.width) / 1600.0f, float(s.safeRect.height) / 900.0f);
+        swipeStart = {s.safeRect.x + (s.safeRect.width - 1600 * scale) * 0.5f + 360 * scale,
+                      s.safeRect.y + (s.safeRect.height - 900 * scale) * 0.5f + 460 * scale};
+        scrollStart = CreditsScroll(s);
+        sub = 0;
+        s.OpenCredits(s.screen, false);  // from the play screen, so closing returns there
+        tries = 1;
+        delay = 0.6f;
+        return;
+    }
+    if (tries == 3 && s.screen == Screen::Play) {
+        Advance();
+        return;
+    }
+    if (s.screen != Screen::Credits) {
+        if (stepFrames > 300) failure = "credits did not open";
+        return;
+    }
+    if (tries == 1) {
+        if (sub == 0) Inject(swipeStart, 31);
+        sub += 1;
+        if (sub >= 31) {
+            tries = 2;
+            delay = 0.3f;
+        }
+        return;
+    }
+    if (tries == 2) {
+        creditsSwipe = std::fabs(CreditsScroll(s) - scrollStart) > 15;
+        if (creditsSwipe) {
+            if (FindControl("creditsBack", at)) Inject(at, kTapFrames);
+            tries = 3;
+            delay = 0.4f;
+        } else if (stepFrames >= 240) {
+            swipeRetries += 1;
+            if (swipeRetries >= 3) {
+                failure = "swiping did not scroll the credits";
+            } else {
+                tries = 1;
+                sub = 0;
+                stepFrames = 0;
+                scrollStart = CreditsScroll(s);
+                delay = 0.3f;
+            }
+        }
+    }
+}
+
 void TouchTour::Step(Session& s) {
     frame += 1;
-    if (frame % 600 == 0) {
-        std::cout << "touch tour: frame " << frame << " step " << step << " tries " << tries << " ui " << int(s.screen)
-                  << " intro " << s.flow.introTip << " tutorial " << (s.sim ? s.sim->TutorialStep() : -1) << " served "
-                  << (s.sim ? s.sim->served : 0) << " walking " << (ChefWalking(s) ? 1 : 0) << " paused "
-                  << (s.paused ? 1 : 0) << " carried " << (s.sim ? s.sim->chefs[0].hands[0] : -1);
-        if (!failure.empty()) std::cout << " FAILED: " << failure;
-        std::cout << "\n";
-    }
+    if (frame % 600 == 0) ReportProgress(s);
     if (!failure.empty()) return;
     if (delay > 0) {
         delay -= kTourFrame;
@@ -143,23 +398,7 @@ void TouchTour::Step(Session& s) {
     }
     Point at;
     if (!started) {
-        if (s.screen == Screen::Story) {
-            filmSkipTried = true;
-            if (FindControl("storySkip", at)) {
-                Inject(at, kTapFrames);
-                delay = 1.0f;
-            }
-        } else {
-            if (filmSkipTried) filmSkipAnswered = true;
-            if (s.screen == Screen::Title && !s.settings.settingsModal) {
-                s.localCrew = 1;
-                s.flow.quickStart = false;
-                s.StartShift();
-            } else if (s.screen == Screen::Play && s.sim) {
-                started = true;
-                delay = 0.5f;
-            }
-        }
+        StartTour(s);
         return;
     }
     if (!s.sim) return;
@@ -179,218 +418,16 @@ void TouchTour::Step(Session& s) {
         failure = "step " + std::to_string(step) + " (" + st.station + ") made no progress in 25 s";
         return;
     }
-    Sim& k = *s.sim;
     switch (st.type) {
         case TouchStep::TapStation:
-        case TouchStep::TapServe: {
-            if (station < 0) {
-                failure = "no station " + st.station;
-                return;
-            }
-            if (tries > 0 && (stepFrames % 360 != 0 || Changed(s, station))) {
-                const bool ok = st.type == TouchStep::TapServe ? k.served > snapServed : Changed(s, station);
-                if (ok && !ChefWalking(s)) Advance();
-                return;
-            }
-            if (tries >= 4) {
-                failure = "taps on " + st.station + " had no effect";
-                return;
-            }
-            TakeSnapshot(s, station);
-            Inject(StationPoint(s, station), kTapFrames);
-            tries += 1;
-            return;
-        }
-        case TouchStep::AwaitReady:
-            if (station < 0) {
-                failure = "no station " + st.station;
-                return;
-            }
-            if (stepFrames == 30) screenshot = "touch-hud.ppm";
-            if (k.stations[size_t(station)].state == 3 || k.stations[size_t(station)].state == 4) Advance();
-            return;
-        case TouchStep::WalkCancel: {
-            if (tries == 0) {
-                if (station < 0) {
-                    failure = "no far station";
-                    return;
-                }
-                Inject(StationPoint(s, station), kTapFrames);
-                tries = 1;
-                delay = 0.2f;
-                return;
-            }
-            if (tries == 1) {
-                if (!ChefWalking(s)) {
-                    failure = "tap did not start a walk";
-                    return;
-                }
-                const Point c = k.chefs[0].position;
-                Point floor = c;
-                const Point offsets[4] = {{0.8f, 0}, {-0.8f, 0}, {0, 0.8f}, {0, -0.8f}};
-                for (const Point& o : offsets) {
-                    const Point p{c.x + o.x, c.y + o.y};
-                    if (!k.IsBlocked(p, s.data.chefRadius + 0.05f)) {
-                        floor = p;
-                        break;
-                    }
-                }
-                const glm::vec2 px = s.renderer.WorldToScreen(glm::vec3(floor.x, floor.y, 0.0f));
-                Inject({px.x, px.y}, kLongPressFrames);
-                tries = 2;
-                longPresses += 1;
-                return;
-            }
-            longPressCancel = !ChefWalking(s);
-            if (!longPressCancel) failure = "long press on the floor did not cancel the walk";
-            else Advance();
-            return;
-        }
-        case TouchStep::PauseResume:
-            if (s.paused) {
-                pauseTap = true;
-                if (FindControl("resume", at)) {
-                    Inject(at, kTapFrames);
-                    delay = 0.3f;
-                }
-                return;
-            }
-            if (tries > 0 && pauseTap) {
-                resumeTap = true;
-                Advance();
-            } else if (tries > 3) {
-                failure = "pause button did not pause";
-            } else if (FindControl("pause", at)) {
-                Inject(at, kTapFrames);
-                tries += 1;
-                delay = 0.3f;
-            }
-            return;
-        case TouchStep::Lifecycle:
-            if (!lifecycleInjection) {
-                failure = "lifecycle injection unavailable";
-                return;
-            }
-            if (!suspendSeen) return;
-            if (s.paused) {
-                if (FindControl("resume", at)) {
-                    Inject(at, kTapFrames);
-                    delay = 0.3f;
-                }
-                return;
-            }
-            touchPrompts = s.seats.ControlMode(0) == 4 &&
-                           ControlPrompt("Collect the highlighted refill with E / A.").find("\xEE\x84\xAF") !=
-                               std::string::npos;
-            Advance();
-            return;
-        case TouchStep::Stick: {
-            if (!FindControl("ctlStick", at)) {
-                failure = "the on-screen stick was not shown";
-                return;
-            }
-            if (tries == 0) {
-                chefStart = k.chefs[0].position;
-                swipeStart = at;
-                sub = 0;
-                tries = 1;
-                delay = 0.2f;
-                return;
-            }
-            if (tries == 1) {
-                if (sub == 0) Inject(swipeStart, 61);
-                sub += 1;
-                if (sub >= 61) {
-                    tries = 2;
-                    delay = 0.3f;
-                }
-                return;
-            }
-            const Point c = k.chefs[0].position;
-            if (std::hypot(c.x - chefStart.x, c.y - chefStart.y) > 1.0f) {
-                stickWalk = true;
-                Advance();
-            } else if (stepFrames > 120) {
-                retries += 1;
-                if (retries < 4) {
-                    delay = 0.3f;
-                    tries = 0;
-                    stepFrames = 0;
-                } else {
-                    failure = "the on-screen stick did not move the chef";
-                }
-            }
-            return;
-        }
-        case TouchStep::HandButtons: {
-            if (tries == 0) {
-                Point left;
-                if (!FindControl("ctlRight", at) || !FindControl("ctlLeft", left)) {
-                    failure = "the hand buttons were not shown";
-                    return;
-                }
-                Inject(at, kTapFrames);
-                leftButton = left;
-                tries = 1;
-                delay = 0.3f;
-            } else if (tries == 1) {
-                Inject(leftButton, kTapFrames);
-                tries = 2;
-                delay = 0.3f;
-            } else {
-                Advance();
-            }
-            return;
-        }
-        case TouchStep::Credits:
-            if (tries == 0) {
-                const float scale = std::min(float(s.safeRect.width) / 1600.0f, float(s.safeRect.height) / 900.0f);
-                swipeStart = {s.safeRect.x + (s.safeRect.width - 1600 * scale) * 0.5f + 360 * scale,
-                              s.safeRect.y + (s.safeRect.height - 900 * scale) * 0.5f + 460 * scale};
-                scrollStart = CreditsScroll(s);
-                sub = 0;
-                s.OpenCredits(s.screen, false);  // from the play screen, so closing returns there
-                tries = 1;
-                delay = 0.6f;
-                return;
-            }
-            if (tries == 3 && s.screen == Screen::Play) {
-                Advance();
-                return;
-            }
-            if (s.screen != Screen::Credits) {
-                if (stepFrames > 300) failure = "credits did not open";
-                return;
-            }
-            if (tries == 1) {
-                if (sub == 0) Inject(swipeStart, 31);
-                sub += 1;
-                if (sub >= 31) {
-                    tries = 2;
-                    delay = 0.3f;
-                }
-                return;
-            }
-            if (tries == 2) {
-                creditsSwipe = std::fabs(CreditsScroll(s) - scrollStart) > 15;
-                if (creditsSwipe) {
-                    if (FindControl("creditsBack", at)) Inject(at, kTapFrames);
-                    tries = 3;
-                    delay = 0.4f;
-                } else if (stepFrames >= 240) {
-                    swipeRetries += 1;
-                    if (swipeRetries >= 3) {
-                        failure = "swiping did not scroll the credits";
-                    } else {
-                        tries = 1;
-                        sub = 0;
-                        stepFrames = 0;
-                        scrollStart = CreditsScroll(s);
-                        delay = 0.3f;
-                    }
-                }
-            }
-            return;
+        case TouchStep::TapServe: StepTap(s, st, station); return;
+        case TouchStep::AwaitReady: StepAwaitReady(s, st, station); return;
+        case TouchStep::WalkCancel: StepWalkCancel(s, st, station); return;
+        case TouchStep::PauseResume: StepPauseResume(s, st, station); return;
+        case TouchStep::Lifecycle: StepLifecycle(s, st, station); return;
+        case TouchStep::Stick: StepStick(s, st, station); return;
+        case TouchStep::HandButtons: StepHandButtons(s, st, station); return;
+        case TouchStep::Credits: StepCredits(s, st, station); return;
     }
 }
 

@@ -170,6 +170,17 @@ private:
     void Advance();
     void TakeSnapshot(const Session& session, int32_t station);
     Point StationPoint(const Session& session, int32_t station) const;
+    // Step's parts (TouchTour.cpp): the progress line, the start, and one for each kind of step.
+    void ReportProgress(Session& session) const;
+    void StartTour(Session& session);
+    void StepTap(Session& session, const TouchTourStep& st, int32_t station);
+    void StepAwaitReady(Session& session, const TouchTourStep& st, int32_t station);
+    void StepWalkCancel(Session& session, const TouchTourStep& st, int32_t station);
+    void StepPauseResume(Session& session, const TouchTourStep& st, int32_t station);
+    void StepLifecycle(Session& session, const TouchTourStep& st, int32_t station);
+    void StepStick(Session& session, const TouchTourStep& st, int32_t station);
+    void StepHandButtons(Session& session, const TouchTourStep& st, int32_t station);
+    void StepCredits(Session& session, const TouchTourStep& st, int32_t station);
 };
 
 // The scripted and touch tours' state: the tour of the run (0 none), one driver per seat, what

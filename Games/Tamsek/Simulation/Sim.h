@@ -485,6 +485,17 @@ public:
     int32_t HandsOnStation() const;
 
 private:
+    // StartShift's parts (SimStart.cpp), in its order.
+    void TrimToCuratedRecipes(const DataSet& d);
+    void ApplySavedLayout(const DataSet& d, const SavedLayouts& saved, const std::vector<StationPlacement>& original);
+    void BuildStations(const DataSet& d);
+    void PlaceSpareCounter(const DataSet& d);
+    void RestoreLayoutForPatio(const std::vector<StationPlacement>& original);
+    void PlaceFloorSpots();
+    void SpawnChefs();
+    void ScheduleWavesAndEvents(const Shift& shift);
+    void StartTutorial(const Shift& shift);
+
     void TickStations();
     void TickPhases();
     void SeparateChefs();

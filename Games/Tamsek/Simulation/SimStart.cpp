@@ -18,110 +18,79 @@ bool SameSpot(const StationPlacement& a, const StationPlacement& b) {
 }
 }  // namespace
 
-void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>& owned, uint64_t runSeed,
-                     const SavedLayouts* saved) {
+// A curated shift keeps only the stations its recipes use.
+void Sim::TrimToCuratedRecipes(const DataSet& d) {
     const Shift& shift = d.shift;
-    // 1
-    clockHeld = shift.sandbox ? 1 : 0;
-    handsOnStation = -1;
-    handsOnDone = 0;
-    data = &d;
-    // 2
-    crew = std::clamp(crew, 1, 8);
-    chefCount = crew;
-    crewSize = crew;
-    profile.Assign(shift.profiles[crew]);
-    // 3
-    auto found = d.kitchens.find(profile.layout);
-    if (found == d.kitchens.end()) throw std::runtime_error("Kitchen layout not found: " + profile.layout);
-    kitchen.Assign(found->second);
-    // 4
-    if (!(shift.tables > 0 || (shift.incidents & 7) != 0 || (shift.incidentLesson >= 1 && shift.incidentLesson <= 3)))
-        kitchen.exterior = false;
-    // 5
-    if (shift.curated) {
-        std::set<int32_t> containers, components;
-        bool oven = false;
-        for (int32_t ri : shift.recipes) {
-            const RecipeDef& r = d.recipes[ri];
-            if (r.container >= 0) containers.insert(r.container);
-            if (r.containerLarge >= 0) containers.insert(r.containerLarge);
-            for (const NeedEntry& e : r.need) components.insert(e.component);
-            for (const NeedEntry& e : r.needLarge) components.insert(e.component);
-            for (int32_t m : r.mods)
-                if (m >= 0 && static_cast<size_t>(m) < d.modifiers.size() && d.modifiers[m].component >= 0)
-                    components.insert(d.modifiers[m].component);
-            if (r.oven) oven = true;
-        }
-        std::vector<StationPlacement> kept;
-        for (const StationPlacement& p : kitchen.stations) {
-            const StationDef& def = d.stations[p.def];
-            bool drop = false;
-            if (def.kind == StationKind::Oven && !oven) drop = true;
-            else if (def.component >= 0 && !components.count(def.component)) drop = true;
-            else if (def.kind == StationKind::Supply && def.component < 0 && !containers.count(def.container)) drop = true;
-            if (!drop) kept.push_back(p);
-        }
-        kitchen.stations = std::move(kept);
+    std::set<int32_t> containers, components;
+    bool oven = false;
+    for (int32_t ri : shift.recipes) {
+        const RecipeDef& r = d.recipes[ri];
+        if (r.container >= 0) containers.insert(r.container);
+        if (r.containerLarge >= 0) containers.insert(r.containerLarge);
+        for (const NeedEntry& e : r.need) components.insert(e.component);
+        for (const NeedEntry& e : r.needLarge) components.insert(e.component);
+        for (int32_t m : r.mods)
+            if (m >= 0 && static_cast<size_t>(m) < d.modifiers.size() && d.modifiers[m].component >= 0)
+                components.insert(d.modifiers[m].component);
+        if (r.oven) oven = true;
     }
-    // 6
-    const std::vector<StationPlacement> original = kitchen.stations;
-    refusedPlacements.clear();
-    // 7
-    if (saved) {
-        auto entry = saved->find(kitchen.id);
-        if (entry != saved->end()) {
-            std::vector<size_t> moved;
-            std::map<int32_t, int32_t> occurrences;
-            for (size_t i = 0; i < kitchen.stations.size(); ++i) {
-                StationPlacement& p = kitchen.stations[i];
-                const int32_t n = occurrences[p.def]++;
-                auto o = entry->second.find(d.stations[p.def].id + ":" + std::to_string(n));
-                if (o == entry->second.end()) continue;
-                p.x = o->second.x;
-                p.y = o->second.y;
-                p.facing = o->second.facing;
-                moved.push_back(i);
-            }
-            auto refused = [&](size_t i) {
-                return std::find(refusedPlacements.begin(), refusedPlacements.end(), static_cast<int32_t>(i)) !=
-                       refusedPlacements.end();
-            };
-            for (int pass = 0; pass < 2; ++pass) {
-                bool restart = true;
-                while (restart) {
-                    restart = false;
-                    for (size_t i : moved) {
-                        if (refused(i)) continue;
-                        std::vector<StationPlacement> copy = kitchen.stations;
-                        if (pass == 0)
-                            for (size_t j : moved)
-                                if (j != i && !refused(j)) copy[j].x = copy[j].y = -1000;
-                        const StationPlacement& p = kitchen.stations[i];
-                        if (CanPlaceStation(kitchen, copy, i, p.x, p.y, p.facing)) continue;
-                        kitchen.stations[i] = original[i];
-                        refusedPlacements.push_back(static_cast<int32_t>(i));
-                        restart = true;
-                        break;
-                    }
-                }
+    std::vector<StationPlacement> kept;
+    for (const StationPlacement& p : kitchen.stations) {
+        const StationDef& def = d.stations[p.def];
+        bool drop = false;
+        if (def.kind == StationKind::Oven && !oven) drop = true;
+        else if (def.component >= 0 && !components.count(def.component)) drop = true;
+        else if (def.kind == StationKind::Supply && def.component < 0 && !containers.count(def.container)) drop = true;
+        if (!drop) kept.push_back(p);
+    }
+    kitchen.stations = std::move(kept);
+}
+
+// The saved arrangement of this kitchen, each moved station kept where it fits (first among the
+// stations not moved, then among all); the others go back to their place and are listed as refused.
+void Sim::ApplySavedLayout(const DataSet& d, const SavedLayouts& saved,
+                           const std::vector<StationPlacement>& original) {
+    auto entry = saved.find(kitchen.id);
+    if (entry == saved.end()) return;
+    std::vector<size_t> moved;
+    std::map<int32_t, int32_t> occurrences;
+    for (size_t i = 0; i < kitchen.stations.size(); ++i) {
+        StationPlacement& p = kitchen.stations[i];
+        const int32_t n = occurrences[p.def]++;
+        auto o = entry->second.find(d.stations[p.def].id + ":" + std::to_string(n));
+        if (o == entry->second.end()) continue;
+        p.x = o->second.x;
+        p.y = o->second.y;
+        p.facing = o->second.facing;
+        moved.push_back(i);
+    }
+    auto refused = [&](size_t i) {
+        return std::find(refusedPlacements.begin(), refusedPlacements.end(), static_cast<int32_t>(i)) !=
+               refusedPlacements.end();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        bool restart = true;
+        while (restart) {
+            restart = false;
+            for (size_t i : moved) {
+                if (refused(i)) continue;
+                std::vector<StationPlacement> copy = kitchen.stations;
+                if (pass == 0)
+                    for (size_t j : moved)
+                        if (j != i && !refused(j)) copy[j].x = copy[j].y = -1000;
+                const StationPlacement& p = kitchen.stations[i];
+                if (CanPlaceStation(kitchen, copy, i, p.x, p.y, p.facing)) continue;
+                kitchen.stations[i] = original[i];
+                refusedPlacements.push_back(static_cast<int32_t>(i));
+                restart = true;
+                break;
             }
         }
     }
-    // 8
-    layout = &kitchen;
-    ownedUpgrades = owned;
-    runId = runSeed;
-    customerRng = customerRng * 0x9E3779B97F4A7C15ULL + runSeed + shift.seed;
-    footballRng = (static_cast<uint64_t>(shift.seed) * 0x9E3779B97F4A7C15ULL) ^ runSeed ^ 0xA0761D6478BD642FULL;
-    if (footballRng == 0) footballRng = 1;
-    footballTick = 0;
-    goalStart = goalWindowEnd = 0;
-    goalCount = 0;
-    hearts = d.hearts;
-    phase = 0;
-    phaseDeadline = SecondsToTicks(shift.preparationSeconds);
-    // 9
+}
+
+// The stations of the layout, with the upgrades' portions and the spare counter's slot.
+void Sim::BuildStations(const DataSet& d) {
     const bool fastKettle = HasUpgrade("fast_kettle"), largerPots = HasUpgrade("larger_pots");
     const bool spare = HasUpgrade("spare_counter");
     stations.clear();
@@ -143,7 +112,12 @@ void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>&
         s.slots.assign(static_cast<size_t>(s.slotCount), -1);
         stations.push_back(s);
     }
-    // 10
+}
+
+// With the spare counter upgrade and none in the layout, one is placed on the free spot nearest
+// the first counter (clear of the patio door and the spawns).
+void Sim::PlaceSpareCounter(const DataSet& d) {
+    const bool spare = HasUpgrade("spare_counter");
     const int32_t spareDef = IndexOf(d.stationIndex, "spare_counter");
     if (spare && spareDef >= 0 &&
         std::none_of(stations.begin(), stations.end(), [&](const Station& s) { return s.def == spareDef; })) {
@@ -194,40 +168,44 @@ void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>&
             kitchen.stations.push_back({spareDef, best.x, best.y, 1.5708f});
         }
     }
-    // 11
-    ResetWorldEvents();
-    // 12
-    if (saved && kitchen.exterior && !IsPatioReachable()) {
-        for (size_t i = 0; i < original.size(); ++i) {
-            const bool differed = !SameSpot(kitchen.stations[i], original[i]);
-            kitchen.stations[i] = original[i];
-            stations[i].position = {original[i].x, original[i].y};
-            stations[i].facing = original[i].facing;
-            if (differed && std::find(refusedPlacements.begin(), refusedPlacements.end(), static_cast<int32_t>(i)) ==
-                                refusedPlacements.end())
-                refusedPlacements.push_back(static_cast<int32_t>(i));
-        }
+}
+
+// A saved arrangement that cuts the patio off goes back to the layout's own, every moved station
+// listed as refused.
+void Sim::RestoreLayoutForPatio(const std::vector<StationPlacement>& original) {
+    for (size_t i = 0; i < original.size(); ++i) {
+        const bool differed = !SameSpot(kitchen.stations[i], original[i]);
+        kitchen.stations[i] = original[i];
+        stations[i].position = {original[i].x, original[i].y};
+        stations[i].facing = original[i].facing;
+        if (differed && std::find(refusedPlacements.begin(), refusedPlacements.end(), static_cast<int32_t>(i)) ==
+                            refusedPlacements.end())
+            refusedPlacements.push_back(static_cast<int32_t>(i));
     }
-    // 13
+}
+
+// The floor spots where dropped things lie: a ring round the middle, and on the patio.
+void Sim::PlaceFloorSpots() {
     floorSpots.clear();
     floorItems.clear();
-    {
-        const Point mid{(kitchen.x0 + kitchen.x1) / 2, (kitchen.y0 + kitchen.y1) / 2};
-        std::vector<Point> candidates;
-        for (int i = 0; i < 10; ++i) {
-            const float a = static_cast<float>(i) * 0.628f;
-            candidates.push_back({mid.x + 1.4f * std::cos(a), mid.y + 1.4f * std::sin(a)});
-        }
-        if (kitchen.exterior)
-            for (int i = 0; i < 4; ++i)
-                candidates.push_back({kitchen.x1 + 1.2f, kitchen.y0 + 0.6f + static_cast<float>(i) * 1.2f});
-        for (const Point& c : candidates)
-            if (!IsBlocked(c, 0.32f)) {
-                floorSpots.push_back(c);
-                floorItems.push_back(-1);
-            }
+    const Point mid{(kitchen.x0 + kitchen.x1) / 2, (kitchen.y0 + kitchen.y1) / 2};
+    std::vector<Point> candidates;
+    for (int i = 0; i < 10; ++i) {
+        const float a = static_cast<float>(i) * 0.628f;
+        candidates.push_back({mid.x + 1.4f * std::cos(a), mid.y + 1.4f * std::sin(a)});
     }
-    // 14
+    if (kitchen.exterior)
+        for (int i = 0; i < 4; ++i)
+            candidates.push_back({kitchen.x1 + 1.2f, kitchen.y0 + 0.6f + static_cast<float>(i) * 1.2f});
+    for (const Point& c : candidates)
+        if (!IsBlocked(c, 0.32f)) {
+            floorSpots.push_back(c);
+            floorItems.push_back(-1);
+        }
+}
+
+// Each chef on its spawn, or with a large crew on the free spot nearest it.
+void Sim::SpawnChefs() {
     ResetChefs();
     for (int32_t i = 0; i < chefCount; ++i) {
         Point spawn = kitchen.spawns.empty() ? Point{kitchen.x0 + 1, kitchen.y0 + 1}
@@ -261,7 +239,10 @@ void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>&
         c.position = c.previousPosition = spawn;
         c.facing = -1.57f;
     }
-    // 15
+}
+
+// The waves' and the events' runners, timed from the end of the preparation.
+void Sim::ScheduleWavesAndEvents(const Shift& shift) {
     waveRunners.clear();
     for (size_t i = 0; i < shift.waves.size(); ++i)
         waveRunners.push_back(
@@ -276,18 +257,77 @@ void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>&
         er.startTick = SecondsToTicks(e.atSeconds + shift.preparationSeconds);
         eventRunners.push_back(er);
     }
-    // 17
-    if (shift.tutorial) {
-        phaseDeadline = kDayTicks;
-        const size_t before = customers.size();
-        if (!shift.customerTypes.empty()) AdmitCustomer(shift.customerTypes[0]);
-        // The lesson is one cup: its guest orders exactly that line, so the first serve completes it.
-        if (customers.size() > before && !shift.recipes.empty()) {
-            OrderLine line;
-            line.recipe = shift.recipes[0];
-            customers.back().lines = {line};
-        }
+}
+
+// The tutorial's day has no end, and its one guest orders one cup.
+void Sim::StartTutorial(const Shift& shift) {
+    phaseDeadline = kDayTicks;
+    const size_t before = customers.size();
+    if (!shift.customerTypes.empty()) AdmitCustomer(shift.customerTypes[0]);
+    // The lesson is one cup: its guest orders exactly that line, so the first serve completes it.
+    if (customers.size() > before && !shift.recipes.empty()) {
+        OrderLine line;
+        line.recipe = shift.recipes[0];
+        customers.back().lines = {line};
     }
+}
+
+void Sim::StartShift(const DataSet& d, int32_t crew, const std::vector<int32_t>& owned, uint64_t runSeed,
+                     const SavedLayouts* saved) {
+    const Shift& shift = d.shift;
+    // 1
+    clockHeld = shift.sandbox ? 1 : 0;
+    handsOnStation = -1;
+    handsOnDone = 0;
+    data = &d;
+    // 2
+    crew = std::clamp(crew, 1, 8);
+    chefCount = crew;
+    crewSize = crew;
+    profile.Assign(shift.profiles[crew]);
+    // 3
+    auto found = d.kitchens.find(profile.layout);
+    if (found == d.kitchens.end()) throw std::runtime_error("Kitchen layout not found: " + profile.layout);
+    kitchen.Assign(found->second);
+    // 4
+    if (!(shift.tables > 0 || (shift.incidents & 7) != 0 || (shift.incidentLesson >= 1 && shift.incidentLesson <= 3)))
+        kitchen.exterior = false;
+    // 5
+    if (shift.curated) TrimToCuratedRecipes(d);
+    // 6
+    const std::vector<StationPlacement> original = kitchen.stations;
+    refusedPlacements.clear();
+    // 7
+    if (saved) ApplySavedLayout(d, *saved, original);
+    // 8
+    layout = &kitchen;
+    ownedUpgrades = owned;
+    runId = runSeed;
+    customerRng = customerRng * 0x9E3779B97F4A7C15ULL + runSeed + shift.seed;
+    footballRng = (static_cast<uint64_t>(shift.seed) * 0x9E3779B97F4A7C15ULL) ^ runSeed ^ 0xA0761D6478BD642FULL;
+    if (footballRng == 0) footballRng = 1;
+    footballTick = 0;
+    goalStart = goalWindowEnd = 0;
+    goalCount = 0;
+    hearts = d.hearts;
+    phase = 0;
+    phaseDeadline = SecondsToTicks(shift.preparationSeconds);
+    // 9
+    BuildStations(d);
+    // 10
+    PlaceSpareCounter(d);
+    // 11
+    ResetWorldEvents();
+    // 12
+    if (saved && kitchen.exterior && !IsPatioReachable()) RestoreLayoutForPatio(original);
+    // 13
+    PlaceFloorSpots();
+    // 14
+    SpawnChefs();
+    // 15, 16
+    ScheduleWavesAndEvents(shift);
+    // 17
+    if (shift.tutorial) StartTutorial(shift);
     // 18
     if (shift.sandbox) ResetForLesson();
 }

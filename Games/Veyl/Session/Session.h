@@ -129,6 +129,24 @@ public:
                              const glm::mat4& lightVP);
     glm::mat4 RenderShadowMap(const SceneData& scene, const glm::vec3& cameraPos);
     void DrawWorld();
+    // DrawWorld's parts (SessionWorld.cpp), in its order, and what they share of one pass.
+    struct WorldPass {
+        glm::mat4 viewProj{1.0f}, lightVP{1.0f};
+        glm::vec3 camPoint{0.0f};
+        float playerAlpha = 1.0f, dusk = 0.0f;
+        bool peel = false, soundstage = false;
+    };
+    float PlaceWorldCamera(const SceneData& scene, glm::vec3& camPoint);
+    float BeginScenePass(const SceneData& scene);
+    void UseWorldShader(const SceneData& scene, const WorldPass& pass);
+    void SetPropVoidMode(ShaderProgram& shader, const SceneData& scene, const PropDef& prop);
+    void DrawMapWires(const WorldMap& map);
+    void DrawOpaqueProps(const SceneData& scene, const WorldPass& pass, std::vector<const PropDef*>& modelProps,
+                         std::vector<const PropDef*>& transparent);
+    void DrawModelProps(const SceneData& scene, const WorldPass& pass, const std::vector<const PropDef*>& modelProps);
+    void DrawCharacters(const SceneData& scene, const WorldPass& pass);
+    void DrawTransparentPass(const SceneData& scene, const WorldPass& pass, const WorldMap& map,
+                             const std::vector<const PropDef*>& transparent);
     void DrawClockHands(ShaderProgram& shader);
     void DrawNpcs(ShaderProgram& shader, const SceneData& scene, bool shadowPass);
     void ComposeHud(const glm::mat4& viewProj);
@@ -307,6 +325,19 @@ public:
     // Frame update helpers.
     enum class SoundPath { bootIntro, bootHandoff, ending, rewind, editor, menu, tapeLoading, tapeStart, play };
     void PublishSound(SoundPath path, float ringLevel = 0.0f);
+    // Update's parts (SessionUpdate.cpp), in its order; a bool part is true when it ended the step.
+    bool UpdateBoot(float dt);
+    bool UpdateEnding(float dt);
+    bool UpdateRewind(float dt);
+    bool UpdateEditorOrMenus(float dt);
+    bool CountPlayClocks(float dt);
+    bool UpdateTapeLoading(float dt);
+    int ReadNumberTape();
+    void UpdateSceneFade(float dt);
+    bool UpdateCrouch(float dt);
+    void UpdateCamcorder(float dt, const SceneData& scene);
+    bool UpdatePlayback(float dt, const SceneData& scene);
+    bool UpdatePlayerActions(float dt, const Vorn::Input::PlayerInput& input, int numberTape, bool crouchHeld);
     void UpdateWatch(float dt);
     void UpdateLook(float dt);
     void UpdateMovement(float dt, const Vorn::Input::PlayerInput& input, bool crouchHeld, bool camUp);

@@ -79,17 +79,9 @@ void Session::PublishSound(SoundPath path, float ringLevel) {
     audio.switched.exchange(switched);
 }
 
-void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool active) {
-    // 1. Trailer clips drive their own camera (nothing else runs).
-    if (!trailerClip.empty()) {
-        TrailerCamera();
-        return;
-    }
-    // 2.
-    dt = std::clamp(dt, 0.001f, 0.05f);
-    stepSec = dt;
-    clock += dt;
-    // 3. Boot intro.
+// The boot intro playing (its video decoded, its end handing off), then the hand-off to the first
+// scene; true while either runs.
+bool Session::UpdateBoot(float dt) {
     if (bootState == 1) {
         bootTime += dt;
         if (bootSkipHintTime > 0 && modeName != "boot_intro") bootSkipHintTime = std::max(0.0f, bootSkipHintTime - dt);
@@ -106,9 +98,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
             }
         }
         PublishSound(SoundPath::bootIntro);
-        return;
+        return true;
     }
-    // 4. Hand-off from the intro.
     if (bootState == 2) {
         const float h = std::max(data.tuning.boot_intro.handoff_sec, 0.05f);
         if (modeName != "boot_intro") {
@@ -120,9 +111,13 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
         }
         lookDelta[0] = lookDelta[1] = 0.0f;
         PublishSound(SoundPath::bootHandoff);
-        return;
+        return true;
     }
-    // 5. Ending.
+    return false;
+}
+
+// The ending playing: the switch off at its time; true while it runs.
+bool Session::UpdateEnding(float dt) {
     if (ending) {
         const float before = endingTime;
         endingTime += dt;
@@ -133,22 +128,20 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
             PostCue(13);
         }
         PublishSound(SoundPath::ending);
-        return;
+        return true;
     }
-    // 6. Keypad feedback.
-    keypadWrongFlash = std::max(0.0f, keypadWrongFlash - dt);
-    if (keypadOkFlash > 0) {
-        keypadOkFlash = std::max(0.0f, keypadOkFlash - dt);
-        if (keypadOkFlash == 0 && keypadOpen) keypadOpen = false;
-    }
-    // 7. Rewind.
+    return false;
+}
+
+// The rewind settling, then the loop starting again (or the game reset); true while it runs.
+bool Session::UpdateRewind(float dt) {
     if (rewindAmount > 0) rewindAmount = std::max(0.0f, rewindAmount - 1.45f * dt);
     if (rewinding) {
         if (rewindAmount < 0.42f) {
             rewinding = false;
             if (hardResetPending) {
                 ResetGame();
-                return;
+                return true;
             }
             lungeActive = false;
             hintsPlayedMask = 0;
@@ -160,25 +153,32 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
             loopRemaining = loopLength;
             loopActive = false;
             EnterScene(0, "");
-            return;
+            return true;
         }
         PublishSound(SoundPath::rewind);
-        return;
+        return true;
     }
-    // 8. Editor.
+    return false;
+}
+
+// The editor or a menu over the world; true while one is open.
+bool Session::UpdateEditorOrMenus(float dt) {
     if (editor.open) {
         editor.Update(dt, window, data.scenes[static_cast<size_t>(sceneIndex)]);
         lookDelta[0] = lookDelta[1] = 0.0f;
         PublishSound(SoundPath::editor);
-        return;
+        return true;
     }
-    // 9. Menus.
     if (paused || keypadOpen) {
         lookDelta[0] = lookDelta[1] = 0.0f;
         PublishSound(SoundPath::menu);
-        return;
+        return true;
     }
-    // 10.1 Clocks.
+    return false;
+}
+
+// The play clocks, then the time loop running out; true when it did and the rewind started.
+bool Session::CountPlayClocks(float dt) {
     playTime += dt;
     pickupPopTime = std::max(0.0f, pickupPopTime - dt);
     lockedMsgTimer = std::max(0.0f, lockedMsgTimer - dt);
@@ -190,16 +190,19 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     watchClockSec += dt;
     if (!clockSnapped) wallClockSec += dt * data.rules.clock_fast_rate;
     entryGrace = std::max(0.0f, entryGrace - dt);
-    // 10.2 Time loop.
     if (loopActive && !climax && playbackTape == 0 && !tapeLoading) {
         loopRemaining -= dt;
         if (loopRemaining <= 0) {
             loopRemaining = 0;
             StartRewind(false);
-            return;
+            return true;
         }
     }
-    // 10.3 Tape loading.
+    return false;
+}
+
+// A tape loading, its cues on the way, its scene entered when done; true while it loads.
+bool Session::UpdateTapeLoading(float dt) {
     if (tapeLoading && modeName != "vhsc_load") {
         tapeLoadTime += dt;
         const float p = std::clamp(tapeLoadTime / std::max(data.tuning.tape_view.load_sec, 0.2f), 0.0f, 1.0f);
@@ -224,9 +227,13 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
         }
         lookDelta[0] = lookDelta[1] = 0.0f;
         PublishSound(SoundPath::tapeLoading);
-        return;
+        return true;
     }
-    // 10.4 Number keys.
+    return false;
+}
+
+// The tape a number key or the d-pad asks for, 0 for none.
+int Session::ReadNumberTape() {
     int numberTape = 0;
     bool digits[7] = {};
     for (int k = 1; k <= 6; ++k) digits[k] = Take(GLFW_KEY_0 + k);
@@ -234,7 +241,11 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     else if (digits[1]) numberTape = 1;
     else if (pad.dpadRightPressed) numberTape = 2;
     else if (pad.dpadLeftPressed) numberTape = 1;
-    // 10.5 Scene transition.
+    return numberTape;
+}
+
+// A scene transition: fading out into the pending scene, then in.
+void Session::UpdateSceneFade(float dt) {
     if (fading) {
         if (fadeIn) {
             fade = std::min(1.0f, fade + 3.2f * dt);
@@ -247,13 +258,19 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
             if (fade <= 0.0f) fading = false;
         }
     }
-    // 10.6 Crouch.
+}
+
+// Crouching eases with the key, the pad's B or the stealth mode; whether it is held.
+bool Session::UpdateCrouch(float dt) {
     const bool crouchHeld = Held(GLFW_KEY_LEFT_CONTROL) || Held(GLFW_KEY_C) || pad.bHeld || modeName == "stealth_mart";
     crouchInput = crouchHeld;
     const float crouchSec = std::max(data.tuning.crouch_sec, 0.0001f);
     crouch = std::clamp(crouch + (crouchHeld ? dt : -dt) / crouchSec, 0.0f, 1.0f);
-    // 10.7 Camcorder.
-    const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
+    return crouchHeld;
+}
+
+// The camcorder raised or lowered, the negative view toggled, and the tape swapped.
+void Session::UpdateCamcorder(float dt, const SceneData& scene) {
     const bool wasUp = camcorderRaised, wasNegative = camcorderRaised && negativeOn;
     const bool mayUp = (hasCamcorder || scene.tape_scene) && !tapeLoading;
     const bool wantUp = pad.triggerHeld || Vorn::Input::State().mouseDown[1] || Held(GLFW_KEY_V) ||
@@ -271,13 +288,15 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     negativePress = false;
     if (wasNegative && !(camcorderRaised && negativeOn)) ResolvePlayerCollision(playerPos);
     raiseBlend += ((camcorderRaised ? 1.0f : 0.0f) - raiseBlend) * std::min(12.0f * dt, 1.0f);
-    // 10.8 Tape swap.
     const bool swap = Take(GLFW_KEY_Q) | Take(GLFW_KEY_TAB) | pad.rightBumperPressed;
     if (swap && camcorderRaised && playbackTape == 0 && hasTape1 && hasTape2) {
         selectedTape = selectedTape == 2 ? 1 : 2;
         PostCue(4);
     }
-    // 10.9 Playback scene.
+}
+
+// A tape's playback scene: its clock, and its end or eject; true when it ended.
+bool Session::UpdatePlayback(float dt, const SceneData& scene) {
     if (playbackTape != 0 && modeName.empty()) {
         playbackClock += dt;
         const Vec3& mouth = data.rules.alley_mouth;
@@ -287,9 +306,77 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
         const bool eject = Take(GLFW_KEY_X) | Take(GLFW_KEY_BACKSPACE) | pad.dpadDownPressed;
         if (eject || (scene.tape_duration_sec > 0 && playbackTime >= scene.tape_duration_sec)) {
             EndPlayback();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+// Tapes started by number or the T key, the focus used, movement and triggers; true when a tape
+// started.
+bool Session::UpdatePlayerActions(float dt, const Vorn::Input::PlayerInput& input, int numberTape, bool crouchHeld) {
+    int start = 0;
+    if (hasCamcorder && playbackTape == 0 && numberTape != 0 && OwnsItem(numberTape == 1 ? "tape1" : "tape2")) {
+        selectedTape = numberTape;
+        start = numberTape;
+    } else if ((Take(GLFW_KEY_T) | pad.dpadUpPressed) && camcorderRaised && playbackTape == 0 && !tapeLoading &&
+               (hasTape1 || hasTape2)) {
+        start = OwnsItem(selectedTape == 1 ? "tape1" : selectedTape == 2 ? "tape2" : "") ? selectedTape
+                : hasTape2                                                             ? 2
+                                                                                       : 1;
+    }
+    if (start != 0) {
+        inventoryIdleTime = 0.0f;
+        StartTape(tapeLoading ? 0 : start);
+        PublishSound(SoundPath::tapeStart);
+        return true;
+    }
+    const bool use = Take(GLFW_KEY_E) | Take(GLFW_KEY_F) | padUse;
+    if (use && playbackTape == 0 && !focusKind.empty()) UseFocus();
+    UpdateMovement(dt, input, crouchHeld, camcorderRaised);
+    UpdateTriggers();
+    return false;
+}
+
+void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool active) {
+    // 1. Trailer clips drive their own camera (nothing else runs).
+    if (!trailerClip.empty()) {
+        TrailerCamera();
+        return;
+    }
+    // 2.
+    dt = std::clamp(dt, 0.001f, 0.05f);
+    stepSec = dt;
+    clock += dt;
+    // 3, 4. Boot intro and the hand-off from it.
+    if (UpdateBoot(dt)) return;
+    // 5. Ending.
+    if (UpdateEnding(dt)) return;
+    // 6. Keypad feedback.
+    keypadWrongFlash = std::max(0.0f, keypadWrongFlash - dt);
+    if (keypadOkFlash > 0) {
+        keypadOkFlash = std::max(0.0f, keypadOkFlash - dt);
+        if (keypadOkFlash == 0 && keypadOpen) keypadOpen = false;
+    }
+    // 7. Rewind.
+    if (UpdateRewind(dt)) return;
+    // 8, 9. Editor, menus.
+    if (UpdateEditorOrMenus(dt)) return;
+    // 10.1, 10.2 Clocks and the time loop.
+    if (CountPlayClocks(dt)) return;
+    // 10.3 Tape loading.
+    if (UpdateTapeLoading(dt)) return;
+    // 10.4 Number keys.
+    const int numberTape = ReadNumberTape();
+    // 10.5 Scene transition.
+    UpdateSceneFade(dt);
+    // 10.6 Crouch.
+    const bool crouchHeld = UpdateCrouch(dt);
+    // 10.7, 10.8 Camcorder and tape swap.
+    const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
+    UpdateCamcorder(dt, scene);
+    // 10.9 Playback scene.
+    if (UpdatePlayback(dt, scene)) return;
     // 10.10 Watch, look.
     UpdateWatch(dt);
     if (active && !fading && !rewinding) UpdateLook(dt);
@@ -300,28 +387,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& input, bool activ
     // 10.12 Tapes, use, movement and triggers.
     moveDistance = 0.0f;
     running = false;
-    if (active && !fading && !rewinding) {
-        int start = 0;
-        if (hasCamcorder && playbackTape == 0 && numberTape != 0 && OwnsItem(numberTape == 1 ? "tape1" : "tape2")) {
-            selectedTape = numberTape;
-            start = numberTape;
-        } else if ((Take(GLFW_KEY_T) | pad.dpadUpPressed) && camcorderRaised && playbackTape == 0 && !tapeLoading &&
-                   (hasTape1 || hasTape2)) {
-            start = OwnsItem(selectedTape == 1 ? "tape1" : selectedTape == 2 ? "tape2" : "") ? selectedTape
-                    : hasTape2                                                             ? 2
-                                                                                           : 1;
-        }
-        if (start != 0) {
-            inventoryIdleTime = 0.0f;
-            StartTape(tapeLoading ? 0 : start);
-            PublishSound(SoundPath::tapeStart);
-            return;
-        }
-        const bool use = Take(GLFW_KEY_E) | Take(GLFW_KEY_F) | padUse;
-        if (use && playbackTape == 0 && !focusKind.empty()) UseFocus();
-        UpdateMovement(dt, input, crouchHeld, camcorderRaised);
-        UpdateTriggers();
-    }
+    if (active && !fading && !rewinding && UpdatePlayerActions(dt, input, numberTape, crouchHeld)) return;
     // 10.13 Snap hold, then what the negative view reveals.
     UpdateSnapHold(dt, active);
     if (active && !fading) {

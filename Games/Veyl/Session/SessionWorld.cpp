@@ -66,11 +66,10 @@ void Session::DrawClockHands(ShaderProgram& shader) {
     }
 }
 
-void Session::DrawWorld() {
-    const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
+// Camera: third person with collision, blending into the eyes (the editor's fly camera or a
+// trailer's over it); the view, projection and eye set, the eye blend returned.
+float Session::PlaceWorldCamera(const SceneData& scene, glm::vec3& camPoint) {
     const Tuning& tu = data.tuning;
-
-    // Camera: third person with collision, blending into the eyes.
     const float D = scene.cam_dist > 0 ? scene.cam_dist : (scene.indoor ? tu.cam_dist_indoor : tu.cam_dist_outdoor);
     const float S = scene.cam_shoulder != 0 ? scene.cam_shoulder : (scene.indoor ? tu.cam_shoulder_offset : 0.0f);
     const float H = (scene.cam_look_h > 0 ? scene.cam_look_h : tu.cam_look_height) - 0.42f * crouch;
@@ -114,12 +113,13 @@ void Session::DrawWorld() {
     eyePos = C;
     editor.view = viewMatrix;
     editor.projection = projMatrix;
-    const glm::mat4 viewProj = projMatrix * viewMatrix;
-    const glm::vec3 camPoint = eye;
+    camPoint = eye;
+    return m;
+}
 
-    const glm::mat4 lightVP = RenderShadowMap(scene, camPoint);
-
-    // Scene pass.
+// The scene pass begun: its target cleared to the sky (darker at dusk), depth on, the shadow map
+// bound; the dusk factor returned.
+float Session::BeginScenePass(const SceneData& scene) {
     worldDepthKept = false;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget.Framebuffer());
     glViewport(0, 0, sceneWidth, sceneHeight);
@@ -134,61 +134,64 @@ void Session::DrawWorld() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMaps[0].DepthTexture());
     glActiveTexture(GL_TEXTURE0);
+    return d;
+}
 
+// The world shader in use with the pass's camera, light and the void's rift glow.
+void Session::UseWorldShader(const SceneData& scene, const WorldPass& pass) {
     ShaderProgram& w = *worldShader;
-    auto worldSetup = [&] {
-        w.Use();
-        w.SetMat4("uViewProj", &viewProj[0][0]);
-        w.SetInt("uTex", 0);
-        w.SetFloat("uTime", static_cast<float>(clock));
-        w.SetFloat("uStaticMode", 0.0f);
-        SetLightingUniforms(w, scene, camPoint, lightVP);
-        if (scene.void_enabled) {
-            const bool rift = playbackTape == 2 && climax && (observerState == 1 || observerState == 2);
-            const float glow[4] = {observerPos.x, observerPos.y, observerPos.z, rift ? data.rules.fracture.radius : 0.0f};
-            glUniform4fv(w.Uniform("uRiftGlow"), 1, glow);
-            const glm::vec3 tint = V(data.rules.fracture.backlight);
-            w.SetVec3("uRiftTint", &tint[0]);
-        }
-    };
-    worldSetup();
-    const WorldMap& map = maps[static_cast<size_t>(sceneIndex)];
-    const bool peel = Peeled();
-    const bool soundstage = camcorderRaised && negativeOn;
-    if (map.loaded) map.Draw(w, textures, false, scene.void_enabled, peel, climax, soundstage);
-    if (map.hasWires) {
-        const glm::mat4 I(1.0f);
-        const glm::vec3 wire(0.07f), zero(0.0f);
-        w.SetMat4("uModel", &I[0][0]);
-        w.SetInt("uUvMode", 0);
-        w.SetVec2("uUvScale", 1, 1);
-        w.SetVec3("uColor", &wire[0]);
-        w.SetVec3("uEmissive", &zero[0]);
-        w.SetFloat("uAlpha", 1);
-        w.SetFloat("uAlphaCutoff", 0);
-        w.SetFloat("uUnlit", 0);
-        w.SetFloat("uStaticMode", 0);
-        w.SetInt("uReceiveShadow", 0);
-        glBindTexture(GL_TEXTURE_2D, textures.Get("white"));
-        glBindVertexArray(map.wireMesh.vao);
-        glDrawElements(GL_TRIANGLES, map.wireMesh.indexCount, GL_UNSIGNED_INT, nullptr);
-        glBindVertexArray(0);
+    const glm::mat4& viewProj = pass.viewProj;
+    const glm::vec3& camPoint = pass.camPoint;
+    const glm::mat4& lightVP = pass.lightVP;
+    w.Use();
+    w.SetMat4("uViewProj", &viewProj[0][0]);
+    w.SetInt("uTex", 0);
+    w.SetFloat("uTime", static_cast<float>(clock));
+    w.SetFloat("uStaticMode", 0.0f);
+    SetLightingUniforms(w, scene, camPoint, lightVP);
+    if (scene.void_enabled) {
+        const bool rift = playbackTape == 2 && climax && (observerState == 1 || observerState == 2);
+        const float glow[4] = {observerPos.x, observerPos.y, observerPos.z, rift ? data.rules.fracture.radius : 0.0f};
+        glUniform4fv(w.Uniform("uRiftGlow"), 1, glow);
+        const glm::vec3 tint = V(data.rules.fracture.backlight);
+        w.SetVec3("uRiftTint", &tint[0]);
     }
-    if (sceneIndex == 0) DrawClockHands(w);
+}
 
-    float J = 1;
-    if (!editor.open) {
-        if (!trailerClip.empty()) J = trailerPlayerAlpha;
-        else J = 1 - Smoothstep01((m - tu.cam_fade_start) / std::max(tu.cam_fade_end - tu.cam_fade_start, 1e-4f));
-    }
+// A prop's void mode: ignored, mist or swallowed, where the scene has a void.
+void Session::SetPropVoidMode(ShaderProgram& w, const SceneData& scene, const PropDef& p) {
+    if (!scene.void_enabled) return;
+    w.SetInt("uVoidEnable", p.tag == "void_ignore" ? 0 : p.tag == "void_mist" ? 2 : 1);
+}
 
-    std::vector<const PropDef*> modelProps, transparent;
-    auto voidMode = [&](const PropDef& p) {
-        if (!scene.void_enabled) return;
-        w.SetInt("uVoidEnable", p.tag == "void_ignore" ? 0 : p.tag == "void_mist" ? 2 : 1);
-    };
+// The map's wires, dark and unlit.
+void Session::DrawMapWires(const WorldMap& map) {
+    ShaderProgram& w = *worldShader;
+    const glm::mat4 I(1.0f);
+    const glm::vec3 wire(0.07f), zero(0.0f);
+    w.SetMat4("uModel", &I[0][0]);
+    w.SetInt("uUvMode", 0);
+    w.SetVec2("uUvScale", 1, 1);
+    w.SetVec3("uColor", &wire[0]);
+    w.SetVec3("uEmissive", &zero[0]);
+    w.SetFloat("uAlpha", 1);
+    w.SetFloat("uAlphaCutoff", 0);
+    w.SetFloat("uUnlit", 0);
+    w.SetFloat("uStaticMode", 0);
+    w.SetInt("uReceiveShadow", 0);
+    glBindTexture(GL_TEXTURE_2D, textures.Get("white"));
+    glBindVertexArray(map.wireMesh.vao);
+    glDrawElements(GL_TRIANGLES, map.wireMesh.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+// The opaque primitive props drawn; the model props and the see-through ones listed for their
+// passes.
+void Session::DrawOpaqueProps(const SceneData& scene, const WorldPass& pass, std::vector<const PropDef*>& modelProps,
+                              std::vector<const PropDef*>& transparent) {
+    ShaderProgram& w = *worldShader;
     for (const PropDef& prop : scene.props) {
-        if (prop.shape == "collider" || !PropActive(prop) || (prop.tag == "player_shadow" && J <= 0)) continue;
+        if (prop.shape == "collider" || !PropActive(prop) || (prop.tag == "player_shadow" && pass.playerAlpha <= 0)) continue;
         if (!prop.model.empty()) {
             modelProps.push_back(&prop);
             continue;
@@ -197,8 +200,8 @@ void Session::DrawWorld() {
             transparent.push_back(&prop);
             continue;
         }
-        voidMode(prop);
-        SetPrimitiveMaterial(w, prop, PropModelMatrix(prop, camPoint));
+        SetPropVoidMode(w, scene, prop);
+        SetPrimitiveMaterial(w, prop, PropModelMatrix(prop, pass.camPoint));
         w.SetFloat("uAlpha", prop.alpha);
         w.SetFloat("uAlphaCutoff", prop.alpha_cutoff);
         w.SetFloat("uUnlit", prop.unlit ? 1.0f : 0.0f);
@@ -211,7 +214,16 @@ void Session::DrawWorld() {
         glBindTexture(GL_TEXTURE_2D, textures.Get(prop.tex));
         DrawPrimitiveForShape(prop.shape);
     }
+}
 
+// The model props under the skinned shader, culled to the view; the watch with its dial and the
+// television with its screen.
+void Session::DrawModelProps(const SceneData& scene, const WorldPass& pass, const std::vector<const PropDef*>& modelProps) {
+    const Tuning& tu = data.tuning;
+    const glm::mat4& viewProj = pass.viewProj;
+    const glm::vec3& camPoint = pass.camPoint;
+    const glm::mat4& lightVP = pass.lightVP;
+    const bool soundstage = pass.soundstage;
     ShaderProgram& k = *skinShader;
     k.Use();
     k.SetMat4("uViewProj", &viewProj[0][0]);
@@ -269,7 +281,12 @@ void Session::DrawWorld() {
             model->Draw(k, M, "", 0);
         }
     }
+}
 
+// The NPCs, then the protagonist, faded through the depth it laid down when the camera is close.
+void Session::DrawCharacters(const SceneData& scene, const WorldPass& pass) {
+    ShaderProgram& k = *skinShader;
+    const float J = pass.playerAlpha;
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     if (scene.void_enabled) k.SetInt("uVoidEnable", 1);
@@ -307,20 +324,26 @@ void Session::DrawWorld() {
         }
         k.SetInt("uHasBones", 0);
     }
+}
 
-    // Transparent pass.
+// Transparent pass: the map's see-through parts, then the listed props with their blending.
+void Session::DrawTransparentPass(const SceneData& scene, const WorldPass& pass, const WorldMap& map,
+                                  const std::vector<const PropDef*>& transparent) {
+    ShaderProgram& w = *worldShader;
+    const float J = pass.playerAlpha, d = pass.dusk;
+    const bool peel = pass.peel, soundstage = pass.soundstage;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    worldSetup();
+    UseWorldShader(scene, pass);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     if (map.loaded) map.Draw(w, textures, true, scene.void_enabled, peel, climax, soundstage);
     for (const PropDef* pp : transparent) {
         const PropDef& prop = *pp;
-        voidMode(prop);
+        SetPropVoidMode(w, scene, prop);
         if (prop.additive) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        SetPrimitiveMaterial(w, prop, PropModelMatrix(prop, camPoint));
+        SetPrimitiveMaterial(w, prop, PropModelMatrix(prop, pass.camPoint));
         float alpha = prop.alpha;
         if (prop.tag == "player_shadow") {
             alpha *= J;
@@ -342,8 +365,41 @@ void Session::DrawWorld() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
 
-    ComposeHud(viewProj);
+void Session::DrawWorld() {
+    const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
+    const Tuning& tu = data.tuning;
+    WorldPass pass;
+    const float m = PlaceWorldCamera(scene, pass.camPoint);
+    pass.viewProj = projMatrix * viewMatrix;
+    pass.lightVP = RenderShadowMap(scene, pass.camPoint);
+    pass.dusk = BeginScenePass(scene);
+    ShaderProgram& w = *worldShader;
+    UseWorldShader(scene, pass);
+    const WorldMap& map = maps[static_cast<size_t>(sceneIndex)];
+    const bool peel = Peeled();
+    const bool soundstage = camcorderRaised && negativeOn;
+    if (map.loaded) map.Draw(w, textures, false, scene.void_enabled, peel, climax, soundstage);
+    pass.peel = peel;
+    pass.soundstage = soundstage;
+    if (map.hasWires) DrawMapWires(map);
+    if (sceneIndex == 0) DrawClockHands(w);
+
+    float J = 1;
+    if (!editor.open) {
+        if (!trailerClip.empty()) J = trailerPlayerAlpha;
+        else J = 1 - Smoothstep01((m - tu.cam_fade_start) / std::max(tu.cam_fade_end - tu.cam_fade_start, 1e-4f));
+    }
+
+    pass.playerAlpha = J;
+    std::vector<const PropDef*> modelProps, transparent;
+    DrawOpaqueProps(scene, pass, modelProps, transparent);
+    DrawModelProps(scene, pass, modelProps);
+    DrawCharacters(scene, pass);
+    DrawTransparentPass(scene, pass, map, transparent);
+
+    ComposeHud(pass.viewProj);
 }
 
 }  // namespace Veyl
