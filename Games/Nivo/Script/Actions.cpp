@@ -151,51 +151,51 @@ void StepWindowSize(Vorn::Settings::DisplaySettings& draft, const sol::table& si
 }  // namespace
 
 void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
-    const ScriptHosts* s = &gate.hosts;
+    ScriptHost* s = &gate.host;
     const ScriptState* v = &gate.shown;
     UiGate* owner = &gate;
     Tables* ownerSet = &set;
 
     // Runs and the title.
-    a.set_function("play_new", [s] { s->runs.NewRun(); });
-    a.set_function("new_run", [s] { s->runs.NewEndlessRun(); });
-    a.set_function("continue_run", [s] { s->runs.ContinueRun(-1); });
-    a.set_function("kept_back", [s] { s->runs.KeptBack(); });
-    a.set_function("play_from_title", [s] { s->runs.PlayFromTitle(); });
+    a.set_function("play_new", [s] { s->NewRun(); });
+    a.set_function("new_run", [s] { s->NewEndlessRun(); });
+    a.set_function("continue_run", [s] { s->ContinueRun(-1); });
+    a.set_function("kept_back", [s] { s->KeptBack(); });
+    a.set_function("play_from_title", [s] { s->PlayFromTitle(); });
     a.set_function("play_chapter", [s](int32_t chapter) {
         if (chapter < 0 || chapter > 10) return;
-        s->runs.PlayChapter(chapter);
+        s->PlayChapter(chapter);
     });
-    a.set_function("pause", [s] { s->runs.Pause(); });
-    a.set_function("resume", [s] { s->runs.Resume(); });
-    a.set_function("to_title", [s] { s->runs.QuitRun(); });
-    a.set_function("show_end", [s] { s->runs.EndRun(); });
+    a.set_function("pause", [s] { s->Pause(); });
+    a.set_function("resume", [s] { s->Resume(); });
+    a.set_function("to_title", [s] { s->QuitRun(); });
+    a.set_function("show_end", [s] { s->EndRun(); });
 
     // In-run play.
-    a.set_function("act", [s] { s->runs.Act(); });
+    a.set_function("act", [s] { s->Act(); });
     // Workers move between the camp and the selected spot once the simulation has them.
     a.set_function("send_worker", [](int32_t) {});
     a.set_function("choose_boon", [s](int32_t n) {
-        if (n >= 1 && n <= 3) s->runs.ChooseBoon(n - 1);
+        if (n >= 1 && n <= 3) s->ChooseBoon(n - 1);
     });
-    a.set_function("choose_boat", [s](const std::string& pick) { s->runs.ChooseBoat(BoatPick(pick)); });
-    a.set_function("close_intro", [s] { s->runs.CloseIntro(); });
-    a.set_function("close_coach", [s] { s->runs.CloseCoach(); });
-    a.set_function("relight", [s] { s->runs.Relight(); });
+    a.set_function("choose_boat", [s](const std::string& pick) { s->ChooseBoat(BoatPick(pick)); });
+    a.set_function("close_intro", [s] { s->CloseIntro(); });
+    a.set_function("close_coach", [s] { s->CloseCoach(); });
+    a.set_function("relight", [s] { s->Relight(); });
 
     // Screens, focus and feedback.
-    a.set_function("show", [s](const std::string& name) { s->navigation.ShowScreen(name); });
-    a.set_function("focus", [s](int32_t index) { s->navigation.Focus(index); });
-    a.set_function("focus_id", [s](const std::string& id) { s->navigation.FocusId(id); });
-    a.set_function("cue", [s](const std::string& name) { s->navigation.Cue(name); });
-    a.set_function("rumble", [s](sol::object low, sol::object high, sol::object) { s->navigation.Rumble(NumberOr0(low), NumberOr0(high)); });
+    a.set_function("show", [s](const std::string& name) { s->ShowScreen(name); });
+    a.set_function("focus", [s](int32_t index) { s->Focus(index); });
+    a.set_function("focus_id", [s](const std::string& id) { s->FocusId(id); });
+    a.set_function("cue", [s](const std::string& name) { s->Cue(name); });
+    a.set_function("rumble", [s](sol::object low, sol::object high, sol::object) { s->Rumble(NumberOr0(low), NumberOr0(high)); });
     a.set_function("notice", [s](const std::string& key, const std::string& title, const std::string& text) {
-        s->navigation.PushBanner(key, title, text, false);
+        s->PushBanner(key, title, text, false);
     });
 
     // Reminders, social service and ratings.
-    a.set_function("remind_then", [s](const std::string& id) { s->navigation.RemindThen(id); });
-    a.set_function("answer_remind", [s](bool yes) { s->navigation.AnswerRemind(yes); });
+    a.set_function("remind_then", [s](const std::string& id) { s->RemindThen(id); });
+    a.set_function("answer_remind", [s](bool yes) { s->AnswerRemind(yes); });
     a.set_function("rate", +[] {
         std::cout << "NIVO: opened the store's rating page" << std::endl;
         if (Vorn::Store::Instance().openRatingPage) Vorn::Store::Instance().openRatingPage();
@@ -209,20 +209,20 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     });
 
     // Chapters screen.
-    a.set_function("show_chapters", [s] { s->chapters.ShowChapters(); });
+    a.set_function("show_chapters", [s] { s->ShowChapters(); });
     a.set_function("chapter_card", [s, v](int32_t chapter) {
         const int32_t most = v->save.StoryChaptersWon() >= DeepWinterCount() ? 10 : 9;
-        s->chapters.SelectChapter(std::clamp(chapter, 0, most));
+        s->SelectChapter(std::clamp(chapter, 0, most));
     });
-    a.set_function("chapter_tab", [s](int32_t tab) { s->chapters.ChapterTab(std::clamp(tab, 0, 1)); });
-    a.set_function("chapter_move", [s](int32_t step) { s->chapters.MoveChapter(step); });
-    a.set_function("set_deep", [s](bool on) { s->chapters.SetDeep(on); });
+    a.set_function("chapter_tab", [s](int32_t tab) { s->ChapterTab(std::clamp(tab, 0, 1)); });
+    a.set_function("chapter_move", [s](int32_t step) { s->MoveChapter(step); });
+    a.set_function("set_deep", [s](bool on) { s->SetDeep(on); });
     a.set_function("set_kit", [s](int32_t slot, int32_t tool) {
-        s->chapters.SetKit(std::clamp(slot, 0, 10), tool < 0 ? 0 : std::min(tool + 1, 5));
+        s->SetKit(std::clamp(slot, 0, 10), tool < 0 ? 0 : std::min(tool + 1, 5));
     });
 
     // Menu screens.
-    a.set_function("open_settings", [s] { s->settings.OpenSettings(); });
+    a.set_function("open_settings", [s] { s->OpenSettings(); });
 
     // Settings, display and reminders.
     a.set_function("set_pref", [s, v](const std::string& name, sol::object value) {
@@ -230,78 +230,78 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
         if (!PrefName(name)) throw Lua::Error("set_pref: no setting is called \"" + name + "\"");
         Vorn::Settings::UserSettings u = v->user;
         SetPref(u, name, x);
-        s->settings.SetPrefs(u);
+        s->SetPrefs(u);
     });
-    a.set_function("apply_prefs", [s] { s->settings.ApplyAudioSettings(); });
-    a.set_function("reset_settings", [s] { s->settings.ResetSettings(); });
+    a.set_function("apply_prefs", [s] { s->ApplyAudioSettings(); });
+    a.set_function("reset_settings", [s] { s->ResetSettings(); });
     a.set_function("set_draft", [s, v](const std::string& name, sol::object value) {
         const double x = SettingValue(value);
         Vorn::Settings::DisplaySettings d = v->draft;
         SetDisplay(d, "set_draft", name, x);
-        s->settings.SetDraft(d);
+        s->SetDraft(d);
     });
     a.set_function("set_video", [s, v](const std::string& name, sol::object value) {
         const double x = SettingValue(value);
         Vorn::Settings::DisplaySettings d = v->display;
         SetDisplay(d, "set_video", name, x);
-        s->settings.SetVideo(d);
+        s->SetVideo(d);
     });
-    a.set_function("apply_video", [s] { s->settings.ApplyDisplay(); });
-    a.set_function("keep_video", [s] { s->settings.KeepDisplay(); });
-    a.set_function("revert_video", [s] { s->settings.RevertDisplay(); });
+    a.set_function("apply_video", [s] { s->ApplyDisplay(); });
+    a.set_function("keep_video", [s] { s->KeepDisplay(); });
+    a.set_function("revert_video", [s] { s->RevertDisplay(); });
     a.set_function("step_window_size", [s, v](sol::table sizes, int32_t delta) {
         Vorn::Settings::DisplaySettings d = v->draft;
         StepWindowSize(d, sizes, delta);
-        s->settings.SetDraft(d);
+        s->SetDraft(d);
     });
     a.set_function("step", [s](sol::table list, double value, int32_t delta) {
         std::vector<double> entries;
         const size_t n = list.size();
         for (size_t k = 1; k <= n; ++k) entries.push_back(list.raw_get<sol::object>(static_cast<int>(k)).as<double>());
-        return s->settings.NearestIndex(entries, value, delta);
+        return s->NearestIndex(entries, value, delta);
     });
     a.set_function("range", &Range);
-    a.set_function("settings_focus", [s](int32_t i) { s->settings.SettingsFocus(i); });
-    a.set_function("back_from_credits", [s] { s->settings.LeaveCredits(); });
+    a.set_function("settings_focus", [s](int32_t i) { s->SettingsFocus(i); });
+    a.set_function("back_from_credits", [s] { s->LeaveCredits(); });
     a.set_function("privacy_options", [](sol::variadic_args) { Vorn::Ads::ShowPrivacyOptions(); });
-    a.set_function("set_stats_off", [s](bool off) { s->settings.SetStatsOff(off); });
-    a.set_function("remind_switch", [s](bool on) { s->navigation.RemindSwitch(on); });
-    a.set_function("open_hearth", [s] { s->records.OpenHearth(); });
-    a.set_function("open_trophies", [s] { s->records.OpenTrophies(); });
-    a.set_function("open_board", [s] { s->records.OpenBoard(); });
-    a.set_function("close_board", [s] { s->records.CloseBoard(); });
+    a.set_function("set_stats_off", [s](bool off) { s->SetStatsOff(off); });
+    a.set_function("remind_switch", [s](bool on) { s->RemindSwitch(on); });
+    a.set_function("open_hearth", [s] { s->OpenHearth(); });
+    a.set_function("open_trophies", [s] { s->OpenTrophies(); });
+    a.set_function("open_board", [s] { s->OpenBoard(); });
+    a.set_function("close_board", [s] { s->CloseBoard(); });
     a.set_function("board_scope", [s, v](int32_t scope) {
         scope = std::clamp(scope, 0, 1);
         if (scope == v->boardTab) return;
-        s->records.BoardScope(scope);
+        s->BoardScope(scope);
     });
-    a.set_function("board_refresh", [s] { s->records.BoardRefresh(); });
-    a.set_function("set_board_off", [s](bool off) { s->records.SetBoardOff(off); });
+    a.set_function("board_refresh", [s] { s->BoardRefresh(); });
+    a.set_function("set_board_off", [s](bool off) { s->SetBoardOff(off); });
     // The board goes back to where it was opened from; every other menu to the title.
     a.set_function("close_menu", [s, v] {
-        if (v->screen == "board") s->records.CloseBoard();
-        else s->records.CloseMenu();
+        if (v->screen == "board") s->CloseBoard();
+        else s->CloseMenu();
     });
-    a.set_function("claim", [s](const std::string& id) { s->records.Claim(id); });
-    a.set_function("check_meta_feats", [s] { s->records.CheckMetaFeats(); });
-    a.set_function("count_stat", [s](const std::string& name, const std::string& detail) { s->records.CountStat(name, detail); });
+    a.set_function("claim", [s](const std::string& id) { s->Claim(id); });
+    a.set_function("check_meta_feats", [s] { s->CheckMetaFeats(); });
+    a.set_function("count_stat", [s](const std::string& name, const std::string& detail) { s->CountStat(name, detail); });
 
     // Hearth.
-    a.set_function("hearth_tab", [s](int32_t tab) { s->store.HearthTab(std::clamp(tab, 0, 4)); });
-    a.set_function("open_sheet", [s](int32_t kind, int32_t index) { s->store.OpenSheet(kind, index); });
-    a.set_function("close_sheet", [s] { s->store.LeaveSheet(); });
-    a.set_function("hearth_browse", [s](int32_t step) { s->store.HearthBrowse(step); });
-    a.set_function("hearth_notice", [s](const std::string& text) { s->store.HearthNotice(text); });
-    a.set_function("hearth_bought", [s] { s->store.HearthBought(); });
-    a.set_function("set_head_off", [s](bool off) { s->store.SetHeadOff(off); });
+    a.set_function("hearth_tab", [s](int32_t tab) { s->HearthTab(std::clamp(tab, 0, 4)); });
+    a.set_function("open_sheet", [s](int32_t kind, int32_t index) { s->OpenSheet(kind, index); });
+    a.set_function("close_sheet", [s] { s->LeaveSheet(); });
+    a.set_function("hearth_browse", [s](int32_t step) { s->HearthBrowse(step); });
+    a.set_function("hearth_notice", [s](const std::string& text) { s->HearthNotice(text); });
+    a.set_function("hearth_bought", [s] { s->HearthBought(); });
+    a.set_function("set_head_off", [s](bool off) { s->SetHeadOff(off); });
     a.set_function("use", [s](int32_t kind, int32_t index) {
         const int32_t k = WornKind(kind) ? kind : 6;
         if (index < 0 || index >= LookCount(k)) return;
-        s->store.Wear(k, index);
+        s->Wear(k, index);
     });
-    a.set_function("purchase", [s](int32_t kind, int32_t index, int32_t cost) { s->store.BuyItem(kind, index, cost); });
-    a.set_function("ad_toward", [s](int32_t index, std::optional<int32_t> kind) { return s->store.AdToward(index, kind); });
-    a.set_function("take_free_embers", [s] { s->store.TakeFreeEmbers(); });
+    a.set_function("purchase", [s](int32_t kind, int32_t index, int32_t cost) { s->BuyItem(kind, index, cost); });
+    a.set_function("ad_toward", [s](int32_t index, std::optional<int32_t> kind) { return s->AdToward(index, kind); });
+    a.set_function("take_free_embers", [s] { s->TakeFreeEmbers(); });
 
     // Ads and rewards.
     a.set_function("request_ad", [s, owner, ownerSet](const std::string& placement, sol::protected_function reward) {
@@ -310,7 +310,7 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
         reward.push();
         fn = sol::reference(L, -1);
         lua_pop(L, 1);
-        s->store.RequestAd(placement, [owner, ownerSet, fn] {
+        s->RequestAd(placement, [owner, ownerSet, fn] {
             lua_State* S = ownerSet->lua.lua_state();
             const int top = lua_gettop(S);
             try {
@@ -327,20 +327,20 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
             lua_settop(S, top);
         });
     });
-    a.set_function("finish_ad", [s](bool rewarded) { s->store.FinishAd(rewarded); });
-    a.set_function("double_embers", [s] { s->store.DoubleEmbers(); });
-    a.set_function("double_daily", [s] { s->store.DoubleDaily(); });
+    a.set_function("finish_ad", [s](bool rewarded) { s->FinishAd(rewarded); });
+    a.set_function("double_embers", [s] { s->DoubleEmbers(); });
+    a.set_function("double_daily", [s] { s->DoubleDaily(); });
 
     // Rescue and daily games.
-    a.set_function("close_bonus", [s](bool claim) { s->bonus.CloseBonus(claim); });
-    a.set_function("retry_rescue", [s] { s->bonus.RetryRescue(); });
-    a.set_function("leave_rescue", [s] { s->bonus.LeaveRescue(); });
-    a.set_function("insta_nivo", [s] { s->bonus.InstantRescue(); });
+    a.set_function("close_bonus", [s](bool claim) { s->CloseBonus(claim); });
+    a.set_function("retry_rescue", [s] { s->RetryRescue(); });
+    a.set_function("leave_rescue", [s] { s->LeaveRescue(); });
+    a.set_function("insta_nivo", [s] { s->InstantRescue(); });
     a.set_function("bonus_lost", [](const std::string&, const std::string&) {});
-    a.set_function("show_bonus_end", [s] { s->bonus.ShowBonusEnd(); });
-    a.set_function("start_daily", [s] { s->bonus.StartDaily(); });
-    a.set_function("replay_bonus", [s] { s->bonus.ReplayBonus(); });
-    a.set_function("daily_to_title", [s] { s->bonus.DailyToTitle(); });
+    a.set_function("show_bonus_end", [s] { s->ShowBonusEnd(); });
+    a.set_function("start_daily", [s] { s->StartDaily(); });
+    a.set_function("replay_bonus", [s] { s->ReplayBonus(); });
+    a.set_function("daily_to_title", [s] { s->DailyToTitle(); });
 }
 
 }  // namespace Lua

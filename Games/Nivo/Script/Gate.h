@@ -30,25 +30,13 @@ struct UiChip {
     Vorn::Canvas2D::Rgba fill = MetaColour::Black(), ink = MetaColour::Black();
 };
 
-// The game's answers the gate takes, one narrow host for each thing the scripts do (Host.h).
-struct ScriptHosts {
-    RunHost& runs;
-    NavigationHost& navigation;
-    ChaptersHost& chapters;
-    SettingsHost& settings;
-    RecordsHost& records;
-    StoreHost& store;
-    BonusGamesHost& bonus;
-};
-
 class UiGate {
 public:
-    UiGate(const ScriptHosts& hosts, ScriptState shown) : hosts(hosts), shown(shown) {}
-    UiGate(ScriptHost& host, ScriptState shown) : UiGate(ScriptHosts{host, host, host, host, host, host, host}, shown) {}
+    UiGate(ScriptHost& host, ScriptState shown) : host(host), shown(shown) {}
     UiGate(const UiGate&) = delete;
     UiGate& operator=(const UiGate&) = delete;
 
-    const ScriptHosts hosts;
+    ScriptHost& host;
     const ScriptState shown;
     int32_t actionCounter = 0;  // raised by every look-up of a member of g
     std::set<std::string> reportedUiErrors;

@@ -1,9 +1,7 @@
 #pragma once
 // What the UI scripts' gate asks of the game that owns it: the operations behind g's primitives
-// (the gate checks their arguments first), grouped by what the scripts do with them (runs,
-// navigation, chapters, settings, records, store and ads, the bonus games, what the views
-// compute), and what the views v.* show, handed to the gate once as read-only references to the
-// game's records.
+// (the gate checks their arguments first), and what the views v.* show, handed to the gate once
+// as read-only references to the game's records.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -59,8 +57,7 @@ struct BannerWords {
     int32_t earned = 0;
 };
 
-// Runs, the title and in-run play.
-class RunHost {
+class ScriptHost {
 public:
     // Runs and the title.
     virtual void NewRun() = 0;
@@ -84,13 +81,6 @@ public:
     virtual void CloseCoach() = 0;
     virtual void Relight() = 0;
 
-protected:
-    ~RunHost() = default;
-};
-
-// Screens, focus and feedback, and the reminders.
-class NavigationHost {
-public:
     // Screens, focus and feedback.
     virtual void ShowScreen(const std::string& name) = 0;
     virtual void Focus(int32_t index) = 0;
@@ -106,13 +96,7 @@ public:
     virtual void AnswerRemind(bool yes) = 0;
     virtual void RemindSwitch(bool on) = 0;
 
-protected:
-    ~NavigationHost() = default;
-};
-
-// The chapters screen.
-class ChaptersHost {
-public:
+    // The chapters screen.
     virtual void ShowChapters() = 0;
     virtual void SelectChapter(int32_t chapter) = 0;
     virtual void ChapterTab(int32_t tab) = 0;
@@ -120,13 +104,7 @@ public:
     virtual void SetDeep(bool on) = 0;
     virtual void SetKit(int32_t slot, int32_t pick) = 0;
 
-protected:
-    ~ChaptersHost() = default;
-};
-
-// Settings and display.
-class SettingsHost {
-public:
+    // Settings and display.
     virtual void OpenSettings() = 0;
     virtual void SetPrefs(const Vorn::Settings::UserSettings& user) = 0;
     virtual void ApplyAudioSettings() = 0;
@@ -141,13 +119,7 @@ public:
     virtual void LeaveCredits() = 0;
     virtual void SetStatsOff(bool off) = 0;
 
-protected:
-    ~SettingsHost() = default;
-};
-
-// The records shown: menus, trophies and the board.
-class RecordsHost {
-public:
+    // Menus, trophies and the board.
     virtual void OpenHearth() = 0;
     virtual void OpenTrophies() = 0;
     virtual void OpenBoard() = 0;
@@ -160,13 +132,6 @@ public:
     virtual void CheckMetaFeats() = 0;
     virtual void CountStat(const std::string& name, const std::string& detail) = 0;
 
-protected:
-    ~RecordsHost() = default;
-};
-
-// The store and ads: the hearth's looks and embers, ads and their rewards.
-class StoreHost {
-public:
     // The hearth.
     virtual void HearthTab(int32_t tab) = 0;
     virtual void OpenSheet(int32_t kind, int32_t index) = 0;
@@ -187,13 +152,7 @@ public:
     virtual void DoubleEmbers() = 0;
     virtual void DoubleDaily() = 0;
 
-protected:
-    ~StoreHost() = default;
-};
-
-// The rescue and daily games.
-class BonusGamesHost {
-public:
+    // Rescue and daily games.
     virtual void CloseBonus(bool take) = 0;
     virtual void RetryRescue() = 0;
     virtual void LeaveRescue() = 0;
@@ -203,13 +162,7 @@ public:
     virtual void ReplayBonus() = 0;
     virtual void DailyToTitle() = 0;
 
-protected:
-    ~BonusGamesHost() = default;
-};
-
-// What the views compute from the game.
-class ViewsHost {
-public:
+    // What the views compute from the game.
     virtual int32_t Today() const = 0;
     virtual double WindowNow() const = 0;
     virtual bool ResultDoubled() const = 0;
@@ -217,25 +170,12 @@ public:
     virtual bool ChapterOpen(int32_t chapter) const = 0;
 
 protected:
-    ~ViewsHost() = default;
-};
-
-// All of them, as the game that owns the gate answers them.
-class ScriptHost : public RunHost,
-                   public NavigationHost,
-                   public ChaptersHost,
-                   public SettingsHost,
-                   public RecordsHost,
-                   public StoreHost,
-                   public BonusGamesHost,
-                   public ViewsHost {
-protected:
     ~ScriptHost() = default;
 };
 
 // What the views show: the game's records, read only, and the host for what they compute.
 struct ScriptState {
-    const ViewsHost& host;
+    const ScriptHost& host;
     const Vorn::Games::GameSpec& spec;
     const Vorn::Settings::UserSettings& user;
     const Vorn::Settings::DisplaySettings& draft;
