@@ -57,7 +57,14 @@ struct Records {
     ChapterPick pick;
 };
 
-class RecordingHost final : public ScriptHost {
+class RecordingHost final : public RunHost,
+                            public ScreenHost,
+                            public ChapterHost,
+                            public SettingsHost,
+                            public MenuHost,
+                            public StoreHost,
+                            public BonusHost,
+                            public ShownHost {
 public:
     explicit RecordingHost(Records& r) : r(r) {}
     Records& r;
@@ -171,7 +178,7 @@ public:
 };
 #undef OP
 
-ScriptState StateOf(Records& r, const ScriptHost& host, const AdService& ads) {
+ScriptState StateOf(Records& r, const ShownHost& host, const AdService& ads) {
     return ScriptState{
         .host = host, .spec = r.spec, .user = r.user, .draft = r.draft, .display = r.display, .save = r.save,
         .sim = r.sim, .simLive = r.simLive, .mode = r.mode, .screen = r.screen, .viewW = r.viewW,
