@@ -216,8 +216,8 @@ protected:
     ~ShownHost() = default;
 };
 
-// The operations the gate takes, one reference to each interface; a game answering them all in
-// one object hands it over whole.
+// The operations the gate takes, one reference to each interface: each its own object, or one
+// object answering them all handed over whole.
 struct ScriptHosts {
     RunHost& runs;
     ScreenHost& screens;
@@ -227,6 +227,9 @@ struct ScriptHosts {
     StoreHost& store;
     BonusHost& bonus;
 
+    ScriptHosts(RunHost& runs, ScreenHost& screens, ChapterHost& chapters, SettingsHost& settings, MenuHost& menus,
+                StoreHost& store, BonusHost& bonus)
+        : runs(runs), screens(screens), chapters(chapters), settings(settings), menus(menus), store(store), bonus(bonus) {}
     template <class All>
         requires(!std::is_same_v<All, ScriptHosts>)
     ScriptHosts(All& all)  // NOLINT(google-explicit-constructor): one object answering every part
