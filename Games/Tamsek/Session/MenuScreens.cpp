@@ -71,8 +71,8 @@ void Session::DrawTitle() {
 }
 
 void Session::DrawNetwork() {
-    NetworkView view{.brandArt = brandArt, .relayRoom = room.Options().relayRoom, .roomSize = room.Options().roomSize, .online = room.Online(),
-                     .statusText = room.Status()};
+    NetworkView view{.brandArt = brandArt, .relayRoom = room.Options().relayRoom, .roomSize = room.Options().roomSize,
+                     .online = room.Online(), .statusText = room.Status()};
     view.setRelay = [this](bool relay) { room.Options().relayRoom = relay; };
     view.setRoomSize = [this](int32_t size) { room.Options().roomSize = size; };
     view.openRoom = [this] { OpenRoom(); };

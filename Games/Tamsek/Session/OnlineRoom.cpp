@@ -159,7 +159,8 @@ void OnlineRoom::TickOnline(RoomSession& session, float dt) {
     // 4
     if (!client.joined) {
         if (client.ended) statusText = kUnreachable;
-        else if (client.joinMode == 2 && client.relayed) statusText = std::string("punch failed \xE2\x80\x94 trying the relay") + kEllipsis;
+        else if (client.joinMode == 2 && client.relayed)
+            statusText = std::string("punch failed \xE2\x80\x94 trying the relay") + kEllipsis;
         else if (client.joinMode == 1)
             statusText = "resolving " + Vorn::Net::RoomCode::Encode(client.roomCode) + kEllipsis;
         else if (client.joinMode == 2) statusText = std::string("punching through to the host") + kEllipsis;

@@ -51,7 +51,8 @@ PresenceActivity Session::BuildPresence() const {
         a.state += std::string(" / ") + phase;
     }
     if (room.Online() != 0 && sim) {
-        a.partyMax = room.Online() == 1 ? (room.Options().roomSize == 8 ? 8 : 4) : std::clamp(room.Client().seatCount, 1, 8);
+        a.partyMax =
+            room.Online() == 1 ? (room.Options().roomSize == 8 ? 8 : 4) : std::clamp(room.Client().seatCount, 1, 8);
         int32_t n = 0;
         for (const Chef& c : sim->chefs) n += c.active && c.present;
         a.partySize = std::clamp(n, 1, a.partyMax);

@@ -32,7 +32,10 @@ std::string Session::SelectedShift() const {
 // Builds or keeps the preview of a day; true when one stands.
 bool Session::PreviewDay(const std::string& path) {
     if (path.empty()) return false;
-    const int32_t crew = std::clamp(room.Online() == 2 ? int32_t(room.Client().seatCount) : room.Online() == 1 ? room.Options().roomSize : localCrew, 1, 8);
+    const int32_t crew = std::clamp(room.Online() == 2   ? int32_t(room.Client().seatCount)
+                                    : room.Online() == 1 ? room.Options().roomSize
+                                                         : localCrew,
+                                    1, 8);
     std::vector<int32_t> upgrades;
     try {
         if (room.Online() == 0) {

@@ -154,10 +154,11 @@ void Session::OpenShop(Screen returnTo) {
 }
 
 bool Session::AllReady() const {
-    if (room.Online() != 1 || !room.Host().lobby || !room.Host().ready[0] || room.Host().peers.empty() || !sim) return false;
-    for (const RoomPeer& peer : room.Host().peers) {
+    const RoomHost& host = room.Host();
+    if (room.Online() != 1 || !host.lobby || !host.ready[0] || host.peers.empty() || !sim) return false;
+    for (const RoomPeer& peer : host.peers) {
         if (peer.seat < 0 || peer.seat >= kSeats) return false;
-        if (!room.Host().ready[size_t(peer.seat)] || !sim->chefs[size_t(peer.seat)].present) return false;
+        if (!host.ready[size_t(peer.seat)] || !sim->chefs[size_t(peer.seat)].present) return false;
     }
     return true;
 }
