@@ -99,6 +99,13 @@ public:
 
     // The roster goes out on the host's next frame.
     void SendRosterSoon() { rosterTimer = 0.2f; }
+    // The room's terms changed under the crew: every ready flag cleared, the roster's revision
+    // raised and the roster sent on the next frame.
+    void RosterChanged() {
+        host.ready.fill(0);
+        host.revision += 1;
+        SendRosterSoon();
+    }
     // The host's roster timer: true when the roster is due after dt more seconds (and the
     // timer starts again).
     bool RosterDue(float dt);

@@ -114,9 +114,7 @@ bool Session::ChooseRoomLevel(int32_t index) {
     shiftIndex = index;
     if (days[size_t(index)] != shiftPath) {
         shiftPath = days[size_t(index)];
-        room.Host().ready.fill(0);
-        room.Host().revision += 1;
-        room.SendRosterSoon();
+        room.RosterChanged();
     }
     readyRoom.dayListOpen = false;
     return true;
@@ -133,11 +131,7 @@ void Session::SetHandsOn(bool on) {
     if (room.Online() == 2 || on == handsOnPlay) return;
     handsOnPlay = on;
     room.Host().handsOn = on;
-    if (room.Online() == 1) {
-        room.Host().ready.fill(0);
-        room.Host().revision += 1;
-        room.SendRosterSoon();
-    }
+    if (room.Online() == 1) room.RosterChanged();
 }
 
 void Session::OpenShop(Screen returnTo) {

@@ -51,9 +51,7 @@ bool BuyShopUpgrade(Session& s, int32_t index) {
     if (s.room.Online() == 1) {
         s.room.Host().wallet = uint32_t(s.profile.SpendableStars());
         s.room.Host().ownedUpgrades = s.OwnedUpgradeIndices();
-        s.room.Host().ready.fill(0);
-        s.room.Host().revision += 1;
-        s.room.SendRosterSoon();
+        s.room.RosterChanged();
     }
     return true;
 }
