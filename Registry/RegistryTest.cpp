@@ -344,3 +344,23 @@ TEST(Layering, TheWinterMetaPartsSeeOnlyTheirViews) {
     }
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
+
+// The kitchen's online room asks the session only through RoomSession: neither the room nor the
+// room's host and client halves include the session.
+TEST(Layering, TheKitchenRoomNeverIncludesTheSession) {
+    namespace fs = std::filesystem;
+    const fs::path session = Vorn::Testing::SourceDir() / "Games" / "Tamsek" / "Session";
+    std::vector<fs::path> files = {session / "OnlineRoom.h", session / "OnlineRoom.cpp"};
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(session / "Room"))
+        if (e.is_regular_file()) files.push_back(e.path());
+    std::vector<std::string> offenders;
+    for (const fs::path& file : files) {
+        std::ifstream in(file);
+        ASSERT_TRUE(in) << file;
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("#include \"Games/Tamsek/Session/Session.h\"", 0) == 0)
+                offenders.push_back(file.lexically_relative(Vorn::Testing::SourceDir()).generic_string());
+    }
+    EXPECT_GT(files.size(), 10u);
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}

@@ -148,14 +148,7 @@ void StepWindowSize(Vorn::Settings::DisplaySettings& draft, const sol::table& si
     draft.height = list[static_cast<size_t>(pick)].second;
 }
 
-}  // namespace
-
-void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
-    ScriptHost* s = &gate.host;
-    const ScriptState* v = &gate.shown;
-    UiGate* owner = &gate;
-    Tables* ownerSet = &set;
-
+void RegisterRuns(sol::table& a, RunHost* s) {
     // Runs and the title.
     a.set_function("play_new", [s] { s->NewRun(); });
     a.set_function("new_run", [s] { s->NewEndlessRun(); });
@@ -182,7 +175,9 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     a.set_function("close_intro", [s] { s->CloseIntro(); });
     a.set_function("close_coach", [s] { s->CloseCoach(); });
     a.set_function("relight", [s] { s->Relight(); });
+}
 
+void RegisterScreens(sol::table& a, ScreenHost* s) {
     // Screens, focus and feedback.
     a.set_function("show", [s](const std::string& name) { s->ShowScreen(name); });
     a.set_function("focus", [s](int32_t index) { s->Focus(index); });
@@ -207,7 +202,9 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
         std::cout << "NIVO: asked for a rating" << std::endl;
         if (Vorn::Store::Instance().requestReview) Vorn::Store::Instance().requestReview();
     });
+}
 
+void RegisterChapters(sol::table& a, ChapterHost* s, const ScriptState* v) {
     // Chapters screen.
     a.set_function("show_chapters", [s] { s->ShowChapters(); });
     a.set_function("chapter_card", [s, v](int32_t chapter) {
@@ -220,11 +217,11 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     a.set_function("set_kit", [s](int32_t slot, int32_t tool) {
         s->SetKit(std::clamp(slot, 0, 10), tool < 0 ? 0 : std::min(tool + 1, 5));
     });
+}
 
-    // Menu screens.
+void RegisterSettings(sol::table& a, SettingsHost* s, const ScriptState* v) {
+    // Settings, display and the settings screen's switches.
     a.set_function("open_settings", [s] { s->OpenSettings(); });
-
-    // Settings, display and reminders.
     a.set_function("set_pref", [s, v](const std::string& name, sol::object value) {
         const double x = SettingValue(value);
         if (!PrefName(name)) throw Lua::Error("set_pref: no setting is called \"" + name + "\"");
@@ -266,6 +263,10 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     a.set_function("privacy_options", [](sol::variadic_args) { Vorn::Ads::ShowPrivacyOptions(); });
     a.set_function("set_stats_off", [s](bool off) { s->SetStatsOff(off); });
     a.set_function("remind_switch", [s](bool on) { s->RemindSwitch(on); });
+}
+
+void RegisterMenus(sol::table& a, MenuHost* s, const ScriptState* v) {
+    // Menus, trophies and the board.
     a.set_function("open_hearth", [s] { s->OpenHearth(); });
     a.set_function("open_trophies", [s] { s->OpenTrophies(); });
     a.set_function("open_board", [s] { s->OpenBoard(); });
@@ -285,7 +286,9 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     a.set_function("claim", [s](const std::string& id) { s->Claim(id); });
     a.set_function("check_meta_feats", [s] { s->CheckMetaFeats(); });
     a.set_function("count_stat", [s](const std::string& name, const std::string& detail) { s->CountStat(name, detail); });
+}
 
+void RegisterStore(sol::table& a, StoreHost* s, UiGate* owner, Tables* ownerSet) {
     // Hearth.
     a.set_function("hearth_tab", [s](int32_t tab) { s->HearthTab(std::clamp(tab, 0, 4)); });
     a.set_function("open_sheet", [s](int32_t kind, int32_t index) { s->OpenSheet(kind, index); });
@@ -330,7 +333,9 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     a.set_function("finish_ad", [s](bool rewarded) { s->FinishAd(rewarded); });
     a.set_function("double_embers", [s] { s->DoubleEmbers(); });
     a.set_function("double_daily", [s] { s->DoubleDaily(); });
+}
 
+void RegisterBonus(sol::table& a, BonusHost* s) {
     // Rescue and daily games.
     a.set_function("close_bonus", [s](bool claim) { s->CloseBonus(claim); });
     a.set_function("retry_rescue", [s] { s->RetryRescue(); });
@@ -341,6 +346,21 @@ void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
     a.set_function("start_daily", [s] { s->StartDaily(); });
     a.set_function("replay_bonus", [s] { s->ReplayBonus(); });
     a.set_function("daily_to_title", [s] { s->DailyToTitle(); });
+}
+
+}  // namespace
+
+// g in registration order, each part given only the host interface it calls.
+void RegisterActions(sol::table& a, UiGate& gate, Tables& set) {
+    const ScriptHosts& h = gate.hosts;
+    const ScriptState* v = &gate.shown;
+    RegisterRuns(a, &h.runs);
+    RegisterScreens(a, &h.screens);
+    RegisterChapters(a, &h.chapters, v);
+    RegisterSettings(a, &h.settings, v);
+    RegisterMenus(a, &h.menus, v);
+    RegisterStore(a, &h.store, &gate, &set);
+    RegisterBonus(a, &h.bonus);
 }
 
 }  // namespace Lua

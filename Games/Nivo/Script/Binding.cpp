@@ -304,7 +304,7 @@ double ReadWidthStyle(UiGate& gate, Tables& set, const std::string& text, lua_St
         if (lua_type(L, -1) == LUA_TNUMBER) style.spacing = lua_tonumber(L, -1);
         lua_pop(L, 3);
     }
-    return gate.host.MeasureText(text, style);
+    return gate.hosts.screens.MeasureText(text, style);
 }
 
 void UnbindUi(Tables& set) {

@@ -91,7 +91,7 @@ void UiGate::ReportUiError(const std::string& message, bool fellBack) {
                            : " (it had already acted, so the scripts loaded before do not run it again)")
               << std::endl;
     lastUiError = message;
-    host.PushBanner("SCRIPT ERROR", "A UI script failed", message, true);
+    hosts.screens.PushBanner("SCRIPT ERROR", "A UI script failed", message, true);
 }
 
 std::string UiGate::UiTextV(const char* module, const std::string& key, bool passView, const UiArg* args, int count,
@@ -205,7 +205,7 @@ void UiGate::BannerKey(const std::string& key, const std::vector<UiArg>& args) {
         tone = 0;
         ms = 2000;
     }
-    host.ShowRunBanner(BannerWords{title, sub, tone, ms / 1000, stars, earned});
+    hosts.screens.ShowRunBanner(BannerWords{title, sub, tone, ms / 1000, stars, earned});
 }
 
 void UiGate::Press(const std::string& id) {
@@ -230,10 +230,10 @@ void UiGate::Press(const std::string& id) {
         handled = result.as<bool>();
     });
     // With no actions script to answer, the error card's button still leads back to the title.
-    if (!answered && id == "scriptError") host.QuitRun();
+    if (!answered && id == "scriptError") hosts.runs.QuitRun();
     if (answered && !handled && actionCounter == counter) {
         std::cerr << "NIVO ui: nothing handles the button \"" << id << "\" (ui/actions.lua's press returned false)" << std::endl;
-        host.PushBanner("SCRIPT ERROR", "A button does nothing", "No action for \"" + id + "\" in ui/actions.lua", true);
+        hosts.screens.PushBanner("SCRIPT ERROR", "A button does nothing", "No action for \"" + id + "\" in ui/actions.lua", true);
     }
 }
 

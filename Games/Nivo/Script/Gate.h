@@ -32,11 +32,11 @@ struct UiChip {
 
 class UiGate {
 public:
-    UiGate(ScriptHost& host, ScriptState shown) : host(host), shown(shown) {}
+    UiGate(ScriptHosts hosts, ScriptState shown) : hosts(hosts), shown(shown) {}
     UiGate(const UiGate&) = delete;
     UiGate& operator=(const UiGate&) = delete;
 
-    ScriptHost& host;
+    const ScriptHosts hosts;
     const ScriptState shown;
     int32_t actionCounter = 0;  // raised by every look-up of a member of g
     std::set<std::string> reportedUiErrors;

@@ -57,11 +57,14 @@ struct Records {
     ChapterPick pick;
 };
 
-class RecordingHost final : public ScriptHost {
+// One stand-in for each host interface; the recorders write one log between them, so a case sees
+// the operations in the order the gate called them, whichever interface took each.
+using Log = std::vector<std::string>;
+
+class RunRecorder final : public RunHost {
 public:
-    explicit RecordingHost(Records& r) : r(r) {}
-    Records& r;
-    std::vector<std::string> log;
+    explicit RunRecorder(Log& log) : log(log) {}
+    Log& log;
 
     OP(NewRun, (), "NewRun")
     OP(NewEndlessRun, (), "NewEndlessRun")
@@ -82,6 +85,13 @@ public:
     OP(CloseIntro, (), "CloseIntro")
     OP(CloseCoach, (), "CloseCoach")
     OP(Relight, (), "Relight")
+};
+
+class ScreenRecorder final : public ScreenHost {
+public:
+    explicit ScreenRecorder(Log& log) : log(log) {}
+    Log& log;
+
     OP(ShowScreen, (const std::string& n), "ShowScreen " + n)
     OP(Focus, (int32_t i), "Focus " + std::to_string(i))
     OP(FocusId, (const std::string& id), "FocusId " + id)
@@ -93,13 +103,27 @@ public:
     double MeasureText(const std::string& text, const CssText& style) override { return text.size() * style.size; }
     OP(RemindThen, (const std::string& id), "RemindThen " + id)
     OP(AnswerRemind, (bool yes), std::string("AnswerRemind ") + (yes ? "yes" : "no"))
-    OP(RemindSwitch, (bool on), std::string("RemindSwitch ") + (on ? "on" : "off"))
+};
+
+class ChapterRecorder final : public ChapterHost {
+public:
+    explicit ChapterRecorder(Log& log) : log(log) {}
+    Log& log;
+
     OP(ShowChapters, (), "ShowChapters")
     OP(SelectChapter, (int32_t c), "SelectChapter " + std::to_string(c))
     OP(ChapterTab, (int32_t t), "ChapterTab " + std::to_string(t))
     OP(MoveChapter, (int32_t s), "MoveChapter " + std::to_string(s))
     OP(SetDeep, (bool on), std::string("SetDeep ") + (on ? "on" : "off"))
     OP(SetKit, (int32_t slot, int32_t pick), "SetKit " + std::to_string(slot) + " " + std::to_string(pick))
+};
+
+class SettingsRecorder final : public SettingsHost {
+public:
+    explicit SettingsRecorder(Log& log) : log(log) {}
+    Log& log;
+
+    OP(RemindSwitch, (bool on), std::string("RemindSwitch ") + (on ? "on" : "off"))
     OP(OpenSettings, (), "OpenSettings")
     void SetPrefs(const Vorn::Settings::UserSettings& u) override {
         log.push_back("SetPrefs " + std::to_string(u.touchStick) + " " + std::to_string(u.volume));
@@ -121,6 +145,13 @@ public:
     OP(SettingsFocus, (int32_t i), "SettingsFocus " + std::to_string(i))
     OP(LeaveCredits, (), "LeaveCredits")
     OP(SetStatsOff, (bool off), std::string("SetStatsOff ") + (off ? "off" : "on"))
+};
+
+class MenuRecorder final : public MenuHost {
+public:
+    explicit MenuRecorder(Log& log) : log(log) {}
+    Log& log;
+
     OP(OpenHearth, (), "OpenHearth")
     OP(OpenTrophies, (), "OpenTrophies")
     OP(OpenBoard, (), "OpenBoard")
@@ -132,6 +163,13 @@ public:
     OP(Claim, (const std::string& id), "Claim " + id)
     OP(CheckMetaFeats, (), "CheckMetaFeats")
     OP(CountStat, (const std::string& n, const std::string& d), "CountStat " + n + " " + d)
+};
+
+class StoreRecorder final : public StoreHost {
+public:
+    explicit StoreRecorder(Log& log) : log(log) {}
+    Log& log;
+
     OP(HearthTab, (int32_t t), "HearthTab " + std::to_string(t))
     OP(OpenSheet, (int32_t k, int32_t i), "OpenSheet " + std::to_string(k) + " " + std::to_string(i))
     OP(LeaveSheet, (), "LeaveSheet")
@@ -153,6 +191,14 @@ public:
     OP(FinishAd, (bool rewarded), std::string("FinishAd ") + (rewarded ? "rewarded" : "not"))
     OP(DoubleEmbers, (), "DoubleEmbers")
     OP(DoubleDaily, (), "DoubleDaily")
+    std::function<void()> pendingReward;
+};
+
+class BonusRecorder final : public BonusHost {
+public:
+    explicit BonusRecorder(Log& log) : log(log) {}
+    Log& log;
+
     OP(CloseBonus, (bool take), std::string("CloseBonus ") + (take ? "take" : "leave"))
     OP(RetryRescue, (), "RetryRescue")
     OP(LeaveRescue, (), "LeaveRescue")
@@ -161,17 +207,34 @@ public:
     OP(StartDaily, (), "StartDaily")
     OP(ReplayBonus, (), "ReplayBonus")
     OP(DailyToTitle, (), "DailyToTitle")
+};
+
+class ShownAnswers final : public ShownHost {
+public:
     int32_t Today() const override { return 20000; }
     double WindowNow() const override { return 100; }
     bool ResultDoubled() const override { return false; }
     int32_t RescueCost() const override { return 7; }
     bool ChapterOpen(int32_t chapter) const override { return chapter < 2; }
+};
 
-    std::function<void()> pendingReward;
+// Every interface the gate takes, over the one log.
+struct RecordingHost {
+    Log log;
+    RunRecorder runs{log};
+    ScreenRecorder screens{log};
+    ChapterRecorder chapters{log};
+    SettingsRecorder settings{log};
+    MenuRecorder menus{log};
+    StoreRecorder store{log};
+    BonusRecorder bonus{log};
+    ShownAnswers shown;
+
+    ScriptHosts Hosts() { return ScriptHosts(runs, screens, chapters, settings, menus, store, bonus); }
 };
 #undef OP
 
-ScriptState StateOf(Records& r, const ScriptHost& host, const AdService& ads) {
+ScriptState StateOf(Records& r, const ShownHost& host, const AdService& ads) {
     return ScriptState{
         .host = host, .spec = r.spec, .user = r.user, .draft = r.draft, .display = r.display, .save = r.save,
         .sim = r.sim, .simLive = r.simLive, .mode = r.mode, .screen = r.screen, .viewW = r.viewW,
@@ -219,11 +282,11 @@ protected:
     std::string Run(const std::string& code) { return Nivo::Testing::RunWithGameAndView(L, code); }
 
     Records records;
-    RecordingHost host{records};
+    RecordingHost host;
     QuietServices services;
     Completions completions;
     AdService ads{services, completions};
-    UiGate gate{host, StateOf(records, host, ads)};
+    UiGate gate{host.Hosts(), StateOf(records, host.shown, ads)};
     Lua::Tables* set = nullptr;
     lua_State* L = nullptr;
 };
@@ -309,9 +372,9 @@ TEST_F(GateHostTest, AnAdRewardsErrorIsTheGatesReport) {
     host.log.clear();
     Run("g.request_ad('embers', function() error('no reward') end)");
     ASSERT_EQ(host.log, (std::vector<std::string>{"RequestAd embers"}));
-    ASSERT_TRUE(host.pendingReward);
+    ASSERT_TRUE(host.store.pendingReward);
     host.log.clear();
-    host.pendingReward();
+    host.store.pendingReward();
     ASSERT_EQ(host.log.size(), 1u);
     EXPECT_EQ(host.log[0], "PushBanner SCRIPT ERROR A UI script failed urgent");
     EXPECT_NE(gate.lastUiError.find("an ad's reward: "), std::string::npos) << gate.lastUiError;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
@@ -57,9 +58,12 @@ struct BannerWords {
     int32_t earned = 0;
 };
 
-class ScriptHost {
+// g's operations, one interface for each thing the scripts do; the gate takes each as its own
+// reference (ScriptHosts) and each part of g's table reaches only the one it registers.
+
+// Runs, the title and in-run play.
+class RunHost {
 public:
-    // Runs and the title.
     virtual void NewRun() = 0;
     // A fresh endless run, its kept save dropped.
     virtual void NewEndlessRun() = 0;
@@ -73,7 +77,6 @@ public:
     virtual void QuitRun() = 0;
     virtual void EndRun() = 0;
 
-    // In-run play.
     virtual void Act() = 0;
     virtual void ChooseBoon(int32_t index) = 0;
     virtual void ChooseBoat(int pick) = 0;
@@ -81,7 +84,13 @@ public:
     virtual void CloseCoach() = 0;
     virtual void Relight() = 0;
 
-    // Screens, focus and feedback.
+protected:
+    ~RunHost() = default;
+};
+
+// Navigation: screens, focus and feedback, and the reminder prompt.
+class ScreenHost {
+public:
     virtual void ShowScreen(const std::string& name) = 0;
     virtual void Focus(int32_t index) = 0;
     virtual void FocusId(const std::string& id) = 0;
@@ -91,12 +100,16 @@ public:
     virtual void ShowRunBanner(const BannerWords& banner) = 0;
     virtual double MeasureText(const std::string& text, const CssText& style) = 0;
 
-    // Reminders.
     virtual void RemindThen(const std::string& id) = 0;
     virtual void AnswerRemind(bool yes) = 0;
-    virtual void RemindSwitch(bool on) = 0;
 
-    // The chapters screen.
+protected:
+    ~ScreenHost() = default;
+};
+
+// The chapters screen.
+class ChapterHost {
+public:
     virtual void ShowChapters() = 0;
     virtual void SelectChapter(int32_t chapter) = 0;
     virtual void ChapterTab(int32_t tab) = 0;
@@ -104,7 +117,13 @@ public:
     virtual void SetDeep(bool on) = 0;
     virtual void SetKit(int32_t slot, int32_t pick) = 0;
 
-    // Settings and display.
+protected:
+    ~ChapterHost() = default;
+};
+
+// Settings and display, and the switches the settings screen shows.
+class SettingsHost {
+public:
     virtual void OpenSettings() = 0;
     virtual void SetPrefs(const Vorn::Settings::UserSettings& user) = 0;
     virtual void ApplyAudioSettings() = 0;
@@ -118,8 +137,15 @@ public:
     virtual void SettingsFocus(int32_t index) = 0;
     virtual void LeaveCredits() = 0;
     virtual void SetStatsOff(bool off) = 0;
+    virtual void RemindSwitch(bool on) = 0;
 
-    // Menus, trophies and the board.
+protected:
+    ~SettingsHost() = default;
+};
+
+// The menus: the hearth, trophies and board screens opened and closed, claims and stats.
+class MenuHost {
+public:
     virtual void OpenHearth() = 0;
     virtual void OpenTrophies() = 0;
     virtual void OpenBoard() = 0;
@@ -132,7 +158,13 @@ public:
     virtual void CheckMetaFeats() = 0;
     virtual void CountStat(const std::string& name, const std::string& detail) = 0;
 
-    // The hearth.
+protected:
+    ~MenuHost() = default;
+};
+
+// The store and ads: the hearth's tabs, sheets and purchases, and rewarded ads.
+class StoreHost {
+public:
     virtual void HearthTab(int32_t tab) = 0;
     virtual void OpenSheet(int32_t kind, int32_t index) = 0;
     virtual void LeaveSheet() = 0;
@@ -146,13 +178,18 @@ public:
     virtual bool AdToward(int32_t index, std::optional<int32_t> kind) = 0;
     virtual void TakeFreeEmbers() = 0;
 
-    // Ads and rewards.
     virtual void RequestAd(const std::string& placement, std::function<void()> reward) = 0;
     virtual void FinishAd(bool rewarded) = 0;
     virtual void DoubleEmbers() = 0;
     virtual void DoubleDaily() = 0;
 
-    // Rescue and daily games.
+protected:
+    ~StoreHost() = default;
+};
+
+// The ends of the rescue and daily games.
+class BonusHost {
+public:
     virtual void CloseBonus(bool take) = 0;
     virtual void RetryRescue() = 0;
     virtual void LeaveRescue() = 0;
@@ -162,7 +199,13 @@ public:
     virtual void ReplayBonus() = 0;
     virtual void DailyToTitle() = 0;
 
-    // What the views compute from the game.
+protected:
+    ~BonusHost() = default;
+};
+
+// The records shown: what the views compute from the game.
+class ShownHost {
+public:
     virtual int32_t Today() const = 0;
     virtual double WindowNow() const = 0;
     virtual bool ResultDoubled() const = 0;
@@ -170,12 +213,32 @@ public:
     virtual bool ChapterOpen(int32_t chapter) const = 0;
 
 protected:
-    ~ScriptHost() = default;
+    ~ShownHost() = default;
+};
+
+// The operations the gate takes, one reference to each interface: each its own object, or one
+// object answering them all handed over whole.
+struct ScriptHosts {
+    RunHost& runs;
+    ScreenHost& screens;
+    ChapterHost& chapters;
+    SettingsHost& settings;
+    MenuHost& menus;
+    StoreHost& store;
+    BonusHost& bonus;
+
+    ScriptHosts(RunHost& runs, ScreenHost& screens, ChapterHost& chapters, SettingsHost& settings, MenuHost& menus,
+                StoreHost& store, BonusHost& bonus)
+        : runs(runs), screens(screens), chapters(chapters), settings(settings), menus(menus), store(store), bonus(bonus) {}
+    template <class All>
+        requires(!std::is_same_v<All, ScriptHosts>)
+    ScriptHosts(All& all)  // NOLINT(google-explicit-constructor): one object answering every part
+        : runs(all), screens(all), chapters(all), settings(all), menus(all), store(all), bonus(all) {}
 };
 
 // What the views show: the game's records, read only, and the host for what they compute.
 struct ScriptState {
-    const ScriptHost& host;
+    const ShownHost& host;
     const Vorn::Games::GameSpec& spec;
     const Vorn::Settings::UserSettings& user;
     const Vorn::Settings::DisplaySettings& draft;

@@ -7,7 +7,14 @@ namespace Nivo {
 
 class Session;
 
-class ScriptAnswers final : public ScriptHost {
+class ScriptAnswers final : public RunHost,
+                            public ScreenHost,
+                            public ChapterHost,
+                            public SettingsHost,
+                            public MenuHost,
+                            public StoreHost,
+                            public BonusHost,
+                            public ShownHost {
 public:
     explicit ScriptAnswers(Session& session) : s(session) {}
     // The session's records as the views read them.

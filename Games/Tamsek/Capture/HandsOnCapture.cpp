@@ -291,13 +291,13 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
         WriteShot("qa-hands-on-stir-feedback", true, 1920, 1080);
     }
     {
-        s.room.online = 2;
-        const int32_t seat = s.room.clientSeat;
-        s.room.clientSeat = 1;
+        s.room.SetRole(2);
+        const int32_t seat = s.room.ClientSeat();
+        s.room.SetClientSeat(1);
         WriteShot("qa-pixel-online-ful", true, 1920, 1080);
         arabic("qa-pixel-online-ful-arabic", 1280, 720);
-        s.room.clientSeat = seat;
-        s.room.online = 0;
+        s.room.SetClientSeat(seat);
+        s.room.SetRole(0);
     }
     s.localCrew = 4;
     WriteShot("qa-pixel-local-four-slots", true, 1280, 720);
@@ -309,11 +309,11 @@ void StoreCapture::HandsOnShots(const std::string& motion) {
     }
     WriteShot("qa-hands-on-full-bonus", true, 2560, 1440);
     arabic("qa-hands-on-full-bonus-arabic", 1280, 720);
-    s.room.online = 1;
+    s.room.SetRole(1);
     ShowScreen(s, int(Screen::ReadyRoom));
     WriteShot("qa-hands-on-room", true, 1920, 1080);
     ShowScreen(s, int(Screen::Play));
-    s.room.online = 0;
+    s.room.SetRole(0);
 
     // The first hands-on lesson, played with the keyboard.
     StartTourShift(s, "b02", 1);

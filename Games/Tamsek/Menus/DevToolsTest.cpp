@@ -19,11 +19,11 @@ TEST_F(DevTools, TheTestKitchenNeedsDeveloperKeysAndIsNotAClients) {
     s_->OpenTestKitchen();
     EXPECT_EQ(s_->screen, Screen::Title);
     s_->spec.dev = true;
-    s_->room.online = 2;
+    s_->room.SetRole(2);
     s_->OpenTestKitchen();
     s_->StartLesson();
     EXPECT_EQ(s_->screen, Screen::Title);
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 
     // Coming back from a running lesson selects it; an index off the list starts its nearest end.
     s_->shiftPath = "shifts/test_fire.lua";
@@ -43,18 +43,18 @@ TEST_F(DevTools, TheTestKitchenNeedsDeveloperKeysAndIsNotAClients) {
 
 TEST_F(DevTools, AHostChoosesTheLessonForTheCrewInTheReadyRoom) {
     s_->spec.dev = true;
-    s_->room.online = 1;
-    s_->room.host.ready.fill(1);
+    s_->room.SetRole(1);
+    s_->room.Host().ready.fill(1);
     s_->OpenTestKitchen();
     ASSERT_EQ(s_->screen, Screen::TestKitchen);
-    s_->room.host.ready.fill(1);
+    s_->room.Host().ready.fill(1);
     ASSERT_TRUE(Click("testSelect2", [this] { s_->DrawTestKitchen(); }));
     EXPECT_EQ(s_->selectedLesson, 2);
     ASSERT_TRUE(Click("startTest", [this] { s_->DrawTestKitchen(); }));
     EXPECT_EQ(s_->screen, Screen::ReadyRoom);
     EXPECT_EQ(s_->shiftPath, "shifts/test_football.lua");
-    for (const uint8_t r : s_->room.host.ready) EXPECT_EQ(r, 0);
-    s_->room.online = 0;
+    for (const uint8_t r : s_->room.Host().ready) EXPECT_EQ(r, 0);
+    s_->room.SetRole(0);
 }
 
 TEST_F(DevTools, TheTestKitchenDrawsOnPaper) {

@@ -39,29 +39,29 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     for (Session* s : {&h, &g}) {
         s->profile.chef_created = true;
         s->profile.tutorial_done = true;
-        s->room.relayRoom = false;
+        s->room.Options().relayRoom = false;
         s->screen = Screen::Network;
     }
     h.profile.stars["b01"] = 3;  // a second day to choose
-    h.room.directPort = 0;  // any free port
+    h.room.Options().directPort = 0;  // any free port
 
     ASSERT_TRUE(Click("createRoom", On(h)));
-    ASSERT_EQ(h.room.online, 1) << h.room.statusText;
+    ASSERT_EQ(h.room.Online(), 1) << h.room.Status();
     EXPECT_EQ(h.screen, Screen::ReadyRoom);
     ASSERT_TRUE(Click("ready", On(h)));
-    EXPECT_EQ(h.room.host.ready[0], 1);
+    EXPECT_EQ(h.room.Host().ready[0], 1);
     ASSERT_TRUE(Click("roomStart", On(h)));
     EXPECT_EQ(h.screen, Screen::ReadyRoom) << "a host alone cannot open the kitchen";
 
-    g.network.addressField = "127.0.0.1:" + std::to_string(h.room.host.transport.LocalPort());
+    g.network.addressField = "127.0.0.1:" + std::to_string(h.room.Host().transport.LocalPort());
     ASSERT_TRUE(Click("joinRoom", On(g)));
-    ASSERT_EQ(g.room.online, 2) << g.room.statusText;
+    ASSERT_EQ(g.room.Online(), 2) << g.room.Status();
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        return g.room.client.joined && g.room.client.lobby && g.screen == Screen::ReadyRoom && !h.room.host.peers.empty();
+        return g.room.Client().joined && g.room.Client().lobby && g.screen == Screen::ReadyRoom && !h.room.Host().peers.empty();
     }))
-        << g.room.statusText;
-    ASSERT_FALSE(h.room.host.peers.empty());
-    const int seat = h.room.host.peers[0].seat;
+        << g.room.Status();
+    ASSERT_FALSE(h.room.Host().peers.empty());
+    const int seat = h.room.Host().peers[0].seat;
 
     Frame(On(g));
     EXPECT_FALSE(Has("roomStart")) << "the client waits for the host";
@@ -70,11 +70,11 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     EXPECT_EQ(h.screen, Screen::ReadyRoom) << "the guest is not ready yet";
 
     ASSERT_TRUE(Click("ready", On(g)));
-    EXPECT_TRUE(g.room.client.ready);
+    EXPECT_TRUE(g.room.Client().ready);
     // A roster of a new revision may clear the guest's flag on the way; it says so again.
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        if (!g.room.client.ready) Click("ready", On(g));
-        return h.room.host.ready[size_t(seat)] != 0;
+        if (!g.room.Client().ready) Click("ready", On(g));
+        return h.room.Host().ready[size_t(seat)] != 0;
     }));
 
     // A host's purchase clears every ready flag and reaches the guest with the next roster.
@@ -85,9 +85,9 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     h.profile.upgrades.clear();
     h.profile.stars_spent = 0;
     ASSERT_TRUE(BuyShopUpgrade(h, bite));
-    for (uint8_t flag : h.room.host.ready) EXPECT_EQ(flag, 0);
-    ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.client.ownedUpgrades == std::vector<int32_t>{bite}; }));
-    EXPECT_EQ(g.room.client.wallet, h.room.host.wallet);
+    for (uint8_t flag : h.room.Host().ready) EXPECT_EQ(flag, 0);
+    ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.Client().ownedUpgrades == std::vector<int32_t>{bite}; }));
+    EXPECT_EQ(g.room.Client().wallet, h.room.Host().wallet);
 
     // A new day: everyone readies up again.
     ASSERT_TRUE(Click("browseRoomDays", On(h)));
@@ -97,13 +97,13 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     ASSERT_TRUE(Click("chooseRoomDay", On(h)));
     EXPECT_NE(h.shiftPath, before);
     EXPECT_FALSE(h.readyRoom.dayListOpen);
-    for (uint8_t flag : h.room.host.ready) EXPECT_EQ(flag, 0);
+    for (uint8_t flag : h.room.Host().ready) EXPECT_EQ(flag, 0);
 
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        h.room.host.ready[0] = 1;
-        if (!g.room.client.ready) {
-            g.room.client.ready = true;
-            g.room.client.SendProfile();
+        h.room.Host().ready[0] = 1;
+        if (!g.room.Client().ready) {
+            g.room.Client().ready = true;
+            g.room.Client().SendProfile();
         }
         return h.AllReady();
     }));

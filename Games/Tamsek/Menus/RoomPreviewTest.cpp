@@ -67,18 +67,18 @@ TEST_F(RoomPreview, ReusedForTheSameDayAndRebuiltForAnother) {
     EXPECT_EQ(s_->dayPreviewer.builds, built + 3);
     s_->PreviewDay(days[1]);
     EXPECT_EQ(s_->dayPreviewer.builds, built + 3);
-    s_->room.online = 1;
-    s_->room.roomSize = 6;
+    s_->room.SetRole(1);
+    s_->room.Options().roomSize = 6;
     s_->PreviewDay(days[1]);
     EXPECT_EQ(s_->dayPreviewer.builds, built + 4);
     EXPECT_EQ(s_->dayPreviewer.current->sim->chefCount, 6);
     EXPECT_FALSE(s_->dayPreviewer.current->hasLayouts) << "a room's kitchen is the authored one";
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 }
 
 TEST_F(RoomPreview, TheWorldPassDrawsTheKitchenIntoItsRectangle) {
     const std::vector<std::string> days = s_->PlayableShifts();
-    s_->room.online = 1;
+    s_->room.SetRole(1);
     s_->screen = Screen::ReadyRoom;
     s_->shiftPath = days[0];
     // The interface leaves holes in its backdrop for the crew and the day's kitchen (drawn first:
@@ -105,7 +105,7 @@ TEST_F(RoomPreview, TheWorldPassDrawsTheKitchenIntoItsRectangle) {
     s_->readyRoom.dayListOpen = false;
 
     // The lobby shows the planner's day in its kitchen window.
-    s_->room.online = 0;
+    s_->room.SetRole(0);
     s_->screen = Screen::Lobby;
     s_->shiftIndex = 0;
     World();
@@ -122,7 +122,7 @@ TEST_F(RoomPreview, ADayThatFailsToLoadDrawsNothingAndBreaksNothing) {
     EXPECT_EQ(s_->dayPreviewer.builds, built) << "not tried again every frame";
     EXPECT_FALSE(s_->PreviewDay(""));
 
-    s_->room.online = 1;
+    s_->room.SetRole(1);
     s_->screen = Screen::ReadyRoom;
     s_->shiftPath = "shifts/zz_missing.lua";
     ASSERT_EQ(s_->RoomShift(), "shifts/zz_missing.lua");
@@ -131,7 +131,7 @@ TEST_F(RoomPreview, ADayThatFailsToLoadDrawsNothingAndBreaksNothing) {
     UI::NamedControls().clear();
     Frame([this] { s_->DrawReadyRoom(); });
     EXPECT_TRUE(Has("ready")) << "the room stays usable";
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 }
 
 }  // namespace

@@ -136,11 +136,11 @@ TEST_F(Rooms, AFewSamplesHideAntiAliasingAndShowTheRenderResolution) {
 TEST_F(Rooms, ResettingOnlineIsRefusedWithoutADialog) {
     s_->OpenSettings();
     s_->settings.settingsTab = 5;
-    s_->room.online = 2;
+    s_->room.SetRole(2);
     ASSERT_TRUE(ClickSettings("resetProgress"));
     EXPECT_EQ(s_->settings.settingsStatus, "Leave the online room before resetting progress.");
     EXPECT_FALSE(s_->settings.resetConfirm);
-    s_->room.online = 0;
+    s_->room.SetRole(0);
     ASSERT_TRUE(ClickSettings("resetProgress"));
     EXPECT_TRUE(s_->settings.resetConfirm);
     Settings();
@@ -152,7 +152,7 @@ TEST_F(Rooms, PauseShowsWhatEachRoleMayDo) {
     s_->SetPalette(0);
     s_->paused = true;
     // A client: no restart, no layout.
-    s_->room.online = 2;
+    s_->room.SetRole(2);
     Frame([this] { s_->DrawPause(nullptr, ""); });
     ASSERT_TRUE(Has("restart"));
     EXPECT_FALSE(Has("pauseArrange"));
@@ -163,19 +163,19 @@ TEST_F(Rooms, PauseShowsWhatEachRoleMayDo) {
     EXPECT_GE(s_->sim->tick, tick);
 
     // A host with four peers lists three.
-    s_->room.online = 1;
+    s_->room.SetRole(1);
     for (int seat = 1; seat <= 4; ++seat) {
         Tamsek::RoomPeer peer;
         peer.seat = seat;
-        s_->room.host.peers.push_back(peer);
+        s_->room.Host().peers.push_back(peer);
     }
     UI::NamedControls().clear();
     Frame([this] { s_->DrawPause(nullptr, ""); });
     EXPECT_EQ(Count("kick"), 3);
     EXPECT_TRUE(Has("kick1") && Has("kick3") && !Has("kick4"));
     EXPECT_TRUE(Has("pauseArrange"));
-    s_->room.host.peers.clear();
-    s_->room.online = 0;
+    s_->room.Host().peers.clear();
+    s_->room.SetRole(0);
 
     // Settings from the pause menu, and the way back.
     ASSERT_TRUE(ClickPause("pauseSettings"));
@@ -207,12 +207,12 @@ TEST_F(Rooms, ASettingsSaveFailureShowsInAlertOnThePauseMenu) {
 
 TEST_F(Rooms, TheJoinFieldChecksCodesAndKeepsBothBuffers) {
     s_->screen = Screen::Network;
-    s_->room.relayRoom = true;
-    s_->room.relayAddress = "127.0.0.1:47993";
+    s_->room.Options().relayRoom = true;
+    s_->room.Options().relayAddress = "127.0.0.1:47993";
     s_->network.roomCodeField = "ABC23";
     ASSERT_TRUE(ClickNetwork("joinRoom"));
-    EXPECT_EQ(s_->room.statusText, "Enter the six-character room code.");
-    EXPECT_EQ(s_->room.online, 0);
+    EXPECT_EQ(s_->room.Status(), "Enter the six-character room code.");
+    EXPECT_EQ(s_->room.Online(), 0);
 
     ImGui::SetClipboardText("  ABC234\n");
     ASSERT_TRUE(ClickNetwork("pasteCode"));
@@ -229,13 +229,13 @@ TEST_F(Rooms, TheJoinFieldChecksCodesAndKeepsBothBuffers) {
 
     s_->network.roomCodeField = "bqr-4x2";
     ASSERT_TRUE(ClickNetwork("joinRoom"));
-    EXPECT_EQ(s_->room.online, 2) << s_->room.statusText;
-    EXPECT_EQ(s_->room.joinAddress, "bqr-4x2");
+    EXPECT_EQ(s_->room.Online(), 2) << s_->room.Status();
+    EXPECT_EQ(s_->room.Options().joinAddress, "bqr-4x2");
     // Joining: neither entry can be pressed again.
-    s_->room.roomSize = 4;
-    const std::string status = s_->room.statusText;
+    s_->room.Options().roomSize = 4;
+    const std::string status = s_->room.Status();
     ClickNetwork("createRoom");
-    EXPECT_EQ(s_->room.online, 2);
+    EXPECT_EQ(s_->room.Online(), 2);
     EXPECT_EQ(s_->screen, Screen::Network);
     s_->LeaveRoom();
 }
@@ -258,17 +258,17 @@ TEST_F(Rooms, RoomDaysPagesTitlesAndDetails) {
     EXPECT_EQ(s_->DayDetails(timed), "4:05 service   /   1 dish   /   Earn 10 EGP for a star") << "no kitchen: one chef";
     s_->sim = std::move(kitchen);
     ASSERT_TRUE(s_->sim);
-    s_->room.online = 1;
-    s_->room.roomSize = 8;
+    s_->room.SetRole(1);
+    s_->room.Options().roomSize = 8;
     for (size_t i = 0; i < s_->sim->chefs.size(); ++i) s_->sim->chefs[i].present = i < 3;
     EXPECT_EQ(s_->DayDetails(timed), "4:05 service   /   1 dish   /   Earn 30 EGP for a star") << "three chefs present";
-    s_->room.online = 0;
+    s_->room.SetRole(0);
     timed.shift.serviceSeconds = 600;
     timed.shift.goalServes = 12;
     EXPECT_EQ(s_->DayDetails(timed).substr(0, 13), "10:00 service");
     EXPECT_NE(s_->DayDetails(timed).find("Serve 12 guests"), std::string::npos);
 
-    s_->room.online = 1;
+    s_->room.SetRole(1);
     s_->screen = Screen::ReadyRoom;
     s_->readyRoom.dayListOpen = true;
     s_->readyRoom.roomDayPage = 2;
@@ -282,12 +282,12 @@ TEST_F(Rooms, RoomDaysPagesTitlesAndDetails) {
     // Only the session's own shift files name a room day.
     s_->shiftPath = "../../etc/passwd";
     EXPECT_EQ(s_->RoomShift(), "");
-    s_->room.online = 2;
-    s_->room.client.selectedShift = "shifts/nowhere.lua";
+    s_->room.SetRole(2);
+    s_->room.Client().selectedShift = "shifts/nowhere.lua";
     EXPECT_EQ(s_->RoomShift(), "");
-    s_->room.client.selectedShift = days[1];
+    s_->room.Client().selectedShift = days[1];
     EXPECT_EQ(s_->RoomShift(), days[1]);
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 }
 
 TEST_F(Rooms, TheDiscordDialogShowsANoticeFirstAndNeedsAValidId) {

@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override {
         if (imgui_) {
-            if (s_) s_->room.online = 0;
+            if (s_) s_->room.SetRole(0);
             UI::RecordControls = false;
         }
         DrawnSessionAt::TearDown();
@@ -130,11 +130,11 @@ TEST_F(ResultsScreen, ButtonsFollowTheSituation) {
     }
     EXPECT_TRUE(buttons[0].primary);
 
-    s_->room.online = 1;
+    s_->room.SetRole(1);
     EXPECT_EQ(Ids(), (std::vector<std::string>{"room", "onlineShop", "leaveOnline"}));
-    s_->room.online = 2;
+    s_->room.SetRole(2);
     EXPECT_EQ(Ids(), (std::vector<std::string>{"leaveOnline"}));
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 }
 
 TEST_F(ResultsScreen, LastDayOffersTheSameDayAgain) {
@@ -158,11 +158,11 @@ TEST_F(ResultsScreen, FiguresShowNewStarsOrBest) {
     EXPECT_EQ(lines[3].suffix, " stars");
 
     // A client: four lines, its own stars to spend.
-    s_->room.online = 2;
+    s_->room.SetRole(2);
     lines = ResultsLines(*s_);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3].value, s_->profile.SpendableStars());
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 }
 
 TEST_F(ResultsScreen, UpgradesBadgeOnlyWithStarsToSpend) {
@@ -297,30 +297,30 @@ TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
     s_->profile.stars = {{"b01", 3}};
     s_->profile.upgrades.clear();
     s_->profile.stars_spent = 0;
-    s_->room.online = 1;
-    s_->room.host.ready.fill(1);
-    const int32_t revision = s_->room.host.revision;
+    s_->room.SetRole(1);
+    s_->room.Host().ready.fill(1);
+    const int32_t revision = s_->room.Host().revision;
     EXPECT_TRUE(BuyShopUpgrade(*s_, Upgrade("first_bite")));
-    for (uint8_t r : s_->room.host.ready) EXPECT_EQ(r, 0);
-    EXPECT_EQ(s_->room.host.revision, revision + 1);
-    EXPECT_EQ(s_->room.host.wallet, 1u);
-    EXPECT_EQ(s_->room.host.ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
+    for (uint8_t r : s_->room.Host().ready) EXPECT_EQ(r, 0);
+    EXPECT_EQ(s_->room.Host().revision, revision + 1);
+    EXPECT_EQ(s_->room.Host().wallet, 1u);
+    EXPECT_EQ(s_->room.Host().ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
 
-    s_->room.online = 2;
-    s_->room.client.rosterReceived = false;
+    s_->room.SetRole(2);
+    s_->room.Client().rosterReceived = false;
     s_->screen = Screen::Shop;
     Frame();
     EXPECT_EQ(s_->shop.shownStars, -1);  // "Syncing..."
-    s_->room.client.rosterReceived = true;
-    s_->room.client.wallet = 7;
-    s_->room.client.ownedUpgrades = {Upgrade("first_bite")};
+    s_->room.Client().rosterReceived = true;
+    s_->room.Client().wallet = 7;
+    s_->room.Client().ownedUpgrades = {Upgrade("first_bite")};
     Frame();
     EXPECT_EQ(s_->shop.shownStars, 7);
     const int32_t counter = Upgrade("spare_counter");
     EXPECT_FALSE(ShopBuyable(*s_, counter));
     EXPECT_EQ(ShopBuyLabel(*s_, counter), "Host purchases this upgrade");
     EXPECT_TRUE(ShopOwned(*s_, Upgrade("first_bite")));
-    s_->room.online = 0;
+    s_->room.SetRole(0);
 }
 
 TEST_F(ResultsScreen, StoredSelectionIsClampedToTheList) {

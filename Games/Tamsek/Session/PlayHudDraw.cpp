@@ -12,12 +12,12 @@ PlayHudView HudView(Session& s) {
     PlayHudView v{s.data, *s.sim, s.feel, s.renderer, s.recipeBook, s.recipePage, s.allOrders, s.loop.windowCountdown,
                   s.orderStripRect};
     v.clock = s.loop.clock;
-    v.online = s.room.online;
-    v.localSeat = s.room.online == 2 ? s.room.clientSeat : 0;
+    v.online = s.room.Online();
+    v.localSeat = s.room.Online() == 2 ? s.room.ClientSeat() : 0;
     v.clientSlot = s.ClientSlot();
     v.localCrew = s.localCrew;
     v.onPlayScreen = s.screen == Screen::Play;
-    v.hostPaused = s.room.client.paused;
+    v.hostPaused = s.room.Client().paused;
     v.introTip = s.flow.introTip;
     v.reviveState = s.flow.reviveState;
     v.handsOnShown = s.CanPlayHandsOn();

@@ -17,7 +17,7 @@ ResultsTimeline ResultsTimelineNow(const Session& s) {
     if (!s.sim) return {};
     const Sim& sim = *s.sim;
     return MakeResultsTimeline(s.data.feel, s.data.shift.tutorial, sim.result.passed != 0, sim.result.stars,
-                               s.room.online == 2);
+                               s.room.Online() == 2);
 }
 
 // Every stage shown at once, and no further results sound.
@@ -44,9 +44,9 @@ GoalCounts ResultGoalCounts(const Session& s) {
 
 void PressResultsButton(Session& s, const ResultsButton& b) {
     auto roomChanged = [&] {
-        s.room.host.lobby = true;
-        s.room.host.ready.fill(0);
-        s.room.host.revision += 1;
+        s.room.Host().lobby = true;
+        s.room.Host().ready.fill(0);
+        s.room.Host().revision += 1;
     };
     if (b.id == "room") {
         roomChanged();
@@ -106,7 +106,7 @@ std::vector<ResultsLine> ResultsLines(const Session& s) {
     out.push_back({"Takings", r.revenue, "", " " + (UI::Language == 1 ? UI::Localize("EGP") : std::string("EGP")), th.Ink});
     out.push_back({"Tips", r.tips, "+", "", th.Ink});
     const CampaignProfile& profile = s.profile;
-    if (s.room.online != 2 && r.passed) {
+    if (s.room.Online() != 2 && r.passed) {
         if (profile.last_stars_gained >= 1) out.push_back({"New stars", profile.last_stars_gained, "+", "", th.Accent});
         else out.push_back({"Best", s.ShiftStars(s.data.shift.id), "", UI::Localize(" stars"), th.Ink});
     }
@@ -117,13 +117,13 @@ std::vector<ResultsLine> ResultsLines(const Session& s) {
 std::vector<ResultsButton> ResultsButtons(Session& s) {
     std::vector<ResultsButton> out;
     if (!s.sim) return out;
-    if (s.room.online == 1) {
+    if (s.room.Online() == 1) {
         out.push_back({"room", "Return to the ready room", 292, 72, true});
         out.push_back({"onlineShop", "Kitchen upgrades", 384, 58, false});
         out.push_back({"leaveOnline", "Leave multiplayer", 462, 58, false});
         return out;
     }
-    if (s.room.online == 2) {
+    if (s.room.Online() == 2) {
         out.push_back({"leaveOnline", "Leave multiplayer", 462, 58, false});
         return out;
     }
@@ -165,7 +165,7 @@ void Session::DrawResults() {
     v.quiet = settingValues.reducedEffects || (fixture.shown && !fixture.live);
     v.screenShake = settingValues.screenShake;
     v.padSkip = (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_X)) != 0;
-    v.online = room.online;
+    v.online = room.Online();
     v.spendableStars = profile.SpendableStars();
     v.goalCounts = ResultGoalCounts(*this);
     v.lines = ResultsLines(*this);

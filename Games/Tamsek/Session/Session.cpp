@@ -109,7 +109,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     slots.display = BaseDisplay();
     slots.crtStrength = 1.0f;
     settings.pendingDisplay = settings.previousDisplay = slots.display;
-    room.relayAddress = NetworkConfig::kDefaultRelay;
+    room.Options().relayAddress = NetworkConfig::kDefaultRelay;
     presenceLink.StartClock();
     loop.cueCooldowns.assign(SoundCatalog().size(), 0);
 
@@ -126,7 +126,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     {
         std::ifstream in(GameFile(spec, "network.cfg"));
         const NetworkConfig net = NetworkConfig::Read(in);
-        room.relayAddress = net.relayAddress;
+        room.Options().relayAddress = net.relayAddress;
         if (!spec.newGame) updates.Start(net.updateFeed);
     }
     shiftList = ListShiftFiles(GameFile(spec, "Scripts/shifts"));
@@ -159,7 +159,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         recorder.path = it->second;
         sound.offline = true;
     }
-    room.onlineCheck = spec.gameArgs.count("tamsek.online-check") != 0;
+    room.Options().onlineCheck = spec.gameArgs.count("tamsek.online-check") != 0;
     if (auto it = spec.gameArgs.find("tamsek.transition"); it != spec.gameArgs.end())
         transitionSeconds = LeadingNumber(it->second);
     Vorn::Loading::Step("tamsek data");
@@ -329,7 +329,7 @@ void Session::SetPaused(GLFWwindow*, bool pause) {
 }
 
 bool Session::ResetProgress() {
-    if (room.online != 0) {
+    if (room.Online() != 0) {
         settings.settingsStatus = "Leave the online room before resetting progress.";
         return false;
     }

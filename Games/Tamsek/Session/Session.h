@@ -45,6 +45,7 @@
 #include "Games/Tamsek/Session/FrameState.h"
 #include "Games/Tamsek/Session/OnlineRoom.h"
 #include "Games/Tamsek/Session/Presence.h"
+#include "Games/Tamsek/Session/RoomAnswers.h"
 #include "Games/Tamsek/Session/Seats.h"
 #include "Games/Tamsek/Session/SessionSlots.h"
 #include "Games/Tamsek/Session/SettingValues.h"
@@ -282,7 +283,7 @@ public:
     sol::table AuthoredKitchen(sol::state& lua) const;
     void StudioUI();
 
-    // ---- online rooms (their fields in Session/OnlineRoom.h) ----
+    // ---- online rooms (Session/SessionRoom.cpp; the room's own state and steps in Session/OnlineRoom.h) ----
     void OpenRoom();
     void HostRoom(bool relay);
     void JoinRoom();
@@ -326,6 +327,7 @@ public:
     std::unique_ptr<SessionSlots> ownedSlots = std::make_unique<SessionSlots>(*this);
     SessionSlots& slots = *ownedSlots;
     OnlineRoom room;             // the online room this session hosts or joined
+    RoomAnswers roomAnswers{*this};  // what the room asks of the session
     PresenceLink presenceLink;   // what the chat platform shows of it
     Vorn::Games::GameSpec spec;
     DataSet data;

@@ -38,7 +38,7 @@ void Session::LoadShift(const std::string& path) {
 
 void Session::EnterArrange() {
     LayoutEditor& e = layoutEditor;
-    if (!sim || room.online == 2) return;
+    if (!sim || room.Online() == 2) return;
     e.returnTo = screen;
     e.arrangeKitchen = sim->Layout().id;
 
@@ -146,8 +146,8 @@ void Session::EndArrange(bool keep) {
             c.velocity = {};
             c.target = -1;
         }
-        if (room.online == 1)
-            for (RoomPeer& peer : room.host.peers) peer.acknowledgedRun = 0;
+        if (room.Online() == 1)
+            for (RoomPeer& peer : room.Host().peers) peer.acknowledgedRun = 0;
     }
     e.arrangeSim.reset();
     e.dragIndex = -1;

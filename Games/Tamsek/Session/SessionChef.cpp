@@ -53,27 +53,27 @@ void Session::ApplyChefProfile() {
         if (a.kind == "chef" && a.argument.empty() && a.goal <= 1 && !profile.trophy.count(a.id)) UnlockTrophy(a);
 
     const Chef me = LocalChef();
-    if (sim && room.online != 2) {
+    if (sim && room.Online() != 2) {
         Chef& c = sim->chefs[0];
         c.name = me.name;
         c.look = me.look;
         c.build = me.build;
         if (sim->tick == 0 && c.HandsEmpty()) c.twoHands = me.twoHands;
-        if (room.online == 1) {
-            room.host.ready[0] = 0;
-            room.rosterTimer = 0.2f;
+        if (room.Online() == 1) {
+            room.Host().ready[0] = 0;
+            room.SendRosterSoon();
         }
     }
-    if (room.online == 2) {
-        room.client.name = profile.chef_name;
-        room.client.look.headwear = uint8_t(profile.chef_hat);
-        room.client.look.apron = uint8_t(profile.chef_color);
-        room.client.look.skin = uint8_t(profile.chef_skin);
-        room.client.look.pattern = uint8_t(profile.chef_pattern & 3);
-        room.client.look.build = profile.chef_build != 0;
-        room.client.look.twoHands = profile.chef_style != 0;
-        room.client.ready = false;
-        room.client.SendProfile();
+    if (room.Online() == 2) {
+        room.Client().name = profile.chef_name;
+        room.Client().look.headwear = uint8_t(profile.chef_hat);
+        room.Client().look.apron = uint8_t(profile.chef_color);
+        room.Client().look.skin = uint8_t(profile.chef_skin);
+        room.Client().look.pattern = uint8_t(profile.chef_pattern & 3);
+        room.Client().look.build = profile.chef_build != 0;
+        room.Client().look.twoHands = profile.chef_style != 0;
+        room.Client().ready = false;
+        room.Client().SendProfile();
     }
 }
 
@@ -106,8 +106,8 @@ void Session::PlayFromTitle() {
 }
 
 void Session::OpenNetwork() {
-    room.relayRoom = true;
-    room.statusText.clear();
+    room.Options().relayRoom = true;
+    room.SetStatus({});
     readyRoom.dayListOpen = false;
     if (profile.chef_created) {
         screen = Screen::Network;
@@ -127,7 +127,7 @@ void Session::OpenWindow(float dt) {
     }
     const bool inviteShown = presenceLink.InviteShown();
     if (!sim->clockHeld || sandbox || paused || inviteShown || screen != Screen::Play || loop.windowCountdown <= 0 ||
-        room.online == 2)
+        room.Online() == 2)
         return;
     loop.windowCountdown = std::max(0.0f, loop.windowCountdown - dt);
     if (loop.windowCountdown == 0 && sim->IsLessonDone()) {

@@ -98,12 +98,12 @@ TEST_F(ChefProfile, TitlePlayEntry) {
 TEST_F(ChefProfile, NetworkEntry) {
     auto s = Make();
     s->profile.chef_created = false;
-    s->room.statusText = "old";
+    s->room.SetStatus("old");
     s->OpenNetwork();
     EXPECT_EQ(s->screen, Screen::Chef);
     EXPECT_EQ(s->chefCreator.returnTo, Screen::Network);
-    EXPECT_TRUE(s->room.relayRoom);
-    EXPECT_TRUE(s->room.statusText.empty());
+    EXPECT_TRUE(s->room.Options().relayRoom);
+    EXPECT_TRUE(s->room.Status().empty());
     s->profile.chef_created = true;
     s->OpenNetwork();
     EXPECT_EQ(s->screen, Screen::Network);
@@ -135,11 +135,11 @@ TEST_F(ChefProfile, ServiceWindowOpensOnceWhenTheCountdownEnds) {
     s->OpenWindow(1.0f);
     EXPECT_EQ(s->loop.windowCountdown, 0.1f);
     s->paused = false;
-    s->room.online = 2;
+    s->room.SetRole(2);
     s->OpenWindow(1.0f);
     EXPECT_EQ(s->loop.windowCountdown, 0.1f);
     EXPECT_TRUE(s->sim->clockHeld);
-    s->room.online = 0;
+    s->room.SetRole(0);
 }
 
 TEST_F(ChefProfile, LearnedPracticeIsRemembered) {

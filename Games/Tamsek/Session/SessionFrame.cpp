@@ -36,8 +36,8 @@ void DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Si
 }  // namespace
 
 void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
-    if (room.onlineCheck) {
-        room.onlineCheck = false;
+    if (room.Options().onlineCheck) {
+        room.Options().onlineCheck = false;
         RunOnlineCheck();
         return;
     }
@@ -83,9 +83,9 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (screen == Screen::Play && tours.kind == 0) OnPadLost();
     CheckEventTrophies();
 
-    const bool stepping = active && room.online != 2 && screen == Screen::Play && !paused && !seatKeys.padLostPause &&
+    const bool stepping = active && room.Online() != 2 && screen == Screen::Play && !paused && !seatKeys.padLostPause &&
                           flow.introTip == -1 && sim && !sim->finished;
-    if (!stepping && room.online != 2 && sim && sim->finished && screen == Screen::Play) OfferRevive();
+    if (!stepping && room.Online() != 2 && sim && sim->finished && screen == Screen::Play) OfferRevive();
 
     feedbackSession.playScreen = screen == Screen::Play;
     feedbackSession.paused = paused;
@@ -101,10 +101,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
 
     OpenWindow(dt);
     PublishPresence();
-    if (room.online == 2) TickOnline(dt);
-    if (room.online == 1 && sim) {
-        room.host.paused = paused || screen == Screen::Arrange;  // the crew waits while the host arranges
-        room.host.Tick(*sim, shiftPath, localCrew, glfwGetTime());
+    if (room.Online() == 2) TickOnline(dt);
+    if (room.Online() == 1 && sim) {
+        room.Host().paused = paused || screen == Screen::Arrange;  // the crew waits while the host arranges
+        room.Host().Tick(*sim, shiftPath, localCrew, glfwGetTime());
         UpdateRoomRoster(dt);
     }
 
@@ -112,10 +112,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (!stepping) {
         loop.accumulator = 0;
         // The crew keeps seeing a finished or paused kitchen.
-        if (room.online == 1 && sim && !room.host.lobby) {
+        if (room.Online() == 1 && sim && !room.Host().lobby) {
             loop.snapshotTimer += dt;
             if (loop.snapshotTimer >= 1.0f / 15.0f) {
-                room.host.BroadcastSnapshot(*sim);
+                room.Host().BroadcastSnapshot(*sim);
                 loop.snapshotTimer = 0;
             }
         }
@@ -136,19 +136,19 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         } else {
             for (InputFrame& f : frames) f.ClearButtons();
         }
-        if (room.online == 1) {
+        if (room.Online() == 1) {
             // A guest's stick comes with its latest input packet, its presses as edges.
-            for (RoomPeer& peer : room.host.peers)
-                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = room.host.TakeInput(peer.seat);
+            for (RoomPeer& peer : room.Host().peers)
+                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = room.Host().TakeInput(peer.seat);
         }
         sim->Tick(frames);
         ++loop.ticksLastFrame;
         loop.accumulator -= kTick;
     }
-    if (room.online == 1) {
+    if (room.Online() == 1) {
         loop.snapshotTimer += dt;
         if (loop.snapshotTimer >= 1.0f / 15.0f) {
-            room.host.BroadcastSnapshot(*sim);
+            room.Host().BroadcastSnapshot(*sim);
             loop.snapshotTimer = 0;
         }
     }
@@ -158,7 +158,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
 void Session::IncidentToasts() {
     if (!sim) return;
     feedback.VoiceTriggers();
-    const int filter = room.online == 0 ? -1 : (room.online == 1 ? 0 : ClientSlot());
+    const int filter = room.Online() == 0 ? -1 : (room.Online() == 1 ? 0 : ClientSlot());
     auto ready = [&](int cue, int64_t tick) {
         return cue >= 0 && size_t(cue) < loop.cueCooldowns.size() && tick >= loop.cueCooldowns[size_t(cue)];
     };
@@ -172,7 +172,7 @@ void Session::IncidentToasts() {
     for (const SimEvent& e : sim->events) {
         renderer.CollectEvents(e);
         if (!(e.kind == EvWorkStart && e.b == 1)) {
-            const bool foreignCue = e.kind == EvStatus && room.online != 0 && e.a != filter;
+            const bool foreignCue = e.kind == EvStatus && room.Online() != 0 && e.a != filter;
             const int cue = foreignCue ? -1 : feedback.SoundFor(e);
             if (ready(cue, e.tick)) {
                 feedback.Play(cue);
@@ -303,7 +303,7 @@ void Session::Render(int width, int height) {
         }
         case Screen::ReadyRoom: {
             const int count = std::min(sim->chefCount, kSeats);
-            const bool browsing = readyRoom.dayListOpen && room.online == 1;
+            const bool browsing = readyRoom.dayListOpen && room.Online() == 1;
             if (browsing) {
                 // The day page covers the crew.
             } else if (count <= 4) {

@@ -7,14 +7,14 @@ namespace Tamsek {
 
 HandsOn::CloseUpsView HandsOnView(const Session& s) {
     HandsOn::CloseUpsView v{s.data, s.sim.get(), &s.renderer};
-    v.online = s.room.online;
-    v.clientSeat = s.room.client.seat;
+    v.online = s.room.Online();
+    v.clientSeat = s.room.Client().seat;
     v.localCrew = s.localCrew;
     v.keyboardSeat = s.seats.keyboardSeat;
     v.recipeBook = s.recipeBook;
     v.emoteOpen = s.seatKeys.emoteOpen;
     v.padLost = s.seatKeys.padLostPause;
-    v.hostPaused = s.room.client.paused;
+    v.hostPaused = s.room.Client().paused;
     v.controlMode = [&s](int seat) { return s.seats.ControlMode(seat); };
     return v;
 }

@@ -133,7 +133,7 @@ void Session::HandleKeys(GLFWwindow* window) {
                     const int step = int(Take(GLFW_KEY_RIGHT)) - int(Take(GLFW_KEY_LEFT));
                     recipePage = ((count + recipePage + step) % count + count) % count;
                 }
-                if (sim && sim->clockHeld && !data.shift.sandbox && room.online != 2 && !seatKeys.padLostPause) {
+                if (sim && sim->clockHeld && !data.shift.sandbox && room.Online() != 2 && !seatKeys.padLostPause) {
                     const bool enter = Take(GLFW_KEY_ENTER);
                     if (enter || newY) {
                         if (loop.windowCountdown <= 0 && sim->IsLessonDone()) loop.windowCountdown = 3.0f;
@@ -212,7 +212,7 @@ void Session::HandleKeys(GLFWwindow* window) {
             screenTime = 0;
             break;
         case Screen::TestKitchen:
-            screen = room.online == 1 ? Screen::ReadyRoom : Screen::Title;
+            screen = room.Online() == 1 ? Screen::ReadyRoom : Screen::Title;
             screenTime = 0;
             break;
         case Screen::Arrange:

@@ -12,7 +12,7 @@ PointerPlayView PointerView(const Session& s) {
     view.data = &s.data;
     view.renderer = &s.renderer;
     view.seat = s.KeyboardChefSeat();
-    view.chef = s.room.online == 2 ? s.ClientSlot() : view.seat;
+    view.chef = s.room.Online() == 2 ? s.ClientSlot() : view.seat;
     view.pointerOn = s.profile.point_click || Vorn::Input::TouchPointer;
     view.touchMode = s.IsTouchMode();
     view.recipeBook = s.recipeBook;

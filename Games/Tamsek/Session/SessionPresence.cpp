@@ -40,29 +40,30 @@ PresenceActivity Session::BuildPresence() const {
         case Screen::TestKitchen: a.details = "Trying the test kitchen"; break;
         default: break;
     }
-    if (room.online != 0) a.state = room.relayRoom ? "Vornet co-op" : "Online co-op";
+    if (room.Online() != 0) a.state = room.Options().relayRoom ? "Vornet co-op" : "Online co-op";
     else a.state = localCrew > 1 ? "Local co-op" : "Solo kitchen";
     if (screen == Screen::Play && sim) {
         const char* phase = nullptr;
-        if (paused || seatKeys.padLostPause || settings.displayTrial || (room.online == 2 && room.client.paused))
+        if (paused || seatKeys.padLostPause || settings.displayTrial || (room.Online() == 2 && room.Client().paused))
             phase = "Paused";
         else if (sim->clockHeld || flow.introTip >= 0) phase = "Getting ready";
         else phase = sim->phase == 0 ? "Preparing" : (sim->phase == 2 ? "Last orders" : "Serving guests");
         a.state += std::string(" / ") + phase;
     }
-    if (room.online != 0 && sim) {
-        a.partyMax = room.online == 1 ? (room.roomSize == 8 ? 8 : 4) : std::clamp(room.client.seatCount, 1, 8);
+    if (room.Online() != 0 && sim) {
+        a.partyMax =
+            room.Online() == 1 ? (room.Options().roomSize == 8 ? 8 : 4) : std::clamp(room.Client().seatCount, 1, 8);
         int32_t n = 0;
         for (const Chef& c : sim->chefs) n += c.active && c.present;
         a.partySize = std::clamp(n, 1, a.partyMax);
-    } else if (room.online == 0 && localCrew > 1 &&
+    } else if (room.Online() == 0 && localCrew > 1 &&
                (screen == Screen::Lobby || screen == Screen::Play || screen == Screen::Results)) {
         a.partySize = localCrew;
         a.partyMax = 8;
     }
     const uint32_t code = room.CurrentRoomCode();
     // Invitations are for a crew still gathering: a host's ready room, or a guest who is in.
-    const bool gathering = room.online == 1 ? room.host.lobby : room.client.joined;
+    const bool gathering = room.Online() == 1 ? room.Host().lobby : room.Client().joined;
     if (code != 0 && gathering && a.partySize < a.partyMax) {
         a.partyId = "pim-" + Vorn::Net::RoomCode::Encode(code);
         a.joinSecret = Vorn::Discord::MakeJoinSecret(code);
@@ -97,8 +98,8 @@ void Session::TakeInvites(const std::string& secret) {
         presenceLink.inviteError = "This invite is invalid or uses a different game version. Ask for a new invite.";
         return;
     }
-    if (room.relayRoom && room.online != 0 && code == room.CurrentRoomCode()) return;
-    if (room.online == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef &&
+    if (room.Options().relayRoom && room.Online() != 0 && code == room.CurrentRoomCode()) return;
+    if (room.Online() == 0 && screen != Screen::Play && screen != Screen::Arrange && screen != Screen::Chef &&
         !settings.displayTrial) {
         AcceptInvite(code);
         return;
@@ -122,8 +123,8 @@ void Session::AcceptInvite(uint32_t code) {
     loop.accumulator = 0;
     localCrew = 1;
     seats.ResetLocalInput();
-    room.relayRoom = true;
-    room.joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
+    room.Options().relayRoom = true;
+    room.Options().joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
     screen = Screen::Network;
     JoinRoom();
 }

@@ -54,14 +54,14 @@ TEST_F(Presence, LocalCrewOnThePlayScreen) {
 
 TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     auto s = Playing();
-    s->room.online = 1;
-    s->room.relayRoom = true;
-    s->room.roomSize = 4;
-    s->room.host.relay.roomId = 12345;
+    s->room.SetRole(1);
+    s->room.Options().relayRoom = true;
+    s->room.Options().roomSize = 4;
+    s->room.Host().relay.roomId = 12345;
     for (Chef& c : s->sim->chefs) c.active = c.present = 0;
     s->sim->chefs[0].active = s->sim->chefs[0].present = 1;
     EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "no invitations once the shift runs";
-    s->room.host.lobby = true;  // the crew gathers in the ready room
+    s->room.Host().lobby = true;  // the crew gathers in the ready room
     auto a = s->BuildPresence();
     EXPECT_EQ(a.state.rfind("Vornet co-op", 0), 0u);
     EXPECT_EQ(a.partySize, 1);
@@ -72,10 +72,10 @@ TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     a = s->BuildPresence();
     EXPECT_TRUE(a.partyId.empty());
     EXPECT_TRUE(a.joinSecret.empty());
-    s->room.relayRoom = false;
+    s->room.Options().relayRoom = false;
     s->sim->chefs[3].active = 0;
     EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "a direct room has no secret";
-    s->room.online = 0;
+    s->room.SetRole(0);
 }
 
 TEST_F(Presence, Invites) {
@@ -85,16 +85,16 @@ TEST_F(Presence, Invites) {
     s->DismissInvite();
 
     // In the room already: nothing happens.
-    s->room.online = 1;
-    s->room.relayRoom = true;
-    s->room.host.relay.roomId = 4242;
+    s->room.SetRole(1);
+    s->room.Options().relayRoom = true;
+    s->room.Host().relay.roomId = 4242;
     s->screen = Screen::ReadyRoom;
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(4242));
     EXPECT_EQ(s->presenceLink.pendingInvite, 0u);
-    EXPECT_EQ(s->room.online, 1);
-    s->room.online = 0;
-    s->room.relayRoom = false;
-    s->room.host.relay.roomId = 0;
+    EXPECT_EQ(s->room.Online(), 1);
+    s->room.SetRole(0);
+    s->room.Options().relayRoom = false;
+    s->room.Host().relay.roomId = 0;
 
     // During play the invite waits for the player.
     s->screen = Screen::Play;
@@ -105,12 +105,12 @@ TEST_F(Presence, Invites) {
 
     // On the title it joins at once.
     s->screen = Screen::Title;
-    s->room.relayAddress = "127.0.0.1:1";
+    s->room.Options().relayAddress = "127.0.0.1:1";
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(777));
     EXPECT_EQ(s->screen, Screen::Network);
-    EXPECT_TRUE(s->room.relayRoom);
-    EXPECT_EQ(s->room.joinAddress, Vorn::Net::RoomCode::Encode(777));
-    EXPECT_EQ(s->room.online, 2) << s->room.statusText;
+    EXPECT_TRUE(s->room.Options().relayRoom);
+    EXPECT_EQ(s->room.Options().joinAddress, Vorn::Net::RoomCode::Encode(777));
+    EXPECT_EQ(s->room.Online(), 2) << s->room.Status();
     s->LeaveRoom();
 }
 

@@ -14,9 +14,9 @@ namespace Tamsek {
 // The room's day: only ever one of the session's own shift files, else empty.
 std::string Session::RoomShift() const {
     std::string path;
-    if (room.online == 1) path = shiftPath;
-    else if (!room.client.selectedShift.empty()) path = room.client.selectedShift;
-    else path = room.client.shiftPath;
+    if (room.Online() == 1) path = shiftPath;
+    else if (!room.Client().selectedShift.empty()) path = room.Client().selectedShift;
+    else path = room.Client().shiftPath;
     // A peer's text is only ever a name to look up, never a file to load.
     return std::find(shiftList.begin(), shiftList.end(), path) != shiftList.end() ? path : std::string();
 }
@@ -32,10 +32,13 @@ std::string Session::SelectedShift() const {
 // Builds or keeps the preview of a day; true when one stands.
 bool Session::PreviewDay(const std::string& path) {
     if (path.empty()) return false;
-    const int32_t crew = std::clamp(room.online == 2 ? int32_t(room.client.seatCount) : room.online == 1 ? room.roomSize : localCrew, 1, 8);
+    const int32_t crew = std::clamp(room.Online() == 2   ? int32_t(room.Client().seatCount)
+                                    : room.Online() == 1 ? room.Options().roomSize
+                                                         : localCrew,
+                                    1, 8);
     std::vector<int32_t> upgrades;
     try {
-        if (room.online == 0) {
+        if (room.Online() == 0) {
             // The owned upgrades this day can use, as the session's own indices.
             const DataSet& day = ShiftData(path);
             for (const UpgradeDef& u : data.upgrades) {
@@ -49,11 +52,11 @@ bool Session::PreviewDay(const std::string& path) {
         upgrades.clear();  // the load below fails the same way and says so
     }
     // A room's kitchen is the authored one; offline the player's saved layouts apply.
-    return dayPreviewer.Show(spec, renderer, path, crew, upgrades, room.online == 0 ? &profile.layout : nullptr);
+    return dayPreviewer.Show(spec, renderer, path, crew, upgrades, room.Online() == 0 ? &profile.layout : nullptr);
 }
 
 void Session::FocusCurrentDay() {
-    if (room.online != 1) return;
+    if (room.Online() != 1) return;
     readyRoom.FocusDay(PlayableShifts(), RoomShift());
 }
 
@@ -65,7 +68,7 @@ std::string Session::DayDetails(const DataSet& day) const {
     // The star target follows the chefs present in the running kitchen, within the room's seats.
     int crew = 1;
     if (sim) {
-        const int m = room.online == 2 ? std::clamp(int(room.client.seatCount), 1, 8) : room.roomSize;
+        const int m = room.Online() == 2 ? std::clamp(int(room.Client().seatCount), 1, 8) : room.Options().roomSize;
         int present = 0;
         for (const Chef& c : sim->chefs) present += c.present ? 1 : 0;
         crew = std::clamp(present, 1, m);
@@ -78,7 +81,7 @@ void Session::DrawRoomDays() {
     const bool preview = PreviewDay(selected);
     const std::vector<std::string> days = PlayableShifts();
     RoomDaysView view{.brandArt = brandArt, .days = days, .selected = selected, .preview = preview,
-                      .host = room.online == 1};
+                      .host = room.Online() == 1};
     view.dayData = [this](const std::string& path) -> const DataSet& { return ShiftData(path); };
     view.unlocked = [this](const std::string& path) { return ShiftUnlocked(path); };
     view.details = [this](const DataSet& day) { return DayDetails(day); };
@@ -88,23 +91,23 @@ void Session::DrawRoomDays() {
 }
 
 void Session::DrawReadyRoom() {
-    if (readyRoom.dayListOpen && room.online == 1) {
+    if (readyRoom.dayListOpen && room.Online() == 1) {
         DrawRoomDays();
         return;
     }
     readyRoom.dayListOpen = false;
     const std::string day = RoomShift();
     const bool preview = PreviewDay(day);
-    ReadyRoomView view{.brandArt = brandArt, .online = room.online, .sim = sim.get(), .day = day, .preview = preview,
-                       .code = room.online == 2 ? room.client.roomCode : room.CurrentRoomCode(),
-                       .relay = room.online == 2 ? room.client.relayed || room.client.roomCode != 0 : room.relayRoom,
-                       .shownAddress = room.shownAddress, .dev = spec.dev};
+    ReadyRoomView view{.brandArt = brandArt, .online = room.Online(), .sim = sim.get(), .day = day, .preview = preview,
+                       .code = room.Online() == 2 ? room.Client().roomCode : room.CurrentRoomCode(),
+                       .relay = room.Online() == 2 ? room.Client().relayed || room.Client().roomCode != 0 : room.Options().relayRoom,
+                       .shownAddress = room.ShownAddress(), .dev = spec.dev};
     view.seatReady = [this](int i) {
-        if (room.online == 1) return room.host.ready[size_t(i)] != 0;
-        if (i == room.clientSeat) return room.client.ready;
-        return room.client.readyFlags[size_t(i)] != 0;
+        if (room.Online() == 1) return room.Host().ready[size_t(i)] != 0;
+        if (i == room.ClientSeat()) return room.Client().ready;
+        return room.Client().readyFlags[size_t(i)] != 0;
     };
-    view.mineReady = [this] { return room.online == 1 ? room.host.ready[0] != 0 : room.client.ready; };
+    view.mineReady = [this] { return room.Online() == 1 ? room.Host().ready[0] != 0 : room.Client().ready; };
     view.allReady = [this] { return AllReady(); };
     view.dayData = [this](const std::string& path) -> const DataSet& { return ShiftData(path); };
     view.title = [this](const std::string& path, const DataSet& d) { return DayTitle(path, d); };
@@ -118,13 +121,13 @@ void Session::DrawReadyRoom() {
     view.chef = [this] { OpenChefCreator(*this, Screen::ReadyRoom); };
     view.shop = [this] { OpenShop(Screen::ReadyRoom); };
     view.toggleReady = [this] {
-        const bool mine = room.online == 1 ? room.host.ready[0] != 0 : room.client.ready;
-        if (room.online == 1) {
-            room.host.ready[0] = mine ? 0 : 1;
-            room.rosterTimer = 0.2f;
-        } else if (room.online == 2) {
-            room.client.ready = !mine;
-            room.client.SendProfile();
+        const bool mine = room.Online() == 1 ? room.Host().ready[0] != 0 : room.Client().ready;
+        if (room.Online() == 1) {
+            room.Host().ready[0] = mine ? 0 : 1;
+            room.SendRosterSoon();
+        } else if (room.Online() == 2) {
+            room.Client().ready = !mine;
+            room.Client().SendProfile();
         }
     };
     view.start = [this] { StartWhenReady(); };

@@ -57,35 +57,35 @@ protected:
     void Impair(Session& h, Session& g) {
         Vorn::Net::Impairment bad;
         bad = Vorn::Net::Impairment::Parse("delay=40 jitter=10 loss=3");
-        h.room.host.transport.SetImpairment(bad);
-        g.room.client.transport.SetImpairment(bad);
+        h.room.Host().transport.SetImpairment(bad);
+        g.room.Client().transport.SetImpairment(bad);
     }
 
     // The whole flow from the ready room to a guest chef walking in the host's kitchen and the
     // host closing the room.
     void Play(Session& h, Session& g, bool impaired) {
-        ASSERT_EQ(h.room.online, 1) << h.room.statusText;
+        ASSERT_EQ(h.room.Online(), 1) << h.room.Status();
         EXPECT_EQ(h.screen, Screen::ReadyRoom);
-        EXPECT_TRUE(h.room.host.lobby);
-        ASSERT_EQ(g.room.online, 2) << g.room.statusText;
+        EXPECT_TRUE(h.room.Host().lobby);
+        ASSERT_EQ(g.room.Online(), 2) << g.room.Status();
         if (impaired) Impair(h, g);
-        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.client.joined && g.room.client.lobby && g.screen == Screen::ReadyRoom; }))
-            << g.room.statusText;
+        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.Client().joined && g.room.Client().lobby && g.screen == Screen::ReadyRoom; }))
+            << g.room.Status();
         EXPECT_EQ(g.shiftPath, h.shiftPath);
         EXPECT_FALSE(h.AllReady());
         // A roster of a new revision clears the guest's flag, so both keep saying they are ready.
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            h.room.host.ready[0] = 1;
-            g.room.client.ready = true;
+            h.room.Host().ready[0] = 1;
+            g.room.Client().ready = true;
             return h.AllReady();
         }));
         h.StartWhenReady();
         EXPECT_EQ(h.screen, Screen::Play);
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            return g.screen == Screen::Play && g.sim && !g.room.client.lobby && g.sim->runId == h.sim->runId;
+            return g.screen == Screen::Play && g.sim && !g.room.Client().lobby && g.sim->runId == h.sim->runId;
         }));
         EXPECT_EQ(g.sim->runId, h.sim->runId);
-        const int w = g.room.client.seat;
+        const int w = g.room.Client().seat;
         ASSERT_GE(w, 1);
         h.flow.introTip = -1;
         h.sim->clockHeld = 0;
@@ -97,11 +97,11 @@ protected:
         }
         const Point after = h.sim->chefs[size_t(w)].position;
         EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.3f) << "the guest's chef never walked";
-        if (!impaired) EXPECT_EQ(g.room.client.hashMismatches, 0);
+        if (!impaired) EXPECT_EQ(g.room.Client().hashMismatches, 0);
         h.LeaveRoom();
-        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.online == 0; }, 600));
+        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.Online() == 0; }, 600));
         EXPECT_EQ(g.screen, Screen::Network);
-        EXPECT_EQ(g.room.statusText, "the host ended the session");
+        EXPECT_EQ(g.room.Status(), "the host ended the session");
     }
 };
 
@@ -112,11 +112,11 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->room.directPort = 0;  // any free port
-        h->room.relayRoom = g->room.relayRoom = false;  // a direct room
+        h->room.Options().directPort = 0;  // any free port
+        h->room.Options().relayRoom = g->room.Options().relayRoom = false;  // a direct room
         h->OpenRoom();
-        ASSERT_EQ(h->room.online, 1) << h->room.statusText;
-        g->room.joinAddress = "127.0.0.1:" + std::to_string(h->room.host.transport.LocalPort());
+        ASSERT_EQ(h->room.Online(), 1) << h->room.Status();
+        g->room.Options().joinAddress = "127.0.0.1:" + std::to_string(h->room.Host().transport.LocalPort());
         g->JoinRoom();
         EXPECT_NE(g->profile.net_id, 0u);
         Play(*h, *g, impaired);
@@ -129,17 +129,17 @@ TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->room.relayAddress = g->room.relayAddress = relay.Address();
-        h->room.relayRoom = g->room.relayRoom = true;
-        h->room.directPort = 0;
+        h->room.Options().relayAddress = g->room.Options().relayAddress = relay.Address();
+        h->room.Options().relayRoom = g->room.Options().relayRoom = true;
+        h->room.Options().directPort = 0;
         h->OpenRoom();
-        ASSERT_EQ(h->room.online, 1) << h->room.statusText;
-        ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->room.host.relay.roomId != 0; }, 600));
+        ASSERT_EQ(h->room.Online(), 1) << h->room.Status();
+        ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->room.Host().relay.roomId != 0; }, 600));
         // The invitation names the room the relay gave, and the guest joins by that code.
         uint32_t invited = 0;
         ASSERT_TRUE(Vorn::Discord::ParseJoinSecret(h->BuildPresence().joinSecret, invited));
-        EXPECT_EQ(invited, h->room.host.relay.roomId);
-        g->room.joinAddress = Vorn::Net::RoomCode::Encode(invited);
+        EXPECT_EQ(invited, h->room.Host().relay.roomId);
+        g->room.Options().joinAddress = Vorn::Net::RoomCode::Encode(invited);
         g->JoinRoom();
         Play(*h, *g, impaired);
     }
@@ -152,58 +152,58 @@ TEST_F(RoomFlow, StatusTexts) {
         const int taken = TakePort(port);
         ASSERT_GE(taken, 0);
         auto h = MakeAt("a.ini");
-        h->room.directPort = port;
-        h->room.relayRoom = false;
+        h->room.Options().directPort = port;
+        h->room.Options().relayRoom = false;
         h->OpenRoom();
-        EXPECT_EQ(h->room.online, 0);
-        EXPECT_EQ(h->room.statusText, "could not open UDP :" + std::to_string(port));
+        EXPECT_EQ(h->room.Online(), 0);
+        EXPECT_EQ(h->room.Status(), "could not open UDP :" + std::to_string(port));
         close(taken);
     }
     {
         // A second kitchen hosting on the port of a room already open is refused; the first
         // room keeps its port.
         auto first = MakeAt("a1.ini");
-        first->room.directPort = 0;
-        first->room.relayRoom = false;
+        first->room.Options().directPort = 0;
+        first->room.Options().relayRoom = false;
         first->OpenRoom();
-        ASSERT_EQ(first->room.online, 1) << first->room.statusText;
-        const uint16_t port = first->room.host.transport.LocalPort();
+        ASSERT_EQ(first->room.Online(), 1) << first->room.Status();
+        const uint16_t port = first->room.Host().transport.LocalPort();
         ASSERT_NE(port, 0);
         auto second = MakeAt("a2.ini");
-        second->room.directPort = port;
-        second->room.relayRoom = false;
+        second->room.Options().directPort = port;
+        second->room.Options().relayRoom = false;
         second->OpenRoom();
-        EXPECT_EQ(second->room.online, 0);
-        EXPECT_EQ(second->room.statusText, "could not open UDP :" + std::to_string(port));
-        EXPECT_TRUE(first->room.host.transport.IsOpen());
-        EXPECT_EQ(first->room.host.transport.LocalPort(), port);
+        EXPECT_EQ(second->room.Online(), 0);
+        EXPECT_EQ(second->room.Status(), "could not open UDP :" + std::to_string(port));
+        EXPECT_TRUE(first->room.Host().transport.IsOpen());
+        EXPECT_EQ(first->room.Host().transport.LocalPort(), port);
     }
     {
         auto h = MakeAt("b.ini");
-        h->room.relayRoom = true;
-        h->room.relayAddress.clear();
+        h->room.Options().relayRoom = true;
+        h->room.Options().relayAddress.clear();
         h->OpenRoom();
-        EXPECT_EQ(h->room.online, 0);
-        EXPECT_EQ(h->room.statusText, "Vornet is unavailable. Please try again later.");
+        EXPECT_EQ(h->room.Online(), 0);
+        EXPECT_EQ(h->room.Status(), "Vornet is unavailable. Please try again later.");
     }
     {
         auto g = MakeAt("c.ini");
-        g->room.joinAddress = "[::1";
+        g->room.Options().joinAddress = "[::1";
         g->JoinRoom();
-        EXPECT_EQ(g->room.online, 0);
-        EXPECT_FALSE(g->room.statusText.empty());
+        EXPECT_EQ(g->room.Online(), 0);
+        EXPECT_FALSE(g->room.Status().empty());
     }
     {
         auto g = MakeAt("d.ini");
-        g->room.online = 2;
-        g->room.client.shiftPath = "shifts/nowhere.lua";
-        g->room.client.pendingShift = true;
+        g->room.SetRole(2);
+        g->room.Client().shiftPath = "shifts/nowhere.lua";
+        g->room.Client().pendingShift = true;
         g->ApplyHostShift();
-        EXPECT_TRUE(g->room.client.ended);
+        EXPECT_TRUE(g->room.Client().ended);
         g->Update(1.0f / 60.0f, {}, true);
-        EXPECT_EQ(g->room.online, 0);
+        EXPECT_EQ(g->room.Online(), 0);
         EXPECT_EQ(g->screen, Screen::Network);
-        EXPECT_EQ(g->room.statusText, "The host selected an unknown level.");
+        EXPECT_EQ(g->room.Status(), "The host selected an unknown level.");
     }
 }
 
@@ -211,9 +211,9 @@ TEST_F(RoomFlow, StatusTexts) {
 // tick that fell further behind than max_behind jumps to the target.
 TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     auto g = Playing();
-    g->room.online = 2;
-    g->room.client.joined = true;
-    g->room.client.seat = 1;
+    g->room.SetRole(2);
+    g->room.Client().joined = true;
+    g->room.Client().seat = 1;
     g->sim->chefs[0].active = 1;
     g->data.online.renderDelay = 0.1f;
     g->data.online.catchUp = 5;
@@ -226,21 +226,21 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     record(100, 1);
     record(108, 2);
     g->SmoothRemoteChefs(1.0f / 60.0f);
-    EXPECT_NEAR(g->room.renderTick, 108 - 12, 1e-3);  // first frame: straight to the target
+    EXPECT_NEAR(g->room.RenderTick(), 108 - 12, 1e-3);  // first frame: straight to the target
     EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 1.0f);
     for (int i = 0; i < 20; ++i) {
         g->SmoothRemoteChefs(1.0f / 60.0f);
-        EXPECT_LE(g->room.renderTick, 108.0);
+        EXPECT_LE(g->room.RenderTick(), 108.0);
         EXPECT_LE(g->sim->chefs[0].position.x, 2.0f);
     }
     EXPECT_FLOAT_EQ(g->sim->chefs[0].position.x, 2.0f);
     // Far behind: the next snapshot is 2 s newer, so the render tick jumps.
     record(108 + 240, 5);
     g->SmoothRemoteChefs(1.0f / 60.0f);
-    EXPECT_NEAR(g->room.renderTick, 348 - 12, 1e-3);
+    EXPECT_NEAR(g->room.RenderTick(), 348 - 12, 1e-3);
     // A resync (an older tick) clears the history.
     record(50, 0);
-    EXPECT_EQ(g->room.remoteHistory.size(), 1u);
+    EXPECT_EQ(g->room.HistorySize(), 1u);
 }
 
 
@@ -248,12 +248,12 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
 // copy, a few frames behind, must still find the steps it follows, or the guest's chef is pulled back.
 TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
     auto g = Playing();
-    g->room.online = 2;
-    g->room.client.joined = true;
-    g->room.client.lobby = false;
-    g->room.client.seat = 0;  // the only chef of a solo kitchen
-    g->room.client.lastHeard = 1e9;  // no silence ends the link
-    g->room.client.trailSeconds = 0.4f;
+    g->room.SetRole(2);
+    g->room.Client().joined = true;
+    g->room.Client().lobby = false;
+    g->room.Client().seat = 0;  // the only chef of a solo kitchen
+    g->room.Client().lastHeard = 1e9;  // no silence ends the link
+    g->room.Client().trailSeconds = 0.4f;
     g->screen = Screen::Play;
     g->paused = false;
     auto walk = [&](float dt) {
@@ -262,13 +262,13 @@ TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
         g->TickOnline(dt);
     };
     for (int i = 0; i < 10; ++i) walk(1.0f / 60.0f);
-    ASSERT_EQ(g->room.client.trail.size(), 10u);
+    ASSERT_EQ(g->room.Client().trail.size(), 10u);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     walk(0.5f);
-    EXPECT_EQ(g->room.client.trail.size(), 11u);
+    EXPECT_EQ(g->room.Client().trail.size(), 11u);
     // Walking ages it: 0.4 s of walking later only the steps within 0.4 s remain.
     for (int i = 0; i < 30; ++i) walk(1.0f / 60.0f);
-    ASSERT_FALSE(g->room.client.trail.empty());
-    EXPECT_LE(g->room.client.trail.back().time - g->room.client.trail.front().time, 0.4 + 1e-6);
-    EXPECT_GE(g->room.client.trail.size(), 23u);
+    ASSERT_FALSE(g->room.Client().trail.empty());
+    EXPECT_LE(g->room.Client().trail.back().time - g->room.Client().trail.front().time, 0.4 + 1e-6);
+    EXPECT_GE(g->room.Client().trail.size(), 23u);
 }

@@ -35,20 +35,20 @@ void QueueMenuSound(Session& s) {
 SeatMap Session::InitInput() { return SeatMap(); }
 
 int Session::KeyboardChefSeat() const {
-    if (room.online == 2) return 0;
+    if (room.Online() == 2) return 0;
     if (seats.forcedSeat >= 0) return seats.forcedSeat;
     if (seats.keyboardSeat > 0) return seats.keyboardSeat;
     return 0;
 }
 
-int Session::ClientSlot() const { return room.online == 2 ? std::max(0, room.clientSeat) : 0; }
+int Session::ClientSlot() const { return room.Online() == 2 ? std::max(0, room.ClientSeat()) : 0; }
 
 Vorn::Input::PlayerInput Session::PollSeats() {
     seats.forcedSeat = localCrew == 1 ? 0 : -1;
     const bool allowed = screen == Screen::Play && !paused && !seatKeys.padLostPause && flow.introTip == -1 &&
                          !(studioState.studioOpen && !studioState.studioPreview) &&
                          !(ImGui::GetCurrentContext() && ImGui::GetIO().WantTextInput);
-    const int keySeat = room.online == 2 ? ClientSlot() : (localCrew == 1 ? 0 : seats.keyboardSeat);
+    const int keySeat = room.Online() == 2 ? ClientSlot() : (localCrew == 1 ? 0 : seats.keyboardSeat);
     bool cue = false;
     if (allowed && keySeat >= 0 && sim) {
         for (const Station& s : sim->stations) {
@@ -83,7 +83,7 @@ Vorn::Input::PlayerInput Session::PollSeats() {
         if (seats.recipeToggle) recipeBook = !recipeBook;
         if (seats.ordersToggle) allOrders = !allOrders;
     }
-    if (screen == Screen::Lobby || (screen == Screen::TestKitchen && room.online == 0)) JoinSeat();
+    if (screen == Screen::Lobby || (screen == Screen::TestKitchen && room.Online() == 0)) JoinSeat();
 
     Vorn::Input::PlayerInput out;
     const InputFrame& f = seats.frames[0];
@@ -142,7 +142,7 @@ void Session::OnPadLost() {
             lost = lost || seats.padLost[size_t(pad)];
             anyPresent = anyPresent || seats.padPresent[size_t(pad)];
         }
-        if (lost && !anyPresent && !paused && room.online != 2 && flow.introTip == -1) {
+        if (lost && !anyPresent && !paused && room.Online() != 2 && flow.introTip == -1) {
             paused = true;
             screenTime = 0;
             InputFrames::Clear(seats.frames);

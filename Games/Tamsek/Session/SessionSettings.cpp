@@ -55,7 +55,7 @@ void Session::DrawSettings(GLFWwindow* window, const std::string& saveError) {
                    .discordPresence = profile.discord_presence,
                    .discordConfigured = Vorn::Discord::IsValidApplicationId(presenceLink.presence.config.applicationId),
                    .discordStatus = presenceLink.presence.status.load(),
-                   .inRoom = room.online != 0};
+                   .inRoom = room.Online() != 0};
     v.setMasterVolume = [this](float level) { sound.masterVolume.store(level); };
     v.switchControlMode = [this, saveProfile] {
         profile.control_mode = IsTouchMode() ? 0 : 1;

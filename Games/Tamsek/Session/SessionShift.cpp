@@ -27,7 +27,7 @@ void SeatPeers(Session& session) {
         kitchen.chefs[size_t(seat)].active = 0;
         kitchen.chefs[size_t(seat)].present = 0;
     }
-    for (RoomPeer& peer : session.room.host.peers) {
+    for (RoomPeer& peer : session.room.Host().peers) {
         if (peer.seat >= 0 && peer.seat < kitchen.chefCount) {
             Chef& c = kitchen.chefs[size_t(peer.seat)];
             c.active = c.present = 1;
@@ -40,7 +40,7 @@ void SeatPeers(Session& session) {
         peer.receiverRun = kitchen.runId;
         peer.lastInputNumber = 0;
     }
-    session.room.host.liveFrames.fill(InputFrame{});
+    session.room.Host().liveFrames.fill(InputFrame{});
     int32_t playing = 0;
     for (int32_t seat = 0; seat < kitchen.chefCount; ++seat)
         playing += kitchen.chefs[size_t(seat)].active && kitchen.chefs[size_t(seat)].present;
@@ -127,7 +127,7 @@ void Session::StartShift() {
     playHud.Reset();
     pointer.walk = {};
 
-    const int32_t crew = std::min(localCrew + (room.online == 1 ? room.host.maxPeers : 0), 8);
+    const int32_t crew = std::min(localCrew + (room.Online() == 1 ? room.Host().maxPeers : 0), 8);
     // Tours and other scripted runs (hidden or frame-limited) play the same shift every time.
     const uint64_t seed = tours.kind != 0 || spec.fixedStep
                               ? 0
@@ -138,7 +138,7 @@ void Session::StartShift() {
     const std::vector<int32_t> upgrades = sandbox ? PatioProps() : ShiftUpgrades();
     sim->StartShift(data, crew, upgrades, flow.lastRunSeed, sandbox ? nullptr : &profile.layout);
     sim->handsOnEnabled = handsOnPlay && !data.shift.tutorial;
-    room.host.handsOn = handsOnPlay;
+    room.Host().handsOn = handsOnPlay;
 
     Chef& me = sim->chefs[0];
     me.name = profile.chef_name;
@@ -153,11 +153,11 @@ void Session::StartShift() {
         c.twoHands = kHandFlags[seat - 1] != 0;
     }
 
-    if (room.online == 1) SeatPeers(*this);
+    if (room.Online() == 1) SeatPeers(*this);
     renderer.BuildKitchen(data, sim->Layout());
     if (!flow.quickStart && (tours.kind == 0 || sandbox) && (data.shift.incidentLesson != 0 || data.shift.tableLesson))
         sim->clockHeld = 1;
-    if (flow.campaignPlay && !studioState.studioPreview && room.online != 2 && !profile.IntroSeen("hands_on") &&
+    if (flow.campaignPlay && !studioState.studioPreview && room.Online() != 2 && !profile.IntroSeen("hands_on") &&
         (data.shift.endless || InCampaign(data, data.shift.id)))
         sim->StartHandsOnLesson();
     flow.introTip =
@@ -187,7 +187,7 @@ void Session::StartShift() {
     if (sim) cues.Arm(*sim);
 
     if (!flow.campaignPlay) return;
-    if (data.shift.tutorial && room.online == 0) {
+    if (data.shift.tutorial && room.Online() == 0) {
         if (!studioState.studioPreview) StartStory("cinematics/opening.lua", Screen::Play);
         return;
     }
@@ -202,7 +202,7 @@ void Session::FinishShift() {
         return;
     }
     if (data.shift.sandbox) {
-        if (room.online == 2) screen = Screen::ReadyRoom;
+        if (room.Online() == 2) screen = Screen::ReadyRoom;
         else OpenTestKitchen();
         return;
     }
@@ -216,7 +216,7 @@ void Session::FinishShift() {
     CheckShiftTrophies();
     screen = Screen::Results;
     screenTime = 0;
-    if (room.online == 1) room.host.BroadcastSnapshot(*sim);  // the crew sees the end
+    if (room.Online() == 1) room.Host().BroadcastSnapshot(*sim);  // the crew sees the end
     if (data.shift.id == "q06" && sim->result.passed && flow.campaignPlay && tours.kind == 0 &&
         !profile.IntroSeen("story.ending")) {
         StartStory("cinematics/ending.lua", Screen::Results);
@@ -229,7 +229,7 @@ void Session::OfferRevive() {
     // Only an installed ad service that has a revive ready makes the offer; else the shift ends.
     const bool inTime = sim && (sim->phase == 1 || (sim->phase == 2 && sim->tick < sim->phaseDeadline));
     const auto& ads = Vorn::Ads::Instance();
-    if (sim && sim->hearts <= 0 && inTime && !reviveSpent && room.online == 0 && !data.shift.tutorial &&
+    if (sim && sim->hearts <= 0 && inTime && !reviveSpent && room.Online() == 0 && !data.shift.tutorial &&
         !data.shift.sandbox && ads.ready && ads.ready("revive")) {
         flow.reviveState = 1;
         seats.ResetLocalInput();

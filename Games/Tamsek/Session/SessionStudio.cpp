@@ -56,7 +56,7 @@ void CheckStoryDrafts(const Vorn::Games::GameSpec& spec, const Vorn::Editor::Pro
 
 void Session::OpenStudio() {
     if (!spec.dev || studio.open) return;
-    if (room.online != 0) {
+    if (room.Online() != 0) {
         AddToast("Leave the online room before editing its scripts and geometry.", 5.0f);
         return;
     }

@@ -91,11 +91,11 @@ TEST_F(StudioTest, EntryRefusalsAndPreviewCrew) {
         EXPECT_FALSE(s->studio.open);
     }
     auto s = Dev();
-    s->room.online = 1;
+    s->room.SetRole(1);
     s->OpenStudio();
     EXPECT_FALSE(s->studio.open);
     EXPECT_TRUE(HasToast(*s, "Leave the online room before editing its scripts and geometry."));
-    s->room.online = 0;
+    s->room.SetRole(0);
 
     for (auto [crew, chefs] : {std::pair{0, 1}, {6, 6}, {9, 8}}) {
         s->localCrew = crew;

@@ -63,7 +63,7 @@ TEST_F(SessionTest, StartsOnTheTitleWithTheBackdropKitchen) {
     ASSERT_FALSE(s->shiftList.empty());
     EXPECT_EQ(s->shiftList[size_t(s->shiftIndex)], "shifts/b01.lua");
     EXPECT_TRUE(std::is_sorted(s->shiftList.begin(), s->shiftList.end()));
-    EXPECT_EQ(s->room.relayAddress, "rooms.vorn.invalid:47100");
+    EXPECT_EQ(s->room.Options().relayAddress, "rooms.vorn.invalid:47100");
     EXPECT_FALSE(fs::exists(dir / "campaign.ini")) << "nothing is saved at start";
 }
 
@@ -112,7 +112,7 @@ TEST_F(SessionTest, GameArguments) {
     spec.gameArgs["tamsek.online-check"] = "0";
     spec.gameArgs["tamsek.transition"] = "soon";
     auto s = Make();
-    EXPECT_TRUE(s->room.onlineCheck);
+    EXPECT_TRUE(s->room.Options().onlineCheck);
     EXPECT_FLOAT_EQ(s->transitionSeconds, 0.0f);
     // The check itself binds its fixed port: its run is the online check's own end-to-end test.
     s.reset();
@@ -269,10 +269,10 @@ TEST_F(SessionTest, ResetProgress) {
     auto s = Playing();
     s->profile.stars["b01"] = 3;
     s->profile.chef_name = "Mona";
-    s->room.online = 1;
+    s->room.SetRole(1);
     EXPECT_FALSE(s->ResetProgress());
     EXPECT_EQ(s->settings.settingsStatus, "Leave the online room before resetting progress.");
-    s->room.online = 0;
+    s->room.SetRole(0);
     EXPECT_FALSE(s->ResetProgress()) << "not confirmed";
     EXPECT_EQ(s->profile.stars.size(), 1u);
 
@@ -630,8 +630,8 @@ TEST_F(SessionTest, IntroCards) {
 // the empty seats do not, and snapshots go out 15 times a second while the kitchen steps.
 TEST_F(SessionTest, AHostSeatsItsPeers) {
     auto s = Make();
-    s->room.online = 1;
-    s->room.host.maxPeers = 3;
+    s->room.SetRole(1);
+    s->room.Host().maxPeers = 3;
     RoomPeer peer;
     peer.seat = 2;
     peer.name = "Posy";
@@ -639,8 +639,8 @@ TEST_F(SessionTest, AHostSeatsItsPeers) {
     peer.look.apron = 6;
     peer.look.build = true;
     peer.confirmed = true;
-    s->room.host.peers.push_back(peer);
-    s->room.host.liveFrames[2].moveX = 1;
+    s->room.Host().peers.push_back(peer);
+    s->room.Host().liveFrames[2].moveX = 1;
     s->flow.quickStart = true;
     s->StartShift();
     ASSERT_EQ(s->sim->chefCount, 4);
@@ -654,13 +654,13 @@ TEST_F(SessionTest, AHostSeatsItsPeers) {
     EXPECT_EQ(posy.look[1], 6);
     EXPECT_TRUE(posy.build);
     EXPECT_EQ(s->sim->crewSize, 2);
-    EXPECT_EQ(s->room.host.peers[0].receiverRun, s->sim->runId);
-    EXPECT_EQ(s->room.host.liveFrames[2].moveX, 0);
-    EXPECT_TRUE(s->room.host.handsOn);
+    EXPECT_EQ(s->room.Host().peers[0].receiverRun, s->sim->runId);
+    EXPECT_EQ(s->room.Host().liveFrames[2].moveX, 0);
+    EXPECT_TRUE(s->room.Host().handsOn);
 
-    const uint32_t before = s->room.host.hostPacketNumber;
+    const uint32_t before = s->room.Host().hostPacketNumber;
     for (int i = 0; i < 15; ++i) s->Update(1.0f / 60.0f, kInput, true);
-    const uint32_t sent = s->room.host.hostPacketNumber - before;
+    const uint32_t sent = s->room.Host().hostPacketNumber - before;
     EXPECT_GE(sent, 3u);
     EXPECT_LE(sent, 4u);
 }

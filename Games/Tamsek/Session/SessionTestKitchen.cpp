@@ -17,14 +17,14 @@ void ClearReadyFlags(RoomHost& host) { host.ready.fill(0); }
 }  // namespace
 
 void Session::OpenTestKitchen() {
-    if (!spec.dev || room.online == 2) return;
+    if (!spec.dev || room.Online() == 2) return;
     const std::vector<std::string>& lessons = LessonShifts();
     const auto at = std::find(lessons.begin(), lessons.end(), shiftPath);
     if (at != lessons.end()) selectedLesson = int32_t(at - lessons.begin());
-    if (room.online == 1) {
-        ClearReadyFlags(room.host);
-        ++room.host.revision;
-        room.rosterTimer = 0.2f;
+    if (room.Online() == 1) {
+        ClearReadyFlags(room.Host());
+        ++room.Host().revision;
+        room.SendRosterSoon();
     }
     screen = Screen::TestKitchen;
     screenTime = 0;
@@ -34,13 +34,13 @@ void Session::OpenTestKitchen() {
 }
 
 void Session::StartLesson() {
-    if (room.online == 2) return;
+    if (room.Online() == 2) return;
     const std::vector<std::string>& lessons = LessonShifts();
     shiftPath = lessons[size_t(std::clamp(selectedLesson, 0, int32_t(lessons.size()) - 1))];
-    if (room.online == 1) {
-        ClearReadyFlags(room.host);
-        ++room.host.revision;
-        room.rosterTimer = 0.2f;
+    if (room.Online() == 1) {
+        ClearReadyFlags(room.Host());
+        ++room.Host().revision;
+        room.SendRosterSoon();
         screen = Screen::ReadyRoom;
         screenTime = 0;
         return;
@@ -63,7 +63,7 @@ std::string Session::LessonText() const { return LessonInstruction(data.shift, s
 
 void Session::DrawTestKitchen() {
     TestKitchenView view{.brandArt = brandArt, .lessons = LessonShifts(), .selected = selectedLesson,
-                         .hosting = room.online == 1, .localCrew = localCrew};
+                         .hosting = room.Online() == 1, .localCrew = localCrew};
     view.lesson = [this](const std::string& path) -> const DataSet* {
         try {
             return &ShiftData(path);
@@ -73,7 +73,7 @@ void Session::DrawTestKitchen() {
     };
     view.select = [this](int32_t lesson) { selectedLesson = lesson; };
     view.start = [this] { StartLesson(); };
-    const bool hosting = room.online == 1;
+    const bool hosting = room.Online() == 1;
     view.back = [this, hosting] {
         screen = hosting ? Screen::ReadyRoom : Screen::Title;
         screenTime = 0;

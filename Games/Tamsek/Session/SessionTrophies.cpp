@@ -65,7 +65,7 @@ void Session::CheckShiftTrophies() {
         return;
     }
     const ShiftResult& r = sim->result;
-    if (room.online != 0) CheckTrophiesOfKind("online", "", 1);
+    if (room.Online() != 0) CheckTrophiesOfKind("online", "", 1);
     if (data.shift.endless) {
         CheckTrophiesOfKind("endless", "", r.served);
     } else if (r.passed) {

@@ -17,7 +17,7 @@ namespace {
 
 // The stars the shop may spend as this player sees them.
 int32_t ShopStars(const Session& s) {
-    if (s.room.online == 2) return int32_t(s.room.client.wallet);
+    if (s.room.Online() == 2) return int32_t(s.room.Client().wallet);
     return s.profile.SpendableStars();
 }
 
@@ -25,8 +25,8 @@ int32_t ShopStars(const Session& s) {
 
 bool ShopOwned(const Session& s, int32_t index) {
     if (index < 0 || index >= int32_t(s.data.upgrades.size())) return false;
-    if (s.room.online == 2) {
-        const std::vector<int32_t>& owned = s.room.client.ownedUpgrades;
+    if (s.room.Online() == 2) {
+        const std::vector<int32_t>& owned = s.room.Client().ownedUpgrades;
         return std::find(owned.begin(), owned.end(), index) != owned.end();
     }
     const std::string& id = s.data.upgrades[size_t(index)].id;
@@ -34,7 +34,7 @@ bool ShopOwned(const Session& s, int32_t index) {
 }
 
 bool ShopBuyable(Session& s, int32_t index) {
-    if (s.room.online == 2 || index < 0 || index >= int32_t(s.data.upgrades.size())) return false;
+    if (s.room.Online() == 2 || index < 0 || index >= int32_t(s.data.upgrades.size())) return false;
     const UpgradeDef& u = s.data.upgrades[size_t(index)];
     return !ShopOwned(s, index) && s.HouseUnlocked(u) && ShopStars(s) >= u.stars;
 }
@@ -48,12 +48,10 @@ bool BuyShopUpgrade(Session& s, int32_t index) {
     if (s.OwnsAllUpgrades())
         for (const AchievementDef& a : s.data.achievements)
             if (a.kind == "upgrades" && !s.profile.trophy.count(a.id)) s.UnlockTrophy(a);
-    if (s.room.online == 1) {
-        s.room.host.wallet = uint32_t(s.profile.SpendableStars());
-        s.room.host.ownedUpgrades = s.OwnedUpgradeIndices();
-        s.room.host.ready.fill(0);
-        s.room.host.revision += 1;
-        s.room.rosterTimer = 0.2f;
+    if (s.room.Online() == 1) {
+        s.room.Host().wallet = uint32_t(s.profile.SpendableStars());
+        s.room.Host().ownedUpgrades = s.OwnedUpgradeIndices();
+        s.room.RosterChanged();
     }
     return true;
 }
@@ -64,7 +62,7 @@ std::string ShopStatus(Session& s, int32_t index) {
     const bool open = s.HouseUnlocked(u);
     const int32_t A = ShopStars(s);
     if (ShopOwned(s, index)) return UI::Localize("Yours. It works on every day it suits.");
-    if (s.room.online == 2) return UI::Localize("Your host chooses the upgrades.");
+    if (s.room.Online() == 2) return UI::Localize("Your host chooses the upgrades.");
     if (open && A < u.stars) return UI::Localize("Earn ") + std::to_string(u.stars - A) + UI::Localize(" more stars.");
     if (open) return UI::Localize("Ready for your next day.");
     return UI::Localize("Opens with ") + UI::Localize(s.RestaurantName(u)) + UI::Localize(".");
@@ -75,7 +73,7 @@ std::string ShopBuyLabel(Session& s, int32_t index) {
     const UpgradeDef& u = s.data.upgrades[size_t(index)];
     std::string label;
     if (ShopOwned(s, index)) label = "Owned";
-    else if (s.room.online == 2) label = "Host purchases this upgrade";
+    else if (s.room.Online() == 2) label = "Host purchases this upgrade";
     else label = "Bring it home  /  " + std::to_string(u.stars) + UI::Localize(" stars");
     if (ShopBuyable(s, index)) {
         const int family = UI::ControlFamily >= 1 && UI::ControlFamily <= 3 ? UI::ControlFamily : UI::PadFamily;
@@ -85,10 +83,10 @@ std::string ShopBuyLabel(Session& s, int32_t index) {
 }
 
 void Session::DrawShop() {
-    ShopView v{data, room.online, room.online != 2 || room.client.rosterReceived, IsTouchMode(),
+    ShopView v{data, room.Online(), room.Online() != 2 || room.Client().rosterReceived, IsTouchMode(),
                (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_Y)) != 0};
     v.backLabel = "Back to title";
-    if (room.online != 0) v.backLabel = "Back to the crew";
+    if (room.Online() != 0) v.backLabel = "Back to the crew";
     else if (shopReturn == Screen::Lobby) v.backLabel = "Back to planning";
     else if (shopReturn == Screen::Results) v.backLabel = "Back to results";
     v.stars = [this] { return ShopStars(*this); };
@@ -104,7 +102,7 @@ void Session::DrawShop() {
     };
     const ShopChoice choice = shop.Draw(v);
     if (choice == ShopChoice::Back) screen = shopReturn;
-    else if (choice == ShopChoice::Days) screen = room.online == 1 ? Screen::ReadyRoom : Screen::Lobby;
+    else if (choice == ShopChoice::Days) screen = room.Online() == 1 ? Screen::ReadyRoom : Screen::Lobby;
 }
 
 }  // namespace Tamsek

@@ -159,11 +159,11 @@ void CookingView(const Vorn::Games::GameSpec& spec, Check check) {
     board.batchNumber = 41;
     board.cueStart = s->sim->tick - board.beat / 2;
     check(s->CanPlayHandsOn(), "solo active cooking opens a first-person view");
-    s->room.online = 2;
-    s->room.client.seat = 0;
+    s->room.SetRole(2);
+    s->room.Client().seat = 0;
     s->localCrew = 8;
     check(s->CanPlayHandsOn(), "an eight-player online guest still gets their own close-up");
-    s->room.online = 0;
+    s->room.SetRole(0);
     s->localCrew = 4;
     check(!s->CanPlayHandsOn(), "local co-op keeps the shared kitchen camera");
 }

@@ -154,7 +154,7 @@ void FireLesson(Fixture& f) {
 
 void PlayLesson(Fixture& f, int crew, int lesson) {
     Session& s = f.s;
-    s.room.online = 0;
+    s.room.SetRole(0);
     s.localCrew = crew;
     s.OpenTestKitchen();
     s.selectedLesson = lesson;
@@ -223,10 +223,10 @@ void DayAccess(Fixture& f) {
     s.PlayFromTitle();
     f.check(s.screen == Screen::Lobby && s.shiftIndex == 0 && !s.profile.tutorial_done && s.profile.StarCount() == 0,
             "fresh developer profile reaches day selection without fabricating tutorial progress");
-    s.room.online = 1;
+    s.room.SetRole(1);
     const bool chosen = !days.empty() && s.ChooseRoomLevel(int32_t(days.size()) - 1);
     f.check(chosen && s.shiftPath == days.back(), "developer host can select the final listed level with a fresh save");
-    s.room.online = 0;
+    s.room.SetRole(0);
     s.spec.dev = false;
     f.check(!s.ShiftUnlocked("shifts/q06.lua") && !s.ShiftUnlocked("shifts/endless.lua"),
             "ordinary Release launch keeps campaign and endless progression locks");
@@ -238,15 +238,15 @@ void DayAccess(Fixture& f) {
 void OnlinePractice(Fixture& f) {
     Session& s = f.s;
     s.localCrew = 1;
-    s.room.online = 1;
-    s.room.host.maxPeers = 7;
-    s.room.host.lobby = true;
-    s.room.host.ready.fill(1);
+    s.room.SetRole(1);
+    s.room.Host().maxPeers = 7;
+    s.room.Host().lobby = true;
+    s.room.Host().ready.fill(1);
     s.OpenTestKitchen();
     s.selectedLesson = 3;
     s.StartLesson();
     f.check(s.screen == Screen::ReadyRoom && s.shiftPath == "shifts/test_fire.lua" &&
-                std::all_of(s.room.host.ready.begin(), s.room.host.ready.end(), [](uint8_t r) { return r == 0; }),
+                std::all_of(s.room.Host().ready.begin(), s.room.Host().ready.end(), [](uint8_t r) { return r == 0; }),
             "host chooses a test through the existing ready room and invalidates ready votes");
     s.StartShift();
     RunIdleTicks(f.sim(), 1);
@@ -255,14 +255,14 @@ void OnlinePractice(Fixture& f) {
     f.check(f.sim().chefCount == 8 && present == 1 && s.data.shift.sandbox,
             "online test reserves eight seats but uses the connected crew count");
     s.OpenTestKitchen();
-    f.check(s.room.host.lobby && s.screen == Screen::TestKitchen, "switching tests returns the online crew to their room");
-    s.room.online = 2;
+    f.check(s.room.Host().lobby && s.screen == Screen::TestKitchen, "switching tests returns the online crew to their room");
+    s.room.SetRole(2);
     const std::string path = s.shiftPath;
     s.selectedLesson = 0;
     s.StartLesson();
     f.check(s.shiftPath == path, "guests cannot change the authoritative test selection");
 
-    s.room.online = 0;
+    s.room.SetRole(0);
     s.localCrew = 1;
     s.shiftPath = "shifts/b01.lua";
     s.StartShift();

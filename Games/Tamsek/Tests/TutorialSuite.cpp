@@ -168,9 +168,9 @@ void ProgressReset(Session& S, const fs::path& file, Check check) {
     check(!S.ResetProgress() && ReadWholeFile(file) == reference,
           "progress reset cannot run without an explicit confirmation");
     S.settings.resetConfirm = true;
-    S.room.online = 2;
+    S.room.SetRole(2);
     check(!S.ResetProgress() && !S.profile.stars.empty(), "online guests must leave the room before resetting");
-    S.room.online = 0;
+    S.room.SetRole(0);
 
     S.savePath = file / "cannot-write.ini";
     check(!S.ResetProgress() && !S.profile.stars.empty() && ReadWholeFile(file) == reference,

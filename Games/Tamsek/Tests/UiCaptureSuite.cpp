@@ -115,18 +115,18 @@ void StandAtSpots(Sim& sim) {
 }
 
 void RoomsAndInvites(Session& s, Capture& capture, Check check) {
-    check(s.room.relayRoom && !s.room.relayAddress.empty() && s.room.relayAddress != "127.0.0.1:1",
+    check(s.room.Options().relayRoom && !s.room.Options().relayAddress.empty() && s.room.Options().relayAddress != "127.0.0.1:1",
           "Vornet uses the published server and ignores legacy player address overrides");
-    s.room.online = 2;
-    s.room.client.seatCount = 4;
-    s.room.client.selectedShift = "shifts/g06.lua";
+    s.room.SetRole(2);
+    s.room.Client().seatCount = 4;
+    s.room.Client().selectedShift = "shifts/g06.lua";
     check(!s.ChooseRoomLevel(0), "guest cannot change the host-selected day");
-    s.room.client.selectedShift = "shifts/missing.lua";
+    s.room.Client().selectedShift = "shifts/missing.lua";
     check(s.RoomShift().empty(), "unknown host level cannot trigger a missing-file preview load");
 
-    s.room.online = 0;
-    s.room.roomSize = 4;
-    s.room.host.maxPeers = 3;
+    s.room.SetRole(0);
+    s.room.Options().roomSize = 4;
+    s.room.Host().maxPeers = 3;
     s.localCrew = 1;
     s.shiftPath = "shifts/b01.lua";
     s.StartShift();
@@ -134,23 +134,23 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     s.sim->clockHeld = 0;
     s.paused = false;
     s.screen = Screen::ReadyRoom;
-    s.room.online = 1;
-    s.room.roomSize = 8;
+    s.room.SetRole(1);
+    s.room.Options().roomSize = 8;
     Tamsek::PresenceActivity a = s.BuildPresence();
     check(a.partyMax == 8 && a.partySize == 1, "Discord ready room reports actual connected chefs and selected capacity");
 
-    s.room.host.relay.roomId = 12345;
-    s.room.host.relay.valid = true;
-    s.room.host.lobby = true;
-    s.room.host.ready.fill(0);
-    s.room.relayRoom = true;
+    s.room.Host().relay.roomId = 12345;
+    s.room.Host().relay.valid = true;
+    s.room.Host().lobby = true;
+    s.room.Host().ready.fill(0);
+    s.room.Options().relayRoom = true;
     check(!s.BuildPresence().joinSecret.empty(), "Vornet ready room exposes Discord invite secret");
-    s.room.relayRoom = false;
+    s.room.Options().relayRoom = false;
     check(s.BuildPresence().joinSecret.empty(), "direct rooms never publish Discord secrets");
-    s.room.relayRoom = true;
-    s.room.host.lobby = false;
+    s.room.Options().relayRoom = true;
+    s.room.Host().lobby = false;
     check(s.BuildPresence().joinSecret.empty(), "starting the shift removes Discord invite secret");
-    s.room.host.lobby = true;
+    s.room.Host().lobby = true;
     for (int seat = 1; seat < 8; ++seat) {
         Chef& c = s.sim->chefs[size_t(seat)];
         c.active = c.present = 1;
@@ -165,20 +165,20 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     check(!s.presenceLink.inviteHelp && s.presenceLink.pendingInvite == 0 && s.presenceLink.inviteError.empty(), "invites to the current room are ignored");
     s.presenceLink.inviteHelp = true;
     s.TakeInvites(Vorn::Discord::MakeJoinSecret(56789));
-    check(s.presenceLink.pendingInvite == 56789 && !s.presenceLink.inviteHelp && s.room.online == 1,
+    check(s.presenceLink.pendingInvite == 56789 && !s.presenceLink.inviteHelp && s.room.Online() == 1,
           "accepting another room invite replaces help with confirmation without silently abandoning the room");
     s.TakeInvites("pim:0:ABC234");
-    check(!s.presenceLink.inviteError.empty() && s.room.online == 1, "invalid invite produces a notice without changing the session");
+    check(!s.presenceLink.inviteError.empty() && s.room.Online() == 1, "invalid invite produces a notice without changing the session");
     capture.Screen("discord-invalid");
 }
 
 void Translations(Session& s, const fs::path& file, Check check) {
     s.DismissInvite();
-    s.room.host.relay.roomId = 0;
-    s.room.host.relay.valid = false;
-    s.room.host.lobby = false;
-    s.room.online = 0;
-    s.room.roomSize = 4;
+    s.room.Host().relay.roomId = 0;
+    s.room.Host().relay.valid = false;
+    s.room.Host().lobby = false;
+    s.room.SetRole(0);
+    s.room.Options().roomSize = 4;
     UI::Language = 1;
     s.localCrew = 1;
     s.CloseSettings();
@@ -221,10 +221,10 @@ void Translations(Session& s, const fs::path& file, Check check) {
 
 void GoalFixtures(Session& s, Capture& capture, Check check) {
     for (const int n : {1, 4, 8}) {
-        s.room.online = n == 8 ? 1 : 0;
-        s.room.roomSize = 8;
+        s.room.SetRole(n == 8 ? 1 : 0);
+        s.room.Options().roomSize = 8;
         s.localCrew = n == 8 ? 1 : n;
-        s.room.host.maxPeers = 7;
+        s.room.Host().maxPeers = 7;
         s.seats = Session::InitInput();
         s.seats.padSeat[0] = 0;
         InputFrames::Clear(s.seats.frames);
@@ -276,7 +276,7 @@ void GoalFixtures(Session& s, Capture& capture, Check check) {
 }
 
 void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
-    s.room.online = 0;
+    s.room.SetRole(0);
     s.spec.dev = false;
     s.screen = Screen::Title;
     s.paused = false;
@@ -285,8 +285,8 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     s.OpenStudio();
     check(!s.studio.open && s.screen == Screen::Title, "developer entry points are gated in normal launches");
 
-    s.room.roomSize = 4;
-    s.room.host.maxPeers = 3;
+    s.room.Options().roomSize = 4;
+    s.room.Host().maxPeers = 3;
     s.seats = Session::InitInput();
     s.seats.padSeat[0] = 0;
     InputFrames::Clear(s.seats.frames);
