@@ -80,7 +80,7 @@ public:
     // builds a program's variant for each target format, bound texture and blend at its first
     // draw, a frame's hitch on a first start): an image of this size drawn into its own target,
     // then the paint kinds drawn so far with a pattern among them, into the framebuffer bound at
-    // the call, with such an image on the pattern's unit and without. Every draw covers no area;
+    // the call, with such an image on the pattern's unit. Every draw covers no area;
     // the caller's bindings are put back. Not inside a frame.
     void WarmPatternDraws(int imageWidth, int imageHeight);
 

@@ -90,13 +90,12 @@ void Context::WarmPatternDraws(int imageWidth, int imageHeight) {
     const int image = CreateImage(imageWidth, imageHeight, [](Context& c) { NoAreaTriangle(c, 1u << kVertexSolid, -1); });
     const uint32_t drawn = drawnVariants | 1u;
     Begin(std::max(1, viewport[2]), std::max(1, viewport[3]), -1, frameScale);
+    // With the image bound: the variants' draws with no image on the unit are those of the
+    // frames before, which the driver has built already.
     for (unsigned slot = 0; slot < variantPrograms.size(); ++slot) {
         if (!(drawn & (1u << slot))) continue;
-        const unsigned kinds = (slot << 1) | 1u | (1u << kVertexPattern);
-        for (int bound : {image, -1}) {
-            NoAreaTriangle(*this, kinds, bound);
-            Flush();
-        }
+        NoAreaTriangle(*this, (slot << 1) | 1u | (1u << kVertexPattern), image);
+        Flush();
     }
     End();
     glDeleteTextures(1, &images[image].texture);
