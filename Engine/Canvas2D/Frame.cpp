@@ -45,7 +45,8 @@ void ClearTransparent() {
     glClearColor(previous[0], previous[1], previous[2], previous[3]);
 }
 
-// A triangle of the kinds given with no area: one vertex of each kind, all at one point.
+// A triangle with no area in a batch of the kinds given: one vertex of each kind, all at one
+// point (the flush picks the program by the batch's kinds).
 void NoAreaTriangle(Context& c, unsigned kinds, int image) {
     const uint32_t base = c.BeginBatch(kSourceOver, image, false);
     uint32_t count = 0;
@@ -61,7 +62,6 @@ void NoAreaTriangle(Context& c, unsigned kinds, int image) {
         ++count;
     }
     c.PushTriangle(base, base + 1, base + 2);
-    for (uint32_t i = 3; i < count; ++i) c.PushTriangle(base, base + i - 1, base + i);
 }
 
 }  // namespace
