@@ -76,6 +76,13 @@ public:
     int CreateImage(int width, int height, const std::function<void(Context&)>& draw);
     int UploadImage(int width, int height, const uint8_t* pixels);
     void UpdateImage(int image, int x, int y, int width, int height, const uint8_t* pixels, int stride);
+    // Has the driver build, with no pixel drawn, the draw code a first pattern fill meets (Mesa
+    // builds a program's variant for each target format, bound texture and blend at its first
+    // draw, a frame's hitch on a first start): an image of this size drawn into its own target,
+    // then the paint kinds drawn so far with a pattern among them, into the framebuffer bound at
+    // the call, with such an image on the pattern's unit. Every draw covers no area;
+    // the caller's bindings are put back. Not inside a frame.
+    void WarmPatternDraws(int imageWidth, int imageHeight);
 
     // --- Paths and clipping (user space, angles in radians, always towards growing angles) ---
     void BeginPath();
@@ -221,6 +228,7 @@ public:
     // Program variants by the kinds they draw (index: kinds >> 1); `program` draws every kind.
     std::array<unsigned, (kAllVertexKinds >> 1) + 1> variantPrograms{};
     std::array<int, (kAllVertexKinds >> 1) + 1> variantSizeLocations{};
+    uint32_t drawnVariants = 0;  // bit v: variant v has drawn
 
     // The frame.
     int frameWidth = 1;

@@ -1,5 +1,6 @@
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "Engine/Canvas2D/Context.h"
@@ -44,7 +45,73 @@ void ClearTransparent() {
     glClearColor(previous[0], previous[1], previous[2], previous[3]);
 }
 
+// A triangle with no area in a batch of the kinds given: one vertex of each kind, all at one
+// point (the flush picks the program by the batch's kinds).
+void NoAreaTriangle(Context& c, unsigned kinds, int image) {
+    const uint32_t base = c.BeginBatch(kSourceOver, image, false);
+    uint32_t count = 0;
+    for (int k = 0; k < kVertexKinds; ++k) {
+        if (!(kinds & (1u << k))) continue;
+        Vertex v{};
+        v.p0[3] = static_cast<float>(k);
+        c.AddVertex(v);
+        ++count;
+    }
+    while (count < 3) {
+        c.AddVertex(c.vertices[base]);
+        ++count;
+    }
+    c.PushTriangle(base, base + 1, base + 2);
+}
+
 }  // namespace
+
+void Context::WarmPatternDraws(int imageWidth, int imageHeight) {
+    CreateProgram();
+    if (frameActive) throw std::runtime_error("Canvas2D::WarmPatternDraws while a frame is active");
+    GLint active = 0, program = 0, vertexArray = 0, arrayBuffer = 0, viewport[4] = {};
+    GLint units[4] = {};
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int u = 0; u < 4; ++u) {
+        glActiveTexture(GL_TEXTURE0 + u);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &units[u]);
+    }
+    GLint blend[4] = {};
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[3]);
+
+    // The image, made as a pattern's image is; the list gets it back once the draws are done.
+    const int image = CreateImage(imageWidth, imageHeight, [](Context& c) { NoAreaTriangle(c, 1u << kVertexSolid, -1); });
+    const uint32_t drawn = drawnVariants | 1u;
+    Begin(std::max(1, viewport[2]), std::max(1, viewport[3]), -1, frameScale);
+    // With the image bound: the variants' draws with no image on the unit are those of the
+    // frames before, which the driver has built already.
+    for (unsigned slot = 0; slot < variantPrograms.size(); ++slot) {
+        if (!(drawn & (1u << slot))) continue;
+        NoAreaTriangle(*this, (slot << 1) | 1u | (1u << kVertexPattern), image);
+        Flush();
+    }
+    End();
+    glDeleteTextures(1, &images[image].texture);
+    images.erase(images.begin() + image);
+
+    for (int u = 0; u < 4; ++u) {
+        glActiveTexture(GL_TEXTURE0 + u);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(units[u]));
+    }
+    glActiveTexture(static_cast<GLenum>(active));
+    glUseProgram(static_cast<GLuint>(program));
+    glBindVertexArray(static_cast<GLuint>(vertexArray));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
+    glBlendFuncSeparate(static_cast<GLenum>(blend[0]), static_cast<GLenum>(blend[1]), static_cast<GLenum>(blend[2]),
+                        static_cast<GLenum>(blend[3]));
+}
 
 void Context::ResetFrameState() {
     static_cast<State&>(*this) = State{};

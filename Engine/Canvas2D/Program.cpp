@@ -322,6 +322,7 @@ void Context::Flush() {
         const unsigned kinds = batchKindVertices == vertices.size() ? batchKinds : kAllVertexKinds;
         const size_t slot = (kinds | 1u) >> 1;
         const unsigned prog = variantPrograms[slot] ? variantPrograms[slot] : LinkVariant(kinds | 1u);
+        drawnVariants |= 1u << slot;
         glUseProgram(prog);
         glUniform2f(variantSizeLocations[slot], static_cast<float>(frameWidth), static_cast<float>(frameHeight));
         glBindVertexArray(vertexArray);

@@ -493,6 +493,82 @@ TEST_F(RenderTest, ImagesAsPatterns) {
     canvas->End();
 }
 
+// Warming the pattern's draw code changes no pixel of the target, leaves the image list as it
+// was and puts back every binding the caller had.
+TEST_F(RenderTest, WarmPatternDrawsDrawNoPixelAndKeepTheCallersBindings) {
+    const int tile = canvas->CreateImage(8, 8, [](Context& c) {
+        White(c);
+        c.FillRect(0, 0, 4, 4);
+    });
+    gl->BindOffscreen();
+    glClearColor(40 / 255.0f, 80 / 255.0f, 120 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    canvas->Begin(W, H, -1, 1);
+    canvas->SetFillStyle(Paint::Pattern(tile));
+    canvas->FillRect(0, 0, W / 2, H);
+    canvas->End();
+    const std::vector<uint8_t> before = gl->ReadPixels();
+
+    std::array<GLuint, 4> textures{};
+    glGenTextures(4, textures.data());
+    for (int u = 0; u < 4; ++u) {
+        glActiveTexture(GL_TEXTURE0 + u);
+        glBindTexture(GL_TEXTURE_2D, textures[u]);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    GLuint vao = 0, buffer = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glUseProgram(canvas->program);
+    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ZERO, GL_ONE);
+    glViewport(0, 0, W, H);
+    const size_t images = canvas->images.size();
+
+    canvas->WarmPatternDraws(16, 16);
+
+    GLint binding = 0, active = 0, program = 0, boundVao = 0, boundBuffer = 0, blend[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &boundVao);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blend[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blend[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &blend[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &blend[3]);
+    EXPECT_EQ(binding, static_cast<GLint>(gl->OffscreenFramebuffer()));
+    EXPECT_EQ(active, GL_TEXTURE2);
+    EXPECT_EQ(program, static_cast<GLint>(canvas->program));
+    EXPECT_EQ(boundVao, static_cast<GLint>(vao));
+    EXPECT_EQ(boundBuffer, static_cast<GLint>(buffer));
+    EXPECT_EQ((std::array<GLint, 4>{blend[0], blend[1], blend[2], blend[3]}),
+              (std::array<GLint, 4>{GL_ONE, GL_ZERO, GL_ZERO, GL_ONE}));
+    for (int u = 0; u < 4; ++u) {
+        GLint texture = 0;
+        glActiveTexture(GL_TEXTURE0 + u);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+        EXPECT_EQ(texture, static_cast<GLint>(textures[u])) << "unit " << u;
+    }
+    EXPECT_EQ(canvas->images.size(), images) << "the warm-up's image is not kept";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(gl->ReadPixels() == before) << "a pixel changed";
+
+    canvas->Begin(W, H, -1, 1);
+    EXPECT_THROW(canvas->WarmPatternDraws(16, 16), std::runtime_error);
+    canvas->End();
+
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(4, textures.data());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 TEST_F(RenderTest, FrameRestoresTheGlState) {
     GLuint other = 0, tex = 0;
     glGenTextures(1, &tex);

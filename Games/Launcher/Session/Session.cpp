@@ -272,18 +272,26 @@ void Session::RenderWorld(int width, int height) {
 
     MakePendingWallTile();
 
-    canvas_.Begin(canvasWidth_, canvasHeight_, -1, 1.0);
-    drawing_ = true;
-    struct Close {
-        Session& s;
-        ~Close() {
-            s.drawing_ = false;
-            s.canvas_.End();
-            glEnable(GL_DEPTH_TEST);
-        }
-    } close{*this};
-    if (scripts_ && scriptError_.empty()) CallUi();
-    if (!scriptError_.empty()) DrawStoppedScreen();
+    {
+        canvas_.Begin(canvasWidth_, canvasHeight_, -1, 1.0);
+        drawing_ = true;
+        struct Close {
+            Session& s;
+            ~Close() {
+                s.drawing_ = false;
+                s.canvas_.End();
+                glEnable(GL_DEPTH_TEST);
+            }
+        } close{*this};
+        if (scripts_ && scriptError_.empty()) CallUi();
+        if (!scriptError_.empty()) DrawStoppedScreen();
+    }
+    // The first wall drawn without its tile: the driver builds the tile's and the pattern's draw
+    // code now, in the frame that asked for the tile, not in the next one a player sees.
+    if (tilePending_ && !patternsWarmed_) {
+        patternsWarmed_ = true;
+        canvas_.WarmPatternDraws(pendingTile_.size, pendingTile_.size);
+    }
 }
 
 void Session::MakePendingWallTile() {

@@ -208,6 +208,7 @@ private:
     std::vector<int> fonts_;
     std::map<WallTileKey, int> wallTiles_;
     WallTileKey pendingTile_;
+    bool patternsWarmed_ = false;
     bool tilePending_ = false;
     std::vector<Vorn::Scripts::FileStamp> stamps_;
     double reloadTimer_ = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Engine/Online/Crash.h"
+#include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Launcher/Library/LibraryTestSupport.h"
 
@@ -96,6 +97,25 @@ TEST(LauncherE2E, NoGameShowsTheStartScreen) {
     EXPECT_GE(colours.size(), 6u) << "a drawn screen, not a cleared one";
     EXPECT_NE(shot.At(320, 200), shot.At(4, 4)) << "a card in the middle of the wall";
     EXPECT_NE(shot.At(4, 4), 0x273936u) << "the hub's wall, not the bare backdrop";
+}
+
+// A player's first start (an empty shader cache): the frame after the first brings the wall's
+// dot tile and its first pattern fill, and the driver has built their draw code already, so no
+// frame of the first second costs the main thread much more than the run's median frame (the
+// second frame built it anew for 75 times that).
+TEST(LauncherE2E, FirstStartsFramesBuildNoDrawCode) {
+    TempDir dir;
+    ProcessOptions options = In(dir);
+    options.env["MESA_SHADER_CACHE_DIR"] = (dir / "shader-cache").string();
+    options.env["VORN_BENCH_FRAME_CPU"] = (dir / "cpu.csv").string();
+    const ProcessResult r = RunVorn({"--game", "launcher", "--hidden", "--frames", "61", "--window-size", "1280x720",
+                                     "--game-arg", "launcher.home=" + (dir / "home").string()},
+                                    options);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const FrameCpu rows = ReadFrameCpu(dir / "cpu.csv");
+    ASSERT_EQ(rows.cpuMs.size(), 60u) << "a row a frame after the first";
+    // Headroom for a loaded machine: the fault read 75x.
+    EXPECT_LT(LongestOverMedian(rows.cpuMs), 6.0) << "second frame " << rows.cpuMs[0] << " ms";
 }
 
 // Start-up failures end the run with exit code 1; hook failures stop the scripts and the run
