@@ -53,11 +53,13 @@ struct Entry {
             double lo = 0, hi = 0, up = 0, down = 0;
         };
         // Per axis and way (down, up): the farthest move found exact, and the largest biased
-        // exponent its values had. The checks only grow stricter with the distance, so a nearer
-        // move the same way, whose last places divide it as finely, is exact too.
+        // exponent its values had; and the nearest found too far (a value crossed a power of
+        // two). The checks only grow stricter with the distance, so a nearer move the same way,
+        // whose last places divide it as finely, is exact too, and a farther one is not.
         struct Exact {
             float by = 0;
             uint32_t need = 0;
+            float tooFar = HUGE_VALF;
         };
         struct Part {
             int nx = 0, ny = 0, vertices = 0;
@@ -466,7 +468,7 @@ struct Move {
 };
 
 // The largest biased exponent whose last place, doubled, divides a move by `by` (not 0), or 0.
-uint32_t MaxExponent(float by) {
+[[gnu::always_inline]] inline uint32_t MaxExponent(float by) {
     const uint32_t b = Bits(by), exponent = (b >> 23) & 0xFFu;
     if (exponent == 0 || exponent == 0xFFu) return 0;
     // by = odd * 2^low; a value of biased exponent E has its last place at 2^(E - 150).
@@ -477,8 +479,10 @@ uint32_t MaxExponent(float by) {
 
 // The anchors moved from `from` by one exact amount, and every value derived from each kept its
 // binade at both places.
-// need: the largest biased exponent among the values checked.
-[[gnu::always_inline]] inline bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move, uint32_t& need) {
+// need: the largest biased exponent among the values checked; far: refused for a value that
+// leaves its binade, as it would be for any farther move the same way.
+[[gnu::always_inline]] inline bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move, uint32_t& need,
+                                            bool& far) {
     const float by = a[0].at - from[0];
     move.by = by;
     if (by == 0.0f) {
@@ -492,7 +496,8 @@ uint32_t MaxExponent(float by) {
         if (from[i] + by != a[i].at) return false;
         const float lo = std::min(from[i], a[i].at) - a[i].below - 1.0f, hi = std::max(from[i], a[i].at) + a[i].above + 1.0f;
         const uint32_t bl = Bits(lo), bh = Bits(hi), e = (bl >> 23) & 0xFFu;
-        if (((bl ^ bh) >> 23) != 0 || e == 0 || e > move.maxExponent) return false;
+        if (((bl ^ bh) >> 23) != 0 || e == 0) return far = true, false;
+        if (e > move.maxExponent) return false;
         need = std::max(need, e);
     }
     return true;
@@ -524,7 +529,7 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
 
 // No vertex of the reach crosses a power of two (or lands on one) when moved by `move`, and each
 // keeps its sign and stays in a binade whose doubled last place divides the move.
-[[gnu::always_inline]] inline bool VerticesMove(const Entry::Moved::Reach& at, const Move& move, uint32_t& need) {
+[[gnu::always_inline]] inline bool VerticesMove(const Entry::Moved::Reach& at, const Move& move, uint32_t& need, bool& far) {
     if (move.by == 0.0f) return true;
     if (at.empty) return true;
     const double by = move.by, lo = at.lo, hi = at.hi;
@@ -533,19 +538,22 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
     // In magnitudes: from `low` to `high`, moved by `d`.
     const double low = negative ? -hi : lo, high = negative ? -lo : hi, d = negative ? -by : by;
     const double bottom = low - std::fabs(d), top = high + std::fabs(d);
-    if (!(bottom > 0x1p-120)) return false;
+    if (!(bottom > 0x1p-120)) return far = true, false;
     // As frexp gives them (x = f * 2^e, f in [0.5, 1)) for these positive normal values.
     const auto exponent = [](double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FFu) - 1022; };
     const int e0 = exponent(bottom), e1 = exponent(top);  // top < 2^e1
-    if (e1 + 126 > int(move.maxExponent) || e1 - e0 > 8) return false;
+    if (e1 - e0 > 8) return far = true, false;
+    if (e1 + 126 > int(move.maxExponent)) return false;
     need = std::max(need, uint32_t(e1 + 126));
     // A value lands on or crosses a power of two when its magnitude is within d of one, on the
     // side it moves to.
-    return d > 0 ? d < at.up : -d < at.down;
+    far = !(d > 0 ? d < at.up : -d < at.down);
+    return !far;
 }
 
-// One axis of a kept part moved to the anchors: AxisMove and VerticesMove, or a nearer move the
-// same way than one they passed (with reaches as kept), which they would pass too.
+// One axis of a kept part moved to the anchors: AxisMove and VerticesMove, or what they gave for
+// a move the same way (with reaches as kept): a nearer one than they passed passes, a farther one
+// than they found too far fails.
 [[gnu::always_inline]] inline bool PartAxisMoves(const Anchors::Anchor* a, int n, const float* from, const float* below,
                                                  const float* above, const Entry::Moved::Reach& reach,
                                                  Entry::Moved::Exact* exact, Move& move) {
@@ -564,9 +572,14 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
             return true;
         }
     }
+    if (asKept && by != 0.0f && distance >= way.tooFar) return false;
     uint32_t need = 0;
-    if (!AxisMove(a, n, from, move, need) || !VerticesMove(reach, move, need)) return false;
-    if (asKept && by != 0.0f && distance > way.by) way = {distance, need};
+    bool far = false;
+    if (!AxisMove(a, n, from, move, need, far) || !VerticesMove(reach, move, need, far)) {
+        if (far && asKept && by != 0.0f) way.tooFar = std::min(way.tooFar, distance);
+        return false;
+    }
+    if (asKept && by != 0.0f && distance > way.by) way.by = distance, way.need = need;
     return true;
 }
 
