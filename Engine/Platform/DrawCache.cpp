@@ -52,10 +52,23 @@ struct Entry {
             bool empty = true;
             double lo = 0, hi = 0, up = 0, down = 0;
         };
+        // Per axis and way (down, up): the farthest move found exact, and the largest biased
+        // exponent its values had; and the nearest found too far (a value crossed a power of
+        // two). The checks only grow stricter with the distance, so a nearer move the same way,
+        // whose last places divide it as finely, is exact too, and a farther one is not.
+        struct Exact {
+            float by = 0;
+            uint32_t need = 0;
+            float tooFar = HUGE_VALF;
+        };
         struct Part {
             int nx = 0, ny = 0, vertices = 0;
             float origin[2 * Anchors::kMax]{};
+            // The anchors' reach below and above each place as kept (x then y), which the
+            // remembered moves were found with.
+            float below[2 * Anchors::kMax]{}, above[2 * Anchors::kMax]{};
             Reach xs, ys;
+            Exact exact[2][2];
         };
         int parts = 0;
         bool reached = false;
@@ -454,9 +467,22 @@ struct Move {
     uint32_t maxExponent = 0;
 };
 
+// The largest biased exponent whose last place, doubled, divides a move by `by` (not 0), or 0.
+[[gnu::always_inline]] inline uint32_t MaxExponent(float by) {
+    const uint32_t b = Bits(by), exponent = (b >> 23) & 0xFFu;
+    if (exponent == 0 || exponent == 0xFFu) return 0;
+    // by = odd * 2^low; a value of biased exponent E has its last place at 2^(E - 150).
+    const int low = int(exponent) - 150 + std::countr_zero((b & 0x7FFFFFu) | 0x800000u);
+    const int maxExponent = std::min(low + 149, 127 + 20);  // far places: no room for the margins
+    return maxExponent < 1 ? 0 : uint32_t(maxExponent);
+}
+
 // The anchors moved from `from` by one exact amount, and every value derived from each kept its
 // binade at both places.
-[[gnu::always_inline]] inline bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move) {
+// need: the largest biased exponent among the values checked; far: refused for a value that
+// leaves its binade, as it would be for any farther move the same way.
+[[gnu::always_inline]] inline bool AxisMove(const Anchors::Anchor* a, int n, const float* from, Move& move, uint32_t& need,
+                                            bool& far) {
     const float by = a[0].at - from[0];
     move.by = by;
     if (by == 0.0f) {
@@ -464,18 +490,15 @@ struct Move {
             if (Bits(a[i].at) != Bits(from[i])) return false;
         return true;
     }
-    const uint32_t b = Bits(by), exponent = (b >> 23) & 0xFFu;
-    if (exponent == 0 || exponent == 0xFFu) return false;
-    // by = odd * 2^low; a value of biased exponent E has its last place at 2^(E - 150).
-    const int low = int(exponent) - 150 + std::countr_zero((b & 0x7FFFFFu) | 0x800000u);
-    const int maxExponent = std::min(low + 149, 127 + 20);  // far places: no room for the margins
-    if (maxExponent < 1) return false;
-    move.maxExponent = uint32_t(maxExponent);
+    move.maxExponent = MaxExponent(by);
+    if (move.maxExponent == 0) return false;
     for (int i = 0; i < n; ++i) {
         if (from[i] + by != a[i].at) return false;
         const float lo = std::min(from[i], a[i].at) - a[i].below - 1.0f, hi = std::max(from[i], a[i].at) + a[i].above + 1.0f;
         const uint32_t bl = Bits(lo), bh = Bits(hi), e = (bl >> 23) & 0xFFu;
-        if (((bl ^ bh) >> 23) != 0 || e == 0 || e > move.maxExponent) return false;
+        if (((bl ^ bh) >> 23) != 0 || e == 0) return far = true, false;
+        if (e > move.maxExponent) return false;
+        need = std::max(need, e);
     }
     return true;
 }
@@ -506,7 +529,7 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
 
 // No vertex of the reach crosses a power of two (or lands on one) when moved by `move`, and each
 // keeps its sign and stays in a binade whose doubled last place divides the move.
-[[gnu::always_inline]] inline bool VerticesMove(const Entry::Moved::Reach& at, const Move& move) {
+[[gnu::always_inline]] inline bool VerticesMove(const Entry::Moved::Reach& at, const Move& move, uint32_t& need, bool& far) {
     if (move.by == 0.0f) return true;
     if (at.empty) return true;
     const double by = move.by, lo = at.lo, hi = at.hi;
@@ -515,14 +538,49 @@ Entry::Moved::Reach ReachOf(const ImDrawVert* v, int n, bool y) {
     // In magnitudes: from `low` to `high`, moved by `d`.
     const double low = negative ? -hi : lo, high = negative ? -lo : hi, d = negative ? -by : by;
     const double bottom = low - std::fabs(d), top = high + std::fabs(d);
-    if (!(bottom > 0x1p-120)) return false;
+    if (!(bottom > 0x1p-120)) return far = true, false;
     // As frexp gives them (x = f * 2^e, f in [0.5, 1)) for these positive normal values.
     const auto exponent = [](double x) { return int((std::bit_cast<uint64_t>(x) >> 52) & 0x7FFu) - 1022; };
     const int e0 = exponent(bottom), e1 = exponent(top);  // top < 2^e1
-    if (e1 + 126 > int(move.maxExponent) || e1 - e0 > 8) return false;
+    if (e1 - e0 > 8) return far = true, false;
+    if (e1 + 126 > int(move.maxExponent)) return false;
+    need = std::max(need, uint32_t(e1 + 126));
     // A value lands on or crosses a power of two when its magnitude is within d of one, on the
     // side it moves to.
-    return d > 0 ? d < at.up : -d < at.down;
+    far = !(d > 0 ? d < at.up : -d < at.down);
+    return !far;
+}
+
+// One axis of a kept part moved to the anchors: AxisMove and VerticesMove, or what they gave for
+// a move the same way (with reaches as kept): a nearer one than they passed passes, a farther one
+// than they found too far fails.
+[[gnu::always_inline]] inline bool PartAxisMoves(const Anchors::Anchor* a, int n, const float* from, const float* below,
+                                                 const float* above, const Entry::Moved::Reach& reach,
+                                                 Entry::Moved::Exact* exact, Move& move) {
+    const float by = a[0].at - from[0];
+    bool asKept = true;
+    for (int i = 0; i < n; ++i)
+        asKept = asKept && Bits(a[i].below) == Bits(below[i]) && Bits(a[i].above) == Bits(above[i]);
+    Entry::Moved::Exact& way = exact[by > 0.0f];
+    const float distance = std::fabs(by);
+    if (asKept && by != 0.0f && distance <= way.by) {
+        move.by = by;
+        move.maxExponent = MaxExponent(by);
+        if (move.maxExponent >= way.need) {
+            for (int i = 0; i < n; ++i)
+                if (from[i] + by != a[i].at) return false;
+            return true;
+        }
+    }
+    if (asKept && by != 0.0f && distance >= way.tooFar) return false;
+    uint32_t need = 0;
+    bool far = false;
+    if (!AxisMove(a, n, from, move, need, far) || !VerticesMove(reach, move, need, far)) {
+        if (far && asKept && by != 0.0f) way.tooFar = std::min(way.tooFar, distance);
+        return false;
+    }
+    if (asKept && by != 0.0f && distance > way.by) way.by = distance, way.need = need;
+    return true;
 }
 
 #if defined(VORN_DRAW_CACHE_WIDE)
@@ -645,9 +703,10 @@ Found ReplayMoved(ImDrawList* list, Key& key, const Anchors* parts, int count) {
     }
     for (int p = 0; p < count && !same; ++p) {
         const Anchors& a = parts[p];
-        const Entry::Moved::Part& kept = m.part[p];
-        if (kept.nx != a.nx || kept.ny != a.ny || !AxisMove(a.x, a.nx, kept.origin, x[p]) ||
-            !AxisMove(a.y, a.ny, kept.origin + a.nx, y[p]) || !VerticesMove(kept.xs, x[p]) || !VerticesMove(kept.ys, y[p]))
+        Entry::Moved::Part& kept = m.part[p];
+        if (kept.nx != a.nx || kept.ny != a.ny ||
+            !PartAxisMoves(a.x, a.nx, kept.origin, kept.below, kept.above, kept.xs, kept.exact[0], x[p]) ||
+            !PartAxisMoves(a.y, a.ny, kept.origin + a.nx, kept.below + a.nx, kept.above + a.nx, kept.ys, kept.exact[1], y[p]))
             return Found::Elsewhere;
     }
     const int vertices = int(e.vertexCount), indices = int(e.indexCount);
@@ -685,8 +744,9 @@ void KeepMoved(const ImDrawList* list, Key& key, const Mark* marks, const Anchor
         Entry::Moved::Part& part = moved.part[p];
         part.nx = a.nx;
         part.ny = a.ny;
-        for (int i = 0; i < a.nx; ++i) part.origin[i] = a.x[i].at;
-        for (int i = 0; i < a.ny; ++i) part.origin[a.nx + i] = a.y[i].at;
+        for (int i = 0; i < a.nx; ++i) part.origin[i] = a.x[i].at, part.below[i] = a.x[i].below, part.above[i] = a.x[i].above;
+        for (int i = 0; i < a.ny; ++i)
+            part.origin[a.nx + i] = a.y[i].at, part.below[a.nx + i] = a.y[i].below, part.above[a.nx + i] = a.y[i].above;
         for (int i = 0; i < a.nx; ++i) e.place[e.places++] = a.x[i].at;
         for (int i = 0; i < a.ny; ++i) e.place[e.places++] = a.y[i].at;
         const int to = p + 1 < count ? marks[p + 1].vertices - marks[0].vertices : vertices;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -285,6 +286,40 @@ TEST_F(DrawCacheTest, MovedReplaysHaveTheBytesImGuiGivesThere) {
     EXPECT_GT(replayed[0], cases[0] / 2);
     EXPECT_LT(replayed[0], cases[0]);
     EXPECT_GT(replayed[1] + replayed[3], 0);
+}
+
+TEST_F(DrawCacheTest, AShapeMovedToManyPlacesInTurnHasImGuisBytesAtEach) {
+    // One kept shape drawn at one place after another: far moves before near ones and back, both
+    // ways, by fractions of unlike last places, near a power of two. What was found exact for one
+    // move must not let another through that is not.
+    const std::vector<MovedShape> shapes = {
+        {"button outline", 150, 28, 12, 2, true, IM_COL32(111, 120, 107, 255)},
+        {"panel fill", 290, 190, 16, 0, false, IM_COL32(24, 43, 39, 24)},
+        {"key cap", 21.3f, 20.9f, 3.48f, 1.3f, true, IM_COL32(39, 57, 54, 255)},
+    };
+    const ImVec2 places[] = {{204.0f, 500.0f}, {33.0f, 500.0f}, {20.5f, 28.0f}, {1030.0f, 64.5f}, {2040.0f, 1016.0f}};
+    const int moves[] = {255, 1, 128, 3, 64, -1, -255, 96, -2, 511, 7, -64, 200, 9, -3, 33, 0, 900, 5};  // 128ths
+    const int count = int(std::size(moves));
+    int replayed = 0;
+    for (const MovedShape& shape : shapes)
+        for (const ImVec2 from : places) {
+            Clear();
+            auto keep = NewList();
+            shape.Cached(keep.get(), from);  // met
+            shape.Cached(keep.get(), from);  // kept
+            for (int i = 0; i < count; ++i) {
+                const ImVec2 to(from.x + moves[i] / 128.0f, from.y + moves[(i * 7 + 3) % count] / 128.0f);
+                auto plain = NewList(), cached = NewList();
+                shape.Plain(plain.get(), to);
+                if (!shape.Cached(cached.get(), to)) ++replayed;
+                ExpectSameBytes(*plain, *cached);
+                if (HasFailure()) {
+                    ADD_FAILURE() << shape.name << " kept at " << from.x << "," << from.y << " drawn at " << to.x << "," << to.y;
+                    return;
+                }
+            }
+        }
+    EXPECT_GT(replayed, count);
 }
 
 TEST_F(DrawCacheTest, MovedReplaysHaveImGuisBytesWrittenWideOrNot) {
