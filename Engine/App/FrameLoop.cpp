@@ -36,6 +36,7 @@
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Text/TextEngine.h"
@@ -275,32 +276,36 @@ bool WriteFramebufferPpm(const std::string& path, int width, int height, bool ap
     return ok;
 }
 
-void WriteScreenshot(const std::string& path, bool append) {
+void WriteScreenshot(const std::string& path, bool append, const std::string& option) {
     GLint read = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
+    errno = 0;
     const bool ok = WriteFramebufferPpm(path, framebufferWidth, framebufferHeight, append);
+    const int error = errno;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    if (!ok) throw std::runtime_error("Cannot write screenshot: " + path);
+    if (!ok) throw Util::OutputRefusal(option, "screenshot", path, error);
 }
 
 void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw std::runtime_error("Cannot write frame profile: " + path);
+    if (!f) throw Util::OutputRefusal("--profile", "frame profile", path, errno);
     std::fputs("frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms\n", f);
     for (const FrameProfileRow& r : rows)
         std::fprintf(f, "%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f\n", r.frame, r.phase, r.airborne, r.shots, r.frameMs, r.updateMs,
                      r.renderMs, r.swapMs);
-    if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame profile: " + path);
+    errno = 0;
+    if (std::fclose(f) != 0) throw Util::OutputRefusal("--profile", "frame profile", path, errno);
 }
 
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw std::runtime_error("Cannot write frame processor times: " + path);
+    if (!f) throw Util::OutputRefusal("", "frame processor times", path, errno);
     std::fputs("frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms\n", f);
     for (const FrameCpuRow& r : rows)
         std::fprintf(f, "%d,%.4f,%.4f,%ld,%.4f,%.4f\n", r.frame, r.cpuMs, r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs);
-    if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame processor times: " + path);
+    errno = 0;
+    if (std::fclose(f) != 0) throw Util::OutputRefusal("", "frame processor times", path, errno);
 }
 
 bool SettingsSync(Settings::SettingsFile& file, Settings::UserSettings current, double now, bool saveNow) {
@@ -653,7 +658,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // become one stream of images.
     if (!asked.empty()) WriteScreenshot(asked, !s.shotsWritten.insert(asked).second);
     if (!s.screenshotPath.empty() && (s.frameLimit <= 0 || lastFrame)) {
-        WriteScreenshot(s.screenshotPath);
+        WriteScreenshot(s.screenshotPath, false, "--screenshot");
         s.screenshotPath.clear();
     }
 

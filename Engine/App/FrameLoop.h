@@ -130,21 +130,23 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
 
-// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms" and one line a row. Throws "Cannot write
-// frame processor times: ".
+// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms" and one line a row. Refuses "Cannot write
+// frame processor times: " + path + the reason.
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
 
 // Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's
 // framebuffer size and writes "P6" with the rows from the top, after what the file holds when
-// `append` is set. Throws "Cannot write screenshot: ".
-void WriteScreenshot(const std::string& path, bool append = false);
+// `append` is set. A file that cannot be written is refused, naming `option` (the command line's)
+// when given, else as "Cannot write screenshot: " (a path a game asked for).
+void WriteScreenshot(const std::string& path, bool append = false, const std::string& option = "");
 // The framebuffer size the frame loop last read (what WriteScreenshot reads).
 void SetFramebufferSize(int width, int height);
 // The window's framebuffer (width x height from the lower left) as a binary PPM, top row first;
 // false when the file cannot be opened.
 bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append = false);
 
-// "frame,phase,...,swap_ms" then one line per row. Throws "Cannot write frame profile: ".
+// "frame,phase,...,swap_ms" then one line per row. A file that cannot be written is refused as
+// "--profile: cannot write " + path + the reason.
 void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows);
 
 // Step of the settings sync that needs no window: store `current` when it differs from the file,

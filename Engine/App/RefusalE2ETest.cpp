@@ -135,6 +135,23 @@ TEST(RefusalE2E, ADamagedShippedModelIsRefusedWithoutACrashReport) {
     ExpectRefusal(c, RunCase(c, root / "data", root.Path()), root / "data");
 }
 
+// An output file that the disk cannot hold (here a file-size limit, the way a full disk fails a
+// write) is the machine's: refused with the option, the path and the reason, exit code 1.
+TEST(RefusalE2E, AScreenshotTheDiskCannotHoldIsRefusedWithoutACrashReport) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (tools/test.sh starts one)";
+    TempDir dir("vorn-refusal-full");
+    const std::string shot = (dir / "shot.ppm").string();
+    // 4 KiB: far below a 320x180 picture; the ignored signal turns the limit into a failed write.
+    const Case c{"screenshot past the file-size limit",
+                 {"--game", "ossel", "--hidden", "--frames", "2", "--window-size", "320x180", "--screenshot", shot},
+                 {},
+                 1,
+                 {"--screenshot: cannot write " + shot + " (File too large)"},
+                 true,
+                 "trap '' XFSZ && ulimit -f 8 &&"};
+    ExpectRefusal(c, RunCase(c, dir / "data"), dir / "data");
+}
+
 // A fault of the program still files its report: the refusals above are not a blanket silence.
 TEST(RefusalE2E, AnOpenGlErrorInAFrameStillFilesACrashReport) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display (tools/test.sh starts one)";

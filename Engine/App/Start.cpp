@@ -123,6 +123,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         std::fputs(Vorn::App::HelpText(games.Ids()).c_str(), stdout);
         return 0;
     }
+    Vorn::App::CheckOutputPaths(options);
     // 2. Release identity.
     const ReleaseSetup release = ApplyReleaseIdentity(options);
     // 3-4. Tools.
@@ -143,6 +144,11 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         Vorn::Fonts::RegisterFolder(Vorn::Package::AssetRoot / "Fonts");
     // 7. GameSpec from the options.
     const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options, games.Ids());
+    // A project folder is a game's by its name; any other would be taken for the Launcher's.
+    if (!options.project.empty() && !games.Holds(spec.id)) {
+        throw Vorn::Util::UsageError("--project " + options.project + " holds no game: looked for a folder named after one (" +
+                                     Vorn::Games::GameIdList(games.FolderNames()) + "), found " + spec.id);
+    }
     // 8. Version and crash reporter.
     Vorn::App::InstallCrashReporting(spec, Vorn::App::CrashSetupFor(spec, options));
     crashReporterInstalled = true;
