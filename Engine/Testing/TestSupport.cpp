@@ -70,13 +70,36 @@ fs::path SourceDir() {
 #endif
 }
 
+namespace {
+
+// A folder made fresh with mkdtemp (never one an earlier program with the same pid left) and
+// removed when the program that made it exits; a forked child that exits leaves it alone.
+class ScratchFolder {
+public:
+    ScratchFolder() : owner_(getpid()) {
+        std::string pattern = (fs::temp_directory_path() / "vorn-data-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch data folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        if (getpid() != owner_) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+    pid_t owner_;
+};
+
+}  // namespace
+
 fs::path ScratchDataFolder() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.Path();
 }
 
 uint16_t FreeUdpPort() {

@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(4, std::atoi(argv[1])) : 40;
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini in the folder the benchmark runs from
     io.DisplaySize = ImVec2(1280, 720);
     io.DeltaTime = 1.0f / 60;
     unsigned char* atlas = nullptr;
