@@ -423,6 +423,18 @@ std::string GlString(unsigned name) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+void StallIfAsked(const Games::GameSpec& spec) {
+    const auto it = spec.gameArgs.find("test.stall-load");
+    if (!spec.dev || it == spec.gameArgs.end() || it->second != "1") return;
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    Say("[test] start-up stalled in a read");
+    char byte = 0;
+    // Nobody writes: the read blocks, and a handled signal restarts it.
+    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
 int InjectedGlErrorFrame(const Games::GameSpec& spec) {
     if (!spec.dev) return -1;
     const auto it = spec.gameArgs.find("test.gl-error-frame");
@@ -483,6 +495,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         // What the session holds unsaved is written as for a suspend, then the run ends.
         Say(std::string("[lifecycle] ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ": saving and ending at frame " +
             std::to_string(s.frameCount));
+        Lifecycle::StopTaken();
         if (s.lifecycle) s.lifecycle();
         Terminating = true;
     }

@@ -17,6 +17,7 @@
 //   StartImGui / GlString      start-up helpers of the play run
 //   MakeInterfaceTextures      the back end's device objects, the font atlas as one channel
 //   InjectedGlErrorFrame       the development-only "test.gl-error-frame" game argument
+//   StallIfAsked               the development-only "test.stall-load" game argument
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -184,5 +185,9 @@ std::string GlString(unsigned name);
 // OpenGL error, so the error path can be tested end to end. -1 otherwise (and in release builds,
 // which refuse --dev).
 int InjectedGlErrorFrame(const Games::GameSpec& spec);
+// In a development run, the game argument "test.stall-load=1" holds the start-up in a read that
+// never returns, as a long load or a slow disk holds the main thread, so that a stop signal's way
+// out of it can be tested end to end. Nothing otherwise.
+void StallIfAsked(const Games::GameSpec& spec);
 
 }  // namespace Vorn::App

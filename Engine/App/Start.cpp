@@ -243,6 +243,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     const bool audio = Vorn::Audio::SessionGetsAudio(options.hidden, options.benchmarkAudio, options.silent);
     // From here a log-out or Ctrl-C ends the session through the frame loop, its saves written.
     Vorn::Lifecycle::InstallStopSignals();
+    Vorn::App::StallIfAsked(spec);
     // 23. Session from the game's entry ("game").
     std::unique_ptr<IGame> game = games.Create(audio, spec, options.saveFile);
     Vorn::Loading::Step("game");
@@ -317,6 +318,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }
+    Vorn::Lifecycle::StopTaken();  // a signal from here on waits for the end-of-run saves
     // 31. End of run: save settings, profile, "Completed N frames without OpenGL errors.", reports.
     loop->settingsFile->Save();
     if (!loop->profilePath.empty()) {
