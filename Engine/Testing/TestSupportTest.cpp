@@ -1,7 +1,9 @@
 // The helpers every test program leans on for its own data folders.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,4 +45,34 @@ TEST(TestSupport, TheScratchDataFolderIsFreshAndGoneWhenItsProgramExits) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the folder was not fresh: " << path;
     ASSERT_FALSE(path.empty());
     EXPECT_FALSE(fs::exists(path)) << path;
+}
+
+// An X server started by a test whose SIGUSR1 is ignored (inherited from whatever started the
+// tests) signals the test when it is ready; the test's children start with it at its default.
+TEST(TestSupport, AnXServerATestStartsSendsItNoSignal) {
+    if (!Vorn::Testing::HaveProgram("Xvfb")) GTEST_SKIP() << "needs Xvfb";
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &ignore, &before), 0);
+    Vorn::Testing::ChildProcess server({"Xvfb", "-displayfd", "1", "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+    // Caught from here (a blocked signal of default action stays pending), long before the server
+    // is ready to send one.
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, nullptr), 0);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &standard, nullptr), 0);
+    const std::string number = server.ReadLine(60000);
+    EXPECT_FALSE(number.empty()) << "Xvfb did not start";
+    // The server signals right after it writes its number: a second is far past that.
+    const timespec wait{1, 0};
+    const int got = ::sigtimedwait(&usr1, nullptr, &wait);
+    EXPECT_EQ(got, -1) << "the X server sent SIGUSR1 to the test";
+    server.Stop(SIGTERM);
+    ::pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
+    ::sigaction(SIGUSR1, &before, nullptr);
 }
