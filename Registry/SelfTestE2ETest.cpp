@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CrashReports.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Tests/FixedPorts.h"
 
@@ -97,9 +98,7 @@ TEST(SelfTest, TheKitchenPortInUseFailsTheRoomChecksWithTheReason) {
         << result.out << result.err;
     EXPECT_EQ(std::stoi(summary[2].str()) - std::stoi(summary[1].str()), 23);
     EXPECT_EQ(result.exitCode, 23) << result.err;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir / "data", ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-        EXPECT_NE(it->path().filename().string().rfind("crash_", 0), 0u) << it->path();
+    EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(dir / "data").empty()) << result.err;
 }
 
 // A copy of what the self-test reads from the asset root, with one change.

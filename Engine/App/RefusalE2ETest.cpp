@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CrashReports.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -20,15 +21,6 @@ using Vorn::Testing::ProcessResult;
 using Vorn::Testing::TempDir;
 
 namespace {
-
-// Every file below the run's data folder whose name starts "crash_".
-std::vector<fs::path> CrashReports(const fs::path& data) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-        if (it->path().filename().string().rfind("crash_", 0) == 0) found.push_back(it->path());
-    return found;
-}
 
 // The last line of standard error.
 std::string LastLine(const std::string& err) {
@@ -71,7 +63,7 @@ void ExpectRefusal(const Case& c, const ProcessResult& r, const fs::path& data) 
     for (const std::string& m : c.messages) matched = matched || last.rfind("Vorn: " + m, 0) == 0;
     EXPECT_TRUE(matched) << r.err;
     EXPECT_THAT(r.err, Not(HasSubstr("[CRASH "))) << r.err;
-    EXPECT_TRUE(CrashReports(data).empty()) << CrashReports(data).front();
+    EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(data).empty()) << Vorn::Testing::CrashReportsBelow(data).front();
 }
 
 bool HaveDisplay() {
@@ -165,7 +157,7 @@ TEST(RefusalE2E, AnOpenGlErrorInAFrameStillFilesACrashReport) {
     const ProcessResult r = RunCase(c, dir / "data");
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_THAT(r.err, HasSubstr("Vorn: OpenGL error during frame: ")) << r.err;
-    EXPECT_EQ(CrashReports(dir / "data").size(), 1u) << r.err;
+    EXPECT_EQ(Vorn::Testing::CrashReportsBelow(dir / "data").size(), 1u) << r.err;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Engine/Testing/CrashReports.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -48,8 +49,6 @@ TEST(StopSignalE2E, OneSignalEndsARunHeldBeforeItsFrameLoop) {
         EXPECT_EQ(out.find("frames without OpenGL errors"), std::string::npos) << out;
         EXPECT_FALSE(fs::exists(dir / "settings.ini")) << "saved by a run that never reached its loop";
         EXPECT_EQ(out.find("[CRASH"), std::string::npos) << out;
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(dir / "data", ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-            EXPECT_NE(it->path().filename().string().rfind("crash_", 0), 0u) << it->path();
+        EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(dir / "data").empty()) << out;
     }
 }
