@@ -644,6 +644,7 @@ TEST_F(FrameLoopGl, TeardownReleasesInReverseOrderAfterSuccessAndFailure) {
     for (bool fail : {false, true}) {
         if (fail) SetUp();
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
         state->initStages.reset(new App::InitStages());
         state->initStages->imguiContext = true;
         state->frameLimit = 2;
