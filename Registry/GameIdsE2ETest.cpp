@@ -33,7 +33,7 @@ TEST(GameIdsE2E, HelpAndABadGameNameTheGames) {
 
     for (const std::string& bad : {"nosuchgame", "Tamsekk"}) {
         const auto r = RunVorn({"--hidden", "--game", bad});
-        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(r.exitCode, 2) << r.out << r.err;  // the command line's name: a usage error
         EXPECT_EQ(r.err, "Vorn: Game directory not found: " + (SourceDir() / "Games" / bad).string() +
                              " (--game takes " + list + ")\n");
     }

@@ -2,11 +2,19 @@
 // with one fixture swapped, each of which must stop at the check that fixture feeds.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CrashReports.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Tamsek/Tests/FixedPorts.h"
 
@@ -59,6 +67,38 @@ TEST(SelfTest, AllGroupsThenDisplayThenKitchenSuites) {
         << result.out;
     EXPECT_EQ(summary[1].str(), summary[2].str());
     EXPECT_GT(std::stoi(summary[2].str()), 0);
+}
+
+// The wire suite's fixed port held by another program (here this test): its bind fails with
+// the reason, the room's checks that need it fail with that reason without running, and the run
+// ends with the count of failed checks, as any failed self-test does, not with a crash.
+TEST(SelfTest, TheKitchenPortInUseFailsTheRoomChecksWithTheReason) {
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
+    const int held = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    at.sin_port = htons(47123);
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << std::strerror(errno);
+    TempDir dir("vorn-selftest-port");
+    Vorn::Testing::ProcessOptions options;
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    const auto result = RunVorn({"--self-test"}, options);
+    ::close(held);
+    EXPECT_NE(result.out.find("\n  FAIL host socket binds: UDP 47123 is in use\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\n  FAIL the room's 22 checks did not run: UDP 47123 is in use\n"), std::string::npos)
+        << result.out;
+    // Those 23 failures and no other.
+    size_t fails = 0;
+    for (size_t at = result.out.find("\n  FAIL "); at != std::string::npos; at = result.out.find("\n  FAIL ", at + 1)) ++fails;
+    EXPECT_EQ(fails, 2u) << result.out;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(result.out, summary, std::regex("Tamsek: ([0-9]+)/([0-9]+) checks passed\\.\n")))
+        << result.out << result.err;
+    EXPECT_EQ(std::stoi(summary[2].str()) - std::stoi(summary[1].str()), 23);
+    EXPECT_EQ(result.exitCode, 23) << result.err;
+    EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(dir / "data").empty()) << result.err;
 }
 
 // A copy of what the self-test reads from the asset root, with one change.

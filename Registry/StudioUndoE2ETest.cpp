@@ -4,8 +4,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Engine/Testing/TestSupport.h"
 
@@ -45,56 +49,128 @@ TEST(StudioUndoE2E, ThirteenKeysAreThreeUndos) {
     xdo.timeoutMs = 20000;
     const std::string window = Vorn::Testing::FocusWindowOf(display, vorn.Pid(), false);
     ASSERT_FALSE(window.empty()) << "no window for the Studio";
-    // Presses are held across frames: a slow frame can miss a quick press and release.
-    // Not so long that the X server repeats the key.
-    auto hold = [&](std::vector<std::string> down, std::vector<std::string> up, int ms = 400) {
+    // Keys go to the focused window: wait until it is the Studio's, however slow the machine.
+    bool focused = false;
+    for (int i = 0; i < 120 && !focused; ++i) {
+        RunProcess({"xdotool", "windowfocus", window}, xdo);
+        const auto now = RunProcess({"xdotool", "getwindowfocus"}, xdo);
+        focused = now.out.substr(0, now.out.find('\n')) == window;
+        if (!focused) Wait(250);
+    }
+    ASSERT_TRUE(focused) << "the Studio's window never had the focus";
+    // The Studio latches presses and queues clicks, so a slow frame loses none of them; what
+    // each one does is waited for on the screen, never for a time.
+    auto hold = [&](std::vector<std::string> down, std::vector<std::string> up) {
         RunProcess(down, xdo);
-        Wait(ms);
+        Wait(100);
         RunProcess(up, xdo);
-        Wait(900);
     };
     auto key = [&](const std::string& name) { hold({"xdotool", "keydown", name}, {"xdotool", "keyup", name}); };
     auto click = [&](int x, int y) {
         RunProcess({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y)}, xdo);
-        Wait(300);
         hold({"xdotool", "mousedown", "1"}, {"xdotool", "mouseup", "1"});
     };
-    // The top of the source box as drawn (no pointer), where the Studio lays it out at 1280x720.
     int shots = 0;
-    auto box = [&] {
+    auto grab = [&](const std::string& size, const std::string& at) {
         const fs::path shot = data / ("box" + std::to_string(shots++) + ".raw");
-        RunProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size", "720x240",
-                    "-i", display + "+212,125", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", shot.string()},
+        RunProcess({"ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0", "-video_size", size, "-i",
+                    display + "+" + at, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", shot.string()},
                    xdo);
         return Vorn::Testing::ReadBytes(shot);
     };
+    // The top of the source box as drawn (no pointer), where the Studio lays it out at 1280x720.
+    auto box = [&] { return grab("720x240", "212,125"); };
+    // The source box shows: mostly its light page (the world view there is the kitchen).
+    auto sourceShown = [](const std::string& pixels) {
+        size_t light = 0;
+        for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+            light += uint8_t(pixels[i]) > 200 && uint8_t(pixels[i + 1]) > 200 && uint8_t(pixels[i + 2]) > 200;
+        return !pixels.empty() && light * 3 * 10 > pixels.size() * 8;
+    };
+    // The Studio's bar: one plain colour right of its buttons (the title screen is a picture).
+    auto studioShown = [&] {
+        const std::string bar = grab("500x20", "720,15");
+        if (bar.size() < 3 || uint8_t(bar[0]) <= 240) return false;
+        for (size_t i = 3; i + 2 < bar.size(); i += 3)
+            if (bar.compare(i, 3, bar, 0, 3) != 0) return false;
+        return true;
+    };
+    // Waits for an input's effect: far past what a loaded machine takes, still inside the test's
+    // time when a few of them give up.
+    auto until = [&](const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (done()) return true;
+            Wait(100);
+        }
+        return false;
+    };
+    // Every input before this one has been taken once the world view has shown and the source
+    // box come back, without its caret: its picture then is the draft's.
+    auto settledBox = [&] {
+        click(255, 77);  // "World"
+        EXPECT_TRUE(until([&] { return !sourceShown(box()); })) << "the world view never showed";
+        click(338, 77);  // "Lua source"
+        std::string shown;
+        EXPECT_TRUE(until([&] { return sourceShown(shown = box()); })) << "the source box never came back";
+        return shown;
+    };
 
-    key("F9");                 // the Studio over the title
-    click(338, 77);            // "Lua source"
-    click(600, 640);           // into the source box
-    key("ctrl+Home");          // to the top of the script, where the box stays scrolled
-    click(37, 386);            // Undo, with nothing to undo: the box lets go
-    const std::string before = box();
+    // A band of the source box, to see its caret arrive (drawn at once where it moves).
+    auto band = [&](int y) { return grab("740x22", "230," + std::to_string(y)); };
+    // Clicks into the box until it takes the keys: its caret shows on the clicked line.
+    auto intoBox = [&] {
+        const std::string idle = band(630);
+        click(600, 640);
+        EXPECT_TRUE(until([&] { return band(630) != idle; })) << "the source box never took the focus";
+    };
+    // Held until the caret is at the top: a repeat of ctrl+Home does nothing more.
+    auto toTop = [&] {
+        const std::string first = band(138);
+        RunProcess({"xdotool", "keydown", "ctrl+Home"}, xdo);
+        EXPECT_TRUE(until([&] { return band(138) != first; })) << "ctrl+Home never moved the caret to the top";
+        RunProcess({"xdotool", "keyup", "ctrl+Home"}, xdo);
+    };
+
+    key("F9");  // the Studio over the title
+    ASSERT_TRUE(until(studioShown)) << "F9 did not open the Studio";
+    click(338, 77);  // "Lua source"
+    ASSERT_TRUE(until([&] { return sourceShown(box()); })) << "the source box never showed";
+    intoBox();
+    toTop();  // to the top of the script, where the box stays scrolled
+    const std::string before = settledBox();
     ASSERT_EQ(before.size(), 720u * 240u * 3u);
-    click(600, 640);
-    key("ctrl+Home");
+    intoBox();
+    toTop();
+    // Thirteen keys in three runs of typing ("hello ", "world" and its newline, "x"): a run ends
+    // before a new word and after a newline whatever the pauses, so the machine's speed (a frame
+    // that stalls past the one-second pause) can only split a run, never join two.
     RunProcess({"xdotool", "type", "--delay", "40", "hello world"}, xdo);
     key("Return");
     RunProcess({"xdotool", "type", "--delay", "40", "x"}, xdo);
-    Wait(900);
-    const std::string typed = box();
-    EXPECT_FALSE(typed == before) << "the keys reached the source box";
-    // Undo until the box is as it was. By runs of typing that is three clicks ("hello ", "world"
-    // and its newline, "x"); a frame that stalls past the one-second pause on a loaded machine
-    // may split a run once or twice more. One step a frame of typing took six.
+    // The letters are drawn (the box no longer as it was) and have stopped coming: three looks
+    // alike in a row, while the caret stays lit after a key. Only then may a click end the edit.
+    std::string shown, previous;
+    int same = 0;
+    EXPECT_TRUE(until([&] {
+        shown = box();
+        same = shown == previous && shown != before ? same + 1 : 0;
+        previous = shown;
+        return same >= 2;
+    })) << "the typed letters never settled";
+    const std::string typed = settledBox();
+    ASSERT_FALSE(typed == before) << "the keys never reached the source box";
+    // Undo until the box is as it was, each click waited for until the box changes.
     std::vector<std::string> undone;
-    while (undone.size() < 8 && (undone.empty() || undone.back() != before)) {
+    std::string last = typed;
+    while (undone.size() < 8 && last != before) {
         click(37, 386);
-        undone.push_back(box());
+        std::string now;
+        if (!until([&] { return (now = box()) != last; })) break;
+        undone.push_back(last = now);
     }
     vorn.Stop(9);
-    ASSERT_FALSE(undone.empty());
-    EXPECT_FALSE(undone[0] == typed) << "the first click took back nothing";
+    ASSERT_FALSE(undone.empty()) << "the first click took back nothing";
     EXPECT_TRUE(undone.back() == before) << "eight clicks did not take back the thirteen keys";
     EXPECT_GE(undone.size(), 2u) << "one click took back a word, a newline and a letter after it";
     EXPECT_LE(undone.size(), 5u) << "the keys were undone a few letters at a time";

@@ -20,7 +20,8 @@ vorn_display() {
   VORN_XVFB_FILE="$(mktemp)"
   # -noreset: without it the server resets each time its last client leaves, and a test that
   # connects in that moment (late in a run, when few are left) cannot open the display.
-  Xvfb -displayfd 3 -screen 0 "${VORN_SCREEN:-2560x1440x24}" -nolisten tcp -noreset 3>"$VORN_XVFB_FILE" >/dev/null 2>&1 &
+  # SIGUSR1 at its default: an X server that starts with it ignored signals whoever started it.
+  env --default-signal=USR1 Xvfb -displayfd 3 -screen 0 "${VORN_SCREEN:-2560x1440x24}" -nolisten tcp -noreset 3>"$VORN_XVFB_FILE" >/dev/null 2>&1 &
   VORN_XVFB_PID=$!
   trap vorn_display_stop EXIT
   # The number is written once the server accepts clients; a busy machine may take a while.

@@ -21,9 +21,18 @@ vorn_display
 if [ "${VORN_SKIP_ASAN:-0}" != "1" ]; then
   "$root/tools/asan-check.sh"
 fi
+# No test or program it starts may write into the checkout (ignored files such as imgui.ini count).
+checkout() { git -C "$root" status --porcelain --ignored 2>/dev/null || true; }
+before="$(checkout)"
 started=$SECONDS
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" "$@"
 echo "tests: $((SECONDS - started)) s with $jobs jobs"
+after="$(checkout)"
+if [ "$before" != "$after" ]; then
+  echo "the tests left files in the checkout:"
+  diff <(echo "$before") <(echo "$after") || true
+  exit 1
+fi
 # Every fuzz target for a short while (build-fuzz/, clang with AddressSanitizer and UBSan), so
 # that a parser regression shows; skip with VORN_SKIP_FUZZ=1. tools/fuzz.sh runs them longer.
 if [ "${VORN_SKIP_FUZZ:-0}" != "1" ]; then

@@ -98,6 +98,7 @@ protected:
         gl = std::make_unique<Testing::GLTestContext>();
         Package::AssetRoot = dir.Path();
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
         ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

@@ -1,8 +1,13 @@
 #include "Engine/App/CommandLine.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <climits>
+#include <charconv>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <stdexcept>
 #include <unordered_map>
@@ -13,17 +18,21 @@
 
 namespace Vorn::App {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 using Fail = Vorn::Util::UsageError;
 
-// The whole of text as an int; a value that is not a number, or is out of range, is refused.
+// The whole of text as a decimal int: digits only, with one leading '-' at most; anything else
+// (trailing or leading junk, a blank, a number past int's range) is refused with the option's message.
 int WholeNumber(const std::string& text, const std::string& option) {
-    try {
-        return std::stoi(text);
-    } catch (const std::logic_error&) {
-        throw Fail(option + " takes a number");
-    }
+    const char* first = text.data();
+    const char* last = first + text.size();
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || text.empty()) throw Fail(option + " takes a number");
+    return value;
 }
 
 int ParseFrames(const std::string& text) {
@@ -36,6 +45,12 @@ int ParsePort(const std::string& text) {
     const int port = WholeNumber(text, "--bridge-port");
     if (port < 1 || port > 65535) throw Fail("--bridge-port takes a port from 1 to 65535");
     return port;
+}
+
+// A path or a name: an empty value would read as the option not given, so it is refused.
+std::string NonEmpty(const std::string& text, const std::string& option, const char* what) {
+    if (text.empty()) throw Fail(option + " takes " + what);
+    return text;
 }
 
 void ParseGameArg(const std::string& text, std::map<std::string, std::string>& gameArgs) {
@@ -86,23 +101,23 @@ using Valued = std::function<void(Options&, const std::string&)>;
 const std::unordered_map<std::string, Valued>& ValuedOptions() {
     static const std::unordered_map<std::string, Valued> options{
         {"--language", [](Options& o, const std::string& v) { o.languageOverride = ParseLanguage(v); }},
-        {"--settings-file", [](Options& o, const std::string& v) { o.settingsFile = v; }},
-        {"--save-file", [](Options& o, const std::string& v) { o.saveFile = v; }},
-        {"--profile", [](Options& o, const std::string& v) { o.profile = v; }},
+        {"--settings-file", [](Options& o, const std::string& v) { o.settingsFile = NonEmpty(v, "--settings-file", "a path"); }},
+        {"--save-file", [](Options& o, const std::string& v) { o.saveFile = NonEmpty(v, "--save-file", "a path"); }},
+        {"--profile", [](Options& o, const std::string& v) { o.profile = NonEmpty(v, "--profile", "a path"); }},
         {"--frames", [](Options& o, const std::string& v) { o.frames = ParseFrames(v); }},
-        {"--game", [](Options& o, const std::string& v) { o.game = v; }},
-        {"--project", [](Options& o, const std::string& v) { o.project = v; }},
+        {"--game", [](Options& o, const std::string& v) { o.game = NonEmpty(v, "--game", "a name"); }},
+        {"--project", [](Options& o, const std::string& v) { o.project = NonEmpty(v, "--project", "a path"); }},
         {"--bridge-port", [](Options& o, const std::string& v) { o.bridgePort = ParsePort(v); }},
-        {"--level", [](Options& o, const std::string& v) { o.level = v; o.levelGiven = true; }},
-        {"--present", [](Options& o, const std::string& v) { o.present = v; }},
-        {"--pads", [](Options& o, const std::string& v) { o.pads = v; }},
-        {"--mod", [](Options& o, const std::string& v) { o.mod = v; }},
-        {"--asset-root", [](Options& o, const std::string& v) { o.assetRoot = v; }},
-        {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = v; }},
-        {"--loading-screen", [](Options& o, const std::string& v) { o.loadingScreen = v; }},
-        {"--ui-screen", [](Options& o, const std::string& v) { o.uiScreen = v; }},
-        {"--art-style", [](Options& o, const std::string& v) { o.artStyle = v; }},
-        {"--compile-scripts", [](Options& o, const std::string& v) { o.compileScripts = v; }},
+        {"--level", [](Options& o, const std::string& v) { o.level = NonEmpty(v, "--level", "a name"); o.levelGiven = true; }},
+        {"--present", [](Options& o, const std::string& v) { o.present = NonEmpty(v, "--present", "dxgi or gl"); }},
+        {"--pads", [](Options& o, const std::string& v) { o.pads = NonEmpty(v, "--pads", "wgi or glfw"); }},
+        {"--mod", [](Options& o, const std::string& v) { o.mod = NonEmpty(v, "--mod", "a name"); }},
+        {"--asset-root", [](Options& o, const std::string& v) { o.assetRoot = NonEmpty(v, "--asset-root", "a path"); }},
+        {"--screenshot", [](Options& o, const std::string& v) { o.screenshot = NonEmpty(v, "--screenshot", "a path"); }},
+        {"--loading-screen", [](Options& o, const std::string& v) { o.loadingScreen = NonEmpty(v, "--loading-screen", "a path"); }},
+        {"--ui-screen", [](Options& o, const std::string& v) { o.uiScreen = NonEmpty(v, "--ui-screen", "a name"); }},
+        {"--art-style", [](Options& o, const std::string& v) { o.artStyle = NonEmpty(v, "--art-style", "a name"); }},
+        {"--compile-scripts", [](Options& o, const std::string& v) { o.compileScripts = NonEmpty(v, "--compile-scripts", "a path"); }},
         {"--game-arg", [](Options& o, const std::string& v) { ParseGameArg(v, o.gameArgs); }},
         {"--window-size", [](Options& o, const std::string& v) { ParseWindowSize(v, o.windowWidth, o.windowHeight); }},
     };
@@ -207,19 +222,22 @@ const std::string& OptionValue(const std::vector<std::string>& args, size_t& ind
 }
 
 void ParseWindowSize(const std::string& value, int& width, int& height) {
-    const char* kMessage = "--window-size takes WIDTHxHEIGHT, e.g. 852x393";
-    const char* text = value.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long w = std::strtol(text, &end, 10);
-    if (end == text || *end != 'x' || errno == ERANGE) throw Fail(kMessage);
-    const char* second = end + 1;
-    const long h = std::strtol(second, &end, 10);
-    if (end == second || errno == ERANGE) throw Fail(kMessage);
-    // Characters after the height are ignored.
-    if (w < 160 || h < 120 || w > INT_MAX || h > INT_MAX) throw Fail(kMessage);
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
+    const Fail refused("--window-size takes WIDTHxHEIGHT, e.g. 852x393");
+    const size_t x = value.find('x');
+    if (x == std::string::npos) throw refused;
+    // Each side wholly digits: no sign, no blank, nothing after the height.
+    auto side = [&](const std::string& text) {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) throw refused;
+        int number = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error != std::errc()) throw refused;
+        return number;
+    };
+    const int w = side(value.substr(0, x));
+    const int h = side(value.substr(x + 1));
+    if (w < 160 || h < 120) throw refused;
+    width = w;
+    height = h;
 }
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -236,8 +254,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             valued->second(options, OptionValue(args, i));
         } else if (arg == "--pack") {
             if (i + 2 >= args.size()) throw Fail("Missing value for " + arg);  // two values: folder, output
-            options.packSource = args[++i];
-            options.packOutput = args[++i];
+            options.packSource = NonEmpty(args[++i], arg, "a folder and an output file");
+            options.packOutput = NonEmpty(args[++i], arg, "a folder and an output file");
         } else {
             throw Fail("Unknown argument: " + arg);
         }
@@ -261,6 +279,38 @@ std::string PadsChoice(const Options& options) {
     const std::string value = options.pads.empty() ? Util::GetEnvOr("VORN_PADS", "") : options.pads;
     if (!value.empty() && value != "wgi" && value != "glfw") throw Fail("--pads takes wgi or glfw");
     return value;
+}
+
+namespace {
+
+// Whether a file could be made or replaced at path, without touching it: errno's reason, 0 when
+// it looks writable (a full disk or the like is found only when written).
+int OutputPathReason(const std::string& path) {
+    struct stat at {};
+    if (::stat(path.c_str(), &at) == 0) {
+        if (S_ISDIR(at.st_mode)) return EISDIR;
+        return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    }
+    if (errno != ENOENT) return errno;
+    const std::string parent = fs::path(path).parent_path().string();
+    const std::string folder = parent.empty() ? "." : parent;
+    if (::stat(folder.c_str(), &at) != 0) return errno;
+    if (!S_ISDIR(at.st_mode)) return ENOTDIR;
+    return ::access(folder.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+void CheckOutputPaths(const Options& options) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--screenshot", &options.screenshot},
+        {"--loading-screen", &options.loadingScreen},
+        {"--profile", &options.profile},
+    };
+    for (const auto& [option, path] : outputs) {
+        if (path->empty()) continue;
+        if (const int reason = OutputPathReason(*path)) throw Util::OutputRefusal(option, "", *path, reason);
+    }
 }
 
 int FailureExitCode(int failed) { return failed <= 0 ? 0 : (failed > 255 ? 255 : failed); }

@@ -50,7 +50,8 @@ struct Options {
 
 // Reads the arguments after the program name, in order; a later option overrides an earlier one.
 // --help or -h stops the reading there: the rest is not looked at.
-// Throws std::runtime_error with the user's message, or the standard conversion errors of stoi.
+// A value is taken whole or refused: throws Vorn::Util::UsageError with the option's message (a
+// number with trailing junk, an empty path or name, a number out of the option's range).
 Options ParseOptions(const std::vector<std::string>& args);
 Options ParseOptions(int argc, char** argv);
 
@@ -62,13 +63,19 @@ std::vector<std::string> OptionNames();
 // Advances index and returns the argument there; throws "Missing value for <option>" past the end.
 const std::string& OptionValue(const std::vector<std::string>& args, size_t& index);
 
-// Parses WIDTHxHEIGHT (width at least 160, height at least 120); throws the option's message.
+// Parses WIDTHxHEIGHT, both wholly digits (width at least 160, height at least 120); throws the
+// option's message.
 void ParseWindowSize(const std::string& value, int& width, int& height);
 
 // --present, else VORN_PRESENT: "", "dxgi" or "gl"; anything else throws.
 std::string PresentChoice(const Options& options);
 // --pads, else VORN_PADS: "", "wgi" or "glfw"; anything else throws.
 std::string PadsChoice(const Options& options);
+
+// Refuses, before anything is made, an output file of --screenshot, --loading-screen or
+// --profile that cannot be written: a folder at the path, a missing folder or a file in the
+// folder's place, no right to write there. Touches nothing.
+void CheckOutputPaths(const Options& options);
 
 // The exit code for a count of failed checks: the system keeps only 8 bits of a status, so a
 // count of 256 must not read as success.

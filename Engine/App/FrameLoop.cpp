@@ -37,6 +37,7 @@
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Graphics/GlDriverClock.h"
 #include "Engine/Text/TextEngine.h"
@@ -279,32 +280,36 @@ bool WriteFramebufferPpm(const std::string& path, int width, int height, bool ap
     return ok;
 }
 
-void WriteScreenshot(const std::string& path, bool append) {
+void WriteScreenshot(const std::string& path, bool append, const std::string& option) {
     GLint read = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
+    errno = 0;
     const bool ok = WriteFramebufferPpm(path, framebufferWidth, framebufferHeight, append);
+    const int error = errno;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
-    if (!ok) throw std::runtime_error("Cannot write screenshot: " + path);
+    if (!ok) throw Util::OutputRefusal(option, "screenshot", path, error);
 }
 
 void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw std::runtime_error("Cannot write frame profile: " + path);
+    if (!f) throw Util::OutputRefusal("--profile", "frame profile", path, errno);
     std::fputs("frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms\n", f);
     for (const FrameProfileRow& r : rows)
         std::fprintf(f, "%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f\n", r.frame, r.phase, r.airborne, r.shots, r.frameMs, r.updateMs,
                      r.renderMs, r.swapMs);
-    if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame profile: " + path);
+    errno = 0;
+    if (std::fclose(f) != 0) throw Util::OutputRefusal("--profile", "frame profile", path, errno);
 }
 
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows) {
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw std::runtime_error("Cannot write frame processor times: " + path);
+    if (!f) throw Util::OutputRefusal("", "frame processor times", path, errno);
     std::fputs("frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms\n", f);
     for (const FrameCpuRow& r : rows)
         std::fprintf(f, "%d,%.4f,%.4f,%ld,%.4f,%.4f\n", r.frame, r.cpuMs, r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs);
-    if (std::fclose(f) != 0) throw std::runtime_error("Cannot write frame processor times: " + path);
+    errno = 0;
+    if (std::fclose(f) != 0) throw Util::OutputRefusal("", "frame processor times", path, errno);
 }
 
 bool SettingsSync(Settings::SettingsFile& file, Settings::UserSettings current, double now, bool saveNow) {
@@ -421,6 +426,18 @@ std::string GlString(unsigned name) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
+void StallIfAsked(const Games::GameSpec& spec) {
+    const auto it = spec.gameArgs.find("test.stall-load");
+    if (!spec.dev || it == spec.gameArgs.end() || it->second != "1") return;
+    int ends[2];
+    if (::pipe(ends) != 0) return;
+    Say("[test] start-up stalled in a read");
+    char byte = 0;
+    // Nobody writes: the read blocks, and a handled signal restarts it.
+    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
 int InjectedGlErrorFrame(const Games::GameSpec& spec) {
     if (!spec.dev) return -1;
     const auto it = spec.gameArgs.find("test.gl-error-frame");
@@ -525,7 +542,7 @@ void CheckErrorsAndShots(LoopState& s, bool lastFrame) {
     // become one stream of images.
     if (!asked.empty()) WriteScreenshot(asked, !s.shotsWritten.insert(asked).second);
     if (!s.screenshotPath.empty() && (s.frameLimit <= 0 || lastFrame)) {
-        WriteScreenshot(s.screenshotPath);
+        WriteScreenshot(s.screenshotPath, false, "--screenshot");
         s.screenshotPath.clear();
     }
 }
@@ -596,6 +613,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         // What the session holds unsaved is written as for a suspend, then the run ends.
         Say(std::string("[lifecycle] ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ": saving and ending at frame " +
             std::to_string(s.frameCount));
+        Lifecycle::StopTaken();
         if (s.lifecycle) s.lifecycle();
         Terminating = true;
     }

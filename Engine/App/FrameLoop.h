@@ -17,6 +17,7 @@
 //   StartImGui / GlString      start-up helpers of the play run
 //   MakeInterfaceTextures      the back end's device objects, the font atlas as one channel
 //   InjectedGlErrorFrame       the development-only "test.gl-error-frame" game argument
+//   StallIfAsked               the development-only "test.stall-load" game argument
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -130,21 +131,23 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
 
-// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms" and one line a row. Throws "Cannot write
-// frame processor times: ".
+// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms" and one line a row. Refuses "Cannot write
+// frame processor times: " + path + the reason.
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
 
 // Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's
 // framebuffer size and writes "P6" with the rows from the top, after what the file holds when
-// `append` is set. Throws "Cannot write screenshot: ".
-void WriteScreenshot(const std::string& path, bool append = false);
+// `append` is set. A file that cannot be written is refused, naming `option` (the command line's)
+// when given, else as "Cannot write screenshot: " (a path a game asked for).
+void WriteScreenshot(const std::string& path, bool append = false, const std::string& option = "");
 // The framebuffer size the frame loop last read (what WriteScreenshot reads).
 void SetFramebufferSize(int width, int height);
 // The window's framebuffer (width x height from the lower left) as a binary PPM, top row first;
 // false when the file cannot be opened.
 bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append = false);
 
-// "frame,phase,...,swap_ms" then one line per row. Throws "Cannot write frame profile: ".
+// "frame,phase,...,swap_ms" then one line per row. A file that cannot be written is refused as
+// "--profile: cannot write " + path + the reason.
 void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows);
 
 // Step of the settings sync that needs no window: store `current` when it differs from the file,
@@ -182,5 +185,9 @@ std::string GlString(unsigned name);
 // OpenGL error, so the error path can be tested end to end. -1 otherwise (and in release builds,
 // which refuse --dev).
 int InjectedGlErrorFrame(const Games::GameSpec& spec);
+// In a development run, the game argument "test.stall-load=1" holds the start-up in a read that
+// never returns, as a long load or a slow disk holds the main thread, so that a stop signal's way
+// out of it can be tested end to end. Nothing otherwise.
+void StallIfAsked(const Games::GameSpec& spec);
 
 }  // namespace Vorn::App

@@ -1,4 +1,5 @@
 #include "Engine/App/FrameLoop.h"
+#include "Engine/Platform/Refusal.h"
 
 #include <epoxy/gl.h>
 #define GLFW_INCLUDE_NONE
@@ -58,8 +59,11 @@ TEST(FrameLoopTest, ProfileCsvHasHeaderAndFixedTimes) {
     try {
         App::WriteProfile((dir / "missing/p.csv").string(), {});
         FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write frame profile: " + (dir / "missing/p.csv").string());
+    } catch (const Vorn::Util::Refusal& e) {
+        // The command line's path: a refusal naming the option, no crash report.
+        EXPECT_EQ(std::string(e.what()),
+                  "--profile: cannot write " + (dir / "missing/p.csv").string() + " (No such file or directory)");
+        EXPECT_EQ(e.ExitCode(), 2);
     }
 }
 
@@ -640,6 +644,7 @@ TEST_F(FrameLoopGl, TeardownReleasesInReverseOrderAfterSuccessAndFailure) {
     for (bool fail : {false, true}) {
         if (fail) SetUp();
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
         state->initStages.reset(new App::InitStages());
         state->initStages->imguiContext = true;
         state->frameLimit = 2;

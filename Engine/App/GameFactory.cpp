@@ -54,6 +54,17 @@ std::vector<std::string> GameCatalog::StudioFolders() const {
     return folders;
 }
 
+bool GameCatalog::Holds(const std::string& folderName) const {
+    const std::string lower = LowerId(folderName);
+    return lower == fallback_.id || &For(lower) != &fallback_;
+}
+
+std::vector<std::string> GameCatalog::FolderNames() const {
+    std::vector<std::string> names = Ids();
+    names.push_back(fallback_.id);
+    return names;
+}
+
 std::string StudioProjectHint(const std::vector<std::string>& folders) {
     std::string hint;
     for (const std::string& folder : folders) hint += (hint.empty() ? "" : " or ") + ("--studio --project " + folder);

@@ -88,6 +88,10 @@ public:
     std::vector<std::string> Ids() const;
     // The studio folders of the games that host Studio, in list order.
     std::vector<std::string> StudioFolders() const;
+    // Whether a game folder of this name is a game's: an entry's id or the fallback's, in any case.
+    bool Holds(const std::string& folderName) const;
+    // Every id, the fallback's last: what a game folder may be named.
+    std::vector<std::string> FolderNames() const;
 
 private:
     std::vector<GameEntry> games_;

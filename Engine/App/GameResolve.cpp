@@ -7,6 +7,7 @@
 
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Scripting/ScriptFiles.h"
 
@@ -110,8 +111,11 @@ GameSpec ResolveGameSpec(const std::string& requested, const std::vector<std::st
     const fs::path folder = AssetPath(spec.dir);
     if (!fs::is_directory(folder)) {
         const std::string ids = GameIdList(gameIds);
-        throw std::runtime_error("Game directory not found: " + folder.string() +
-                                 (ids.empty() ? "" : " (--game takes " + ids + ")"));
+        const std::string message =
+            "Game directory not found: " + folder.string() + (ids.empty() ? "" : " (--game takes " + ids + ")");
+        // A name from --game is the command line's; one from the asset root's game.cfg is the install's.
+        if (!requested.empty()) throw Vorn::Util::UsageError(message);
+        throw std::runtime_error(message);
     }
     ReadGameConfig(spec);
     return spec;
@@ -139,7 +143,7 @@ GameSpec StudioProjectSpec(const fs::path& projectPath, bool studio) {
             break;
         }
     }
-    if (folder.empty()) throw std::runtime_error("Project directory not found: " + projectPath.string());
+    if (folder.empty()) throw Vorn::Util::UsageError("Project directory not found: " + projectPath.string());
 
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(folder, ec);
@@ -180,14 +184,14 @@ void ApplyMod(GameSpec& spec, const std::string& name) {
     bool plain = name.size() <= 64;
     for (unsigned char c : name)
         plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-');
-    if (!plain) throw std::runtime_error("Mod name may contain letters, numbers, - and _");
+    if (!plain) throw Vorn::Util::UsageError("Mod name may contain letters, numbers, - and _");
 
     const fs::path scripts = spec.dir / "Mods" / name / "Scripts";
     if (!fs::is_directory(AssetPath(scripts)))
-        throw std::runtime_error("Mod Scripts folder not found: " + scripts.string());
+        throw Vorn::Util::UsageError("Mod Scripts folder not found: " + scripts.string());
     // Links inside Mods must not lead out of it.
     if (CanonicalPath(scripts).rfind(CanonicalPath(spec.dir / "Mods") + "/", 0) != 0)
-        throw std::runtime_error("Mod path leaves the game folder");
+        throw Vorn::Util::UsageError("Mod path leaves the game folder");
     spec.mod = name;
 }
 

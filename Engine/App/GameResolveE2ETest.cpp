@@ -12,7 +12,7 @@ using Vorn::Testing::TempDir;
 using Vorn::Testing::WriteBytes;
 namespace fs = std::filesystem;
 
-// Resolution failures end the run through the top-level handler.
+// Resolution failures of the command line's names are usage errors: exit code 2, no crash report.
 TEST(GameResolveE2E, ResolutionFailuresEndTheRun) {
     const std::string games = (fs::path(SourceDir()) / "Games").string();
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
@@ -23,7 +23,7 @@ TEST(GameResolveE2E, ResolutionFailuresEndTheRun) {
     };
     for (const auto& [args, message] : cases) {
         auto r = RunVorn(args);
-        EXPECT_EQ(r.exitCode, 1) << args[2];
+        EXPECT_EQ(r.exitCode, 2) << args[2];
         // A missing game folder also names the games there are (the registry's list, tested there).
         if (args[1] == "--game") EXPECT_EQ(r.err.rfind("Vorn: " + message + " (--game takes ", 0), 0u) << r.err;
         else EXPECT_EQ(r.err, "Vorn: " + message + "\n") << args[2];

@@ -17,6 +17,7 @@ class ImGuiFontsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
         ImGui::StyleColorsDark();
         dark = ImGui::GetStyle();
         Vorn::Fonts::LoadImGuiFonts();

@@ -5,6 +5,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 #include "Engine/Platform/Window.h"
 
@@ -598,12 +600,15 @@ void LoadingScreen::Finish(int swapInterval) {
         glfwGetFramebufferSize(window, &w, &h);
         if (w > 0 && h > 0) {
             bool written = false;
+            int error = 0;
             try {
                 Render(w, h, now + 1);
                 GLint read = 0;
                 glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
+                errno = 0;
                 written = App::WriteFramebufferPpm(screenshotPath, w, h);
+                error = errno;
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
             } catch (...) {
                 busy = false;
@@ -611,7 +616,7 @@ void LoadingScreen::Finish(int swapInterval) {
             }
             if (!written) {
                 busy = false;
-                throw std::runtime_error("Cannot write loading screenshot: " + screenshotPath);
+                throw Vorn::Util::OutputRefusal("--loading-screen", "loading screenshot", screenshotPath, error);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Engine/Testing/CrashReports.h"
 #include "Engine/Testing/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -20,15 +21,6 @@ using Vorn::Testing::ProcessResult;
 using Vorn::Testing::TempDir;
 
 namespace {
-
-// Every file below the run's data folder whose name starts "crash_".
-std::vector<fs::path> CrashReports(const fs::path& data) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(data, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
-        if (it->path().filename().string().rfind("crash_", 0) == 0) found.push_back(it->path());
-    return found;
-}
 
 // The last line of standard error.
 std::string LastLine(const std::string& err) {
@@ -71,7 +63,7 @@ void ExpectRefusal(const Case& c, const ProcessResult& r, const fs::path& data) 
     for (const std::string& m : c.messages) matched = matched || last.rfind("Vorn: " + m, 0) == 0;
     EXPECT_TRUE(matched) << r.err;
     EXPECT_THAT(r.err, Not(HasSubstr("[CRASH "))) << r.err;
-    EXPECT_TRUE(CrashReports(data).empty()) << CrashReports(data).front();
+    EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(data).empty()) << Vorn::Testing::CrashReportsBelow(data).front();
 }
 
 bool HaveDisplay() {
@@ -135,6 +127,23 @@ TEST(RefusalE2E, ADamagedShippedModelIsRefusedWithoutACrashReport) {
     ExpectRefusal(c, RunCase(c, root / "data", root.Path()), root / "data");
 }
 
+// An output file that the disk cannot hold (here a file-size limit, the way a full disk fails a
+// write) is the machine's: refused with the option, the path and the reason, exit code 1.
+TEST(RefusalE2E, AScreenshotTheDiskCannotHoldIsRefusedWithoutACrashReport) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (tools/test.sh starts one)";
+    TempDir dir("vorn-refusal-full");
+    const std::string shot = (dir / "shot.ppm").string();
+    // 4 KiB: far below a 320x180 picture; the ignored signal turns the limit into a failed write.
+    const Case c{"screenshot past the file-size limit",
+                 {"--game", "ossel", "--hidden", "--frames", "2", "--window-size", "320x180", "--screenshot", shot},
+                 {},
+                 1,
+                 {"--screenshot: cannot write " + shot + " (File too large)"},
+                 true,
+                 "trap '' XFSZ && ulimit -f 8 &&"};
+    ExpectRefusal(c, RunCase(c, dir / "data"), dir / "data");
+}
+
 // A fault of the program still files its report: the refusals above are not a blanket silence.
 TEST(RefusalE2E, AnOpenGlErrorInAFrameStillFilesACrashReport) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display (tools/test.sh starts one)";
@@ -148,7 +157,7 @@ TEST(RefusalE2E, AnOpenGlErrorInAFrameStillFilesACrashReport) {
     const ProcessResult r = RunCase(c, dir / "data");
     EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
     EXPECT_THAT(r.err, HasSubstr("Vorn: OpenGL error during frame: ")) << r.err;
-    EXPECT_EQ(CrashReports(dir / "data").size(), 1u) << r.err;
+    EXPECT_EQ(Vorn::Testing::CrashReportsBelow(dir / "data").size(), 1u) << r.err;
 }
 
 }  // namespace

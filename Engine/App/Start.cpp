@@ -123,6 +123,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         std::fputs(Vorn::App::HelpText(games.Ids()).c_str(), stdout);
         return 0;
     }
+    Vorn::App::CheckOutputPaths(options);
     // 2. Release identity.
     const ReleaseSetup release = ApplyReleaseIdentity(options);
     // 3-4. Tools.
@@ -143,6 +144,11 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         Vorn::Fonts::RegisterFolder(Vorn::Package::AssetRoot / "Fonts");
     // 7. GameSpec from the options.
     const Vorn::Games::GameSpec spec = Vorn::App::BuildRunSpec(options, games.Ids());
+    // A project folder is a game's by its name; any other would be taken for the Launcher's.
+    if (!options.project.empty() && !games.Holds(spec.id)) {
+        throw Vorn::Util::UsageError("--project " + options.project + " holds no game: looked for a folder named after one (" +
+                                     Vorn::Games::GameIdList(games.FolderNames()) + "), found " + spec.id);
+    }
     // 8. Version and crash reporter.
     Vorn::App::InstallCrashReporting(spec, Vorn::App::CrashSetupFor(spec, options));
     crashReporterInstalled = true;
@@ -237,6 +243,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     const bool audio = Vorn::Audio::SessionGetsAudio(options.hidden, options.benchmarkAudio, options.silent);
     // From here a log-out or Ctrl-C ends the session through the frame loop, its saves written.
     Vorn::Lifecycle::InstallStopSignals();
+    Vorn::App::StallIfAsked(spec);
     // 23. Session from the game's entry ("game").
     std::unique_ptr<IGame> game = games.Create(audio, spec, options.saveFile);
     Vorn::Loading::Step("game");
@@ -311,6 +318,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }
+    Vorn::Lifecycle::StopTaken();  // a signal from here on waits for the end-of-run saves
     // 31. End of run: save settings, profile, "Completed N frames without OpenGL errors.", reports.
     loop->settingsFile->Save();
     if (!loop->profilePath.empty()) {

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
@@ -258,7 +260,9 @@ bool Transport::Bind(int family, uint16_t port) {
         rc = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
     if (rc != 0) {
+        const int error = errno;  // the caller may say why (a port in use)
         close(s);
+        errno = error;
         return false;
     }
     socket_ = s;

@@ -12,11 +12,17 @@ void Queue(int code);
 // The queued codes in order; the queue is left empty.
 std::vector<int> Take();
 
+// How long a stop signal waits for the frame loop to take it before the process ends without it.
+inline constexpr int kStopGraceSeconds = 3;
+
 // SIGTERM (a log-out, a service stop) and SIGINT (Ctrl-C) become a request to end the session
 // cleanly, taken by the frame loop; a second one while the first is pending ends the process as
-// the signal does by default.
+// the signal does by default. When nothing takes the first within kStopGraceSeconds (the main
+// thread is held in a blocking call), the process ends with 128 + the signal, unsaved.
 void InstallStopSignals();
 // The signal that asked the session to end, or 0.
 int StopSignal();
+// The frame loop has taken the request to end (or has ended): its saves are under way.
+void StopTaken();
 
 }  // namespace Vorn::Lifecycle

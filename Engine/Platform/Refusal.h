@@ -2,6 +2,8 @@
 // What the machine cannot give (a display, OpenGL 3.3, memory, a sound device) and a command line
 // the program cannot take: the player's to mend, not a fault of the program. The shell prints
 // "Vorn: " and the message and exits with the refusal's code, with no crash report.
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -24,5 +26,15 @@ class UsageError : public Refusal {
 public:
     explicit UsageError(const std::string& message) : Refusal(message, kUsageExit) {}
 };
+
+// A file the user named (an option's value) that cannot be written: the option, the path and
+// the system's reason. A full or failing disk is the machine's (exit 1); anything else is the
+// command line's (exit 2). No option: a path a game was given through its own arguments.
+inline Refusal OutputRefusal(const std::string& option, const std::string& what, const std::string& path, int error) {
+    const bool machine = error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
+    const std::string reason = error ? std::string(" (") + std::strerror(error) + ")" : std::string();
+    const std::string head = option.empty() ? "Cannot write " + what + ": " : option + ": cannot write ";
+    return Refusal(head + path + reason, machine || option.empty() ? 1 : kUsageExit);
+}
 
 }  // namespace Vorn::Util

@@ -358,6 +358,7 @@ TEST_F(WindowTest, CustomCursorsFollowImGuisWantedCursor) {
     win.Create(true, false, 320, 240);
     glfwSetInputMode(win.handle, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
     auto* slots = Vorn::Window::CursorSlots();
     slots[0].width = 16;
     slots[0].height = 16;

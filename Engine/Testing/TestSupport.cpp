@@ -70,13 +70,36 @@ fs::path SourceDir() {
 #endif
 }
 
+namespace {
+
+// A folder made fresh with mkdtemp (never one an earlier program with the same pid left) and
+// removed when the program that made it exits; a forked child that exits leaves it alone.
+class ScratchFolder {
+public:
+    ScratchFolder() : owner_(getpid()) {
+        std::string pattern = (fs::temp_directory_path() / "vorn-data-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch data folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        if (getpid() != owner_) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+    pid_t owner_;
+};
+
+}  // namespace
+
 fs::path ScratchDataFolder() {
-    static const fs::path folder = [] {
-        fs::path p = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return folder;
+    static const ScratchFolder folder;
+    return folder.Path();
 }
 
 uint16_t FreeUdpPort() {
@@ -136,6 +159,11 @@ void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK
 struct SpawnArgs {
     std::vector<std::string> args, envStrings;
     std::vector<char*> argv, envp;
+    // An X server that starts with SIGUSR1 ignored sends SIGUSR1 to the process that started it
+    // when it is ready, and again at each reset; a child of a test that ignores it (inherited
+    // from whatever started the tests) would end that test, or whichever program reuses its pid.
+    // Every child starts with the signal at its default.
+    posix_spawnattr_t attr;
 
     SpawnArgs(const std::vector<std::string>& arguments, const ProcessOptions& options) : args(arguments) {
         std::map<std::string, std::string> envMap;
@@ -153,7 +181,16 @@ struct SpawnArgs {
         envp.push_back(nullptr);
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        posix_spawnattr_init(&attr);
+        sigset_t reset;
+        sigemptyset(&reset);
+        sigaddset(&reset, SIGUSR1);
+        posix_spawnattr_setsigdefault(&attr, &reset);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     }
+    ~SpawnArgs() { posix_spawnattr_destroy(&attr); }
+    SpawnArgs(const SpawnArgs&) = delete;
+    SpawnArgs& operator=(const SpawnArgs&) = delete;
 };
 
 }  // namespace
@@ -222,7 +259,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     SpawnArgs spawn(argv, options);
 
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, spawn.argv[0], &actions, nullptr, spawn.argv.data(), spawn.envp.data());
+    int rc = posix_spawnp(&pid, spawn.argv[0], &actions, &spawn.attr, spawn.argv.data(), spawn.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(inPipe[0]);
     close(outPipe[1]);
@@ -298,7 +335,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     if (!options.workingDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
     SpawnArgs spawn(argv, options);
-    int rc = posix_spawnp(&pid_, spawn.argv[0], &actions, nullptr, spawn.argv.data(), spawn.envp.data());
+    int rc = posix_spawnp(&pid_, spawn.argv[0], &actions, &spawn.attr, spawn.argv.data(), spawn.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     if (rc != 0) {

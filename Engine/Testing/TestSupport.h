@@ -32,7 +32,8 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // The checkout, which is also the asset root.
 std::filesystem::path SourceDir();
 
-// A per-process scratch folder under the temporary folder (created on first use, kept).
+// A per-process scratch folder under the temporary folder: made fresh on first use, removed when
+// the program exits.
 std::filesystem::path ScratchDataFolder();
 
 // A UDP port on loopback that was free a moment ago, for a child program that must be told the

@@ -79,8 +79,27 @@ public:
         const ProcessResult found = Xdo({"search", "--sync", "--pid", std::to_string(vorn_->Pid())});
         if (found.exitCode != 0) return false;
         window = found.out.substr(0, found.out.find('\n'));
-        Xdo({"windowfocus", window});
-        return WaitFor([](const std::string& l) { return !l.empty(); });
+        // The pointer's presses go to the window under it, but the game reads them only while its
+        // window has the focus: wait until it has, however slow the machine.
+        bool focused = false;
+        for (int i = 0; i < 120 && !focused; ++i) {
+            Xdo({"windowfocus", window});
+            const ProcessResult now = Xdo({"getwindowfocus"});
+            focused = now.out.substr(0, now.out.find('\n')) == window;
+            if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return focused && WaitFor([](const std::string& l) { return !l.empty(); });
+    }
+
+    // Waits until the game has drawn `frames` more frames (it has seen what came before).
+    bool FramesPass(int frames) const {
+        const std::string start = Field(Last(), "frame");
+        if (start.empty()) return false;
+        const long from = std::stol(start);
+        return WaitFor([&](const std::string& l) {
+            const std::string now = Field(l, "frame");
+            return !now.empty() && std::stol(now) >= from + frames;
+        });
     }
 
     // The trace's last whole line.
@@ -108,7 +127,8 @@ public:
     }
 
     // Moves the pointer away, then onto the middle of the button, and clicks, until `done` holds
-    // for the trace (a press held across frames; a slow frame may still miss one, so again).
+    // for the trace. Each step is held until the game has drawn frames with it (its own frames,
+    // not a time), so that it sees the pointer leave, arrive, press and let go.
     bool Click(const std::string& id, const std::function<bool(const std::string&)>& done) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             const std::string line = Last();
@@ -121,11 +141,11 @@ public:
             const double dpr = std::stod(Field(line, "dpr").empty() ? "1" : Field(line, "dpr"));
             const int x = static_cast<int>((b.x + b.w / 2) * dpr), y = static_cast<int>((b.y + b.h / 2) * dpr);
             Xdo({"mousemove", "--window", window, std::to_string(x < 640 ? x + 400 : x - 400), std::to_string(y < 360 ? y + 250 : y - 250)});
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            FramesPass(2);
             Xdo({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            FramesPass(2);
             Xdo({"mousedown", "1"});
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            FramesPass(2);
             Xdo({"mouseup", "1"});
             if (WaitFor(done, 5000)) return true;
         }

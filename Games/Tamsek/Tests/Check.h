@@ -12,6 +12,8 @@ struct Check {
 
     // Counts one check; a failed one is counted again and printed as "  FAIL <text>".
     void operator()(bool ok, const std::string& text) const;
+    // Counts `count` checks that could not run as failed, printed once as "  FAIL <text>".
+    void NotRun(int count, const std::string& text) const;
 
     int* run;
     int* failed;

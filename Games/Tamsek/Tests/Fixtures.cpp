@@ -24,6 +24,14 @@ void Check::operator()(bool ok, const std::string& text) const {
     std::fflush(stdout);
 }
 
+void Check::NotRun(int count, const std::string& text) const {
+    *run += count;
+    *failed += count;
+    if (failures) failures->insert(failures->end(), size_t(count), text);
+    std::printf("  FAIL %s\n", text.c_str());
+    std::fflush(stdout);
+}
+
 Vorn::Games::GameSpec MakeSpec() {
     Vorn::Games::GameSpec spec;  // the launcher's defaults
     spec.id = "Tamsek";

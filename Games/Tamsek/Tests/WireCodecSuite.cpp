@@ -1,8 +1,10 @@
 // The online building blocks end to end: the quantised input frame, the kitchen snapshot, and a
 // real room host and client over loopback UDP (hello and welcome, room metadata, readiness, chef
 // identity on disk, input delivery, prediction, snapshots and leaving).
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -25,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint16_t kHostPort = 47123;
+// The checks of Loopback::Run after the host's bind, from the client's socket to the last seat.
+constexpr int kRoomChecks = 22;
 const std::string kLab = "shifts/lab.lua";
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -123,7 +127,16 @@ struct Loopback {
     void Run() {
         hostSim.StartShift(data, 4, {}, 11, nullptr);
         hostSim.chefs[0].active = 1;
-        check(host.Open(kHostPort), "host socket binds");
+        errno = 0;
+        if (!host.Open(kHostPort)) {
+            // The room's checks would talk to whatever holds the port: none of them runs.
+            const std::string reason = errno == EADDRINUSE ? "UDP " + std::to_string(kHostPort) + " is in use"
+                                                           : "UDP " + std::to_string(kHostPort) + ": " + std::strerror(errno);
+            check(false, "host socket binds: " + reason);
+            check.NotRun(kRoomChecks, "the room's " + std::to_string(kRoomChecks) + " checks did not run: " + reason);
+            return;
+        }
+        check(true, "host socket binds");
         check(client.ConnectDirect("127.0.0.1:" + std::to_string(kHostPort)), "client socket opens");
         Join();
         Metadata();

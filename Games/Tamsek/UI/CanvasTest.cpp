@@ -29,6 +29,7 @@ struct MapCase {
 
 TEST(CanvasMapping, ScaleAndOffsetsFollowOverrideViewAndSafeFrame) {
     ImGuiContext* context = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
     const MapCase cases[] = {
         {"wide window", 1920, 1080, {}, {}, false, 1, 1.2f, 0, 0},
         {"tall window letterboxed", 1920, 1200, {}, {}, false, 1, 1.2f, 0, 60},
@@ -57,6 +58,7 @@ TEST(CanvasMapping, ScaleAndOffsetsFollowOverrideViewAndSafeFrame) {
 
 TEST(CanvasMapping, CompactPanAppliesOnlyInTheCompactLayout) {
     ImGuiContext* context = ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the folder the tests run from
     ImGui::GetIO().DisplaySize = ImVec2(1600, 900);
     UI::View = {1, 0.5f, 0.5f, 100, 0, 1};
     UI::Compact = false;
