@@ -15,6 +15,7 @@
 
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 #include "Games/Nivo/Script/Views.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +44,7 @@ int PlainField(lua_State* L) {
 }
 int PlainHelper(lua_State* L) {
     const int i = std::clamp(static_cast<int>(lua_tonumber(L, 1)), 0, 8);
-    lua_pushnumber(L, gSession->save.stars[static_cast<size_t>(i)] & 7);
+    lua_pushnumber(L, Probe(*gSession).save.stars[static_cast<size_t>(i)] & 7);
     return 1;
 }
 
