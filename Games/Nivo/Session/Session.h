@@ -85,6 +85,8 @@
 
 namespace Nivo {
 
+class Drivers;
+
 class Session : public IGame, private SessionState {
 public:
     using GameSpec = Vorn::Games::GameSpec;
@@ -168,8 +170,10 @@ public:
     void Rumble(double low, double high);
 
     // The rescue games (Games/Nivo/Rescue): the round, the plans and the flow of the four games,
-    // and the session's answers to them (BonusAnswers.cpp).
+    // and the session's answers to them (BonusAnswers.cpp), which only the session hands out.
+private:
     BonusAnswers bonusAnswers{*this};
+public:
     RescueGame rescue{bonusAnswers};
     double UiScale() const;  // the rescue screens' scale of the view
 
@@ -196,7 +200,9 @@ public:
 
     // The UI scripts' gate (Games/Nivo/Script), and the session's answers to it
     // (ScriptAnswers.cpp): the operations behind g's primitives and the records the views show.
+private:
     ScriptAnswers scriptAnswers{*this};
+public:
     UiGate gate{scriptAnswers, scriptAnswers.Shown()};
     // The game's own handling behind g's primitives.
     void ShowScreen(const std::string& name);
@@ -278,7 +284,9 @@ public:
     using Rect = ScreenRect;
 
     // The services (Games/Nivo/Services) and the session's answers to them (ServiceAnswers.cpp).
+private:
     ServiceAnswers serviceAnswers{*this};
+public:
     AdService adService{serviceAnswers, completions};
     ReminderService reminderService{serviceAnswers, completions, save};
 
@@ -303,10 +311,10 @@ public:
     // The drivers that play the session from outside (Games/Nivo/Automation), made with the
     // session by the maker the game's entry sets; none without one.
     static std::function<std::unique_ptr<SessionDriver>(Session&)>& DriverMaker();
-    std::unique_ptr<SessionDriver> driver;
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
 
 private:
+    std::unique_ptr<SessionDriver> driver;
     // What only the session itself touches. The answers to the rescue games, the scripts' gate,
     // the services, the feats and the board hold the session.
     friend class BonusAnswers;
@@ -317,6 +325,7 @@ private:
     // (SessionTestProbe.h), which product code never includes.
     friend class CaptureDriver;
     friend class CheckDriver;
+    friend Drivers& DriversOf(Session& session);
     friend SessionState& Probe(Session& session);
     friend const SessionState& Probe(const Session& session);
     // What each part sees of the session (PartViews.cpp).
