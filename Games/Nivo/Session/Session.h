@@ -15,7 +15,9 @@
 //                   what it changes: PartViews.cpp)
 //   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
-// Its state is one record, SessionState (SessionState.h), kept as a private base.
+// Its state is one record, SessionState (SessionState.h; stats and substitutes are in it), kept
+// as a private base, and the three answers and the driver are private too: what stays public
+// are its operations, the given spec and the other parts above, each with a face of its own.
 //
 // The session's own members are defined in Session.cpp (construction, options, slots, suspend
 // and resume), SessionFrame.cpp (BeginFrame, Update and the fixed step), SessionReport.cpp
@@ -314,7 +316,7 @@ public:
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
 
 private:
-    std::unique_ptr<SessionDriver> driver;
+    std::unique_ptr<SessionDriver> driver;  // reached through DriversOf (Automation/Drivers.h)
     // What only the session itself touches. The answers to the rescue games, the scripts' gate,
     // the services, the feats and the board hold the session.
     friend class BonusAnswers;
