@@ -14,6 +14,7 @@
 #include "Games/Ferrant/Session/Session.h"
 #include "Games/Launcher/Session/Session.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 #include "Games/Ossel/Session/Session.h"
 #include "Games/Corvane/Session/Session.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -104,7 +105,7 @@ TEST_F(Registry, NivoIsTheRealSession) {
     auto* nivo = dynamic_cast<Nivo::Session*>(session.get());
     ASSERT_NE(nivo, nullptr);
     EXPECT_EQ(nivo->spec.id, "nivo");
-    EXPECT_EQ(nivo->savePath, (dir.Path() / "save.ini").string());
+    EXPECT_EQ(Probe(*nivo).savePath, (dir.Path() / "save.ini").string());
     EXPECT_EQ(session->ReadyText().rfind("Hollowmere (NIVO) 0.8.3 on Vorn 0.5.0, ", 0), 0u) << session->ReadyText();
     EXPECT_EQ(session->TitleSuffix(), "Chapters");
     EXPECT_FALSE(session->CapturesMouse());
@@ -362,5 +363,32 @@ TEST(Layering, TheKitchenRoomNeverIncludesTheSession) {
                 offenders.push_back(file.lexically_relative(Vorn::Testing::SourceDir()).generic_string());
     }
     EXPECT_GT(files.size(), 10u);
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}
+
+// The winter session's state is private to it: tests and benches look at it through the
+// session's test probe, which no file of the game's own nor the registry includes (the
+// automation drivers reach it as the session's friends).
+TEST(Layering, OnlyTheWinterTestsLookInsideTheSession) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> offenders;
+    size_t lookers = 0;
+    for (const fs::path root : {Vorn::Testing::SourceDir() / "Games" / "Nivo", Vorn::Testing::SourceDir() / "Registry"}) {
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+            if (!e.is_regular_file()) continue;
+            const std::string name = e.path().filename().string();
+            const bool testSupport = name.find("Test") != std::string::npos || name.find("Bench") != std::string::npos ||
+                                     name.find("Fixture") != std::string::npos;
+            std::ifstream in(e.path());
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("#include \"Games/Nivo/Session/SessionTestProbe.h\"", 0) != 0 &&
+                    line.rfind("#include \"Games/Nivo/Session/SessionTestSupport.h\"", 0) != 0)
+                    continue;
+                if (testSupport) ++lookers;
+                else offenders.push_back(e.path().lexically_relative(Vorn::Testing::SourceDir()).generic_string());
+            }
+        }
+    }
+    EXPECT_GT(lookers, 20u);
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }

@@ -84,7 +84,7 @@ TEST(Capture, MissingFilesAndScenariosStopTheStart) {
         spec.gameArgs["nivo.capture"] = option;
         try {
             Session s(false, spec, (dir / "save.ini").string());
-            return s.captureOn ? "on" : "off";
+            return Probe(s).captureOn ? "on" : "off";
         } catch (const std::runtime_error& e) {
             return e.what();
         }

@@ -57,7 +57,7 @@ Speed TourSpeed(const fs::path& dir, bool drawn) {
     const auto t0 = Clock::now();
     int frames = 0;
     double cpu0 = 0;
-    while (frames < 36000 && !(s.mode == 6 && s.screen == "end")) {
+    while (frames < 36000 && !(Probe(s).mode == 6 && Probe(s).screen == "end")) {
         // From the second frame on (the first resolves epoxy's entry points) the calls are timed.
         if (drawn && frames == 1) {
             GlClock::Install();

@@ -66,9 +66,9 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
     Vorn::Testing::GLTestContext gl(320, 180);
     auto s = Make();
     s->TourInput(2, 0);
-    ASSERT_TRUE(s->autoplay);
+    ASSERT_TRUE(Probe(*s).autoplay);
     int frames = 0;
-    while (frames < 36000 && !(s->mode == 6 && s->screen == "end")) {
+    while (frames < 36000 && !(Probe(*s).mode == 6 && Probe(*s).screen == "end")) {
         Frame(*s);
         ++frames;
     }
@@ -85,7 +85,7 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(verdict, "passed") << "after " << frames << " frames";
     EXPECT_NE(out.find("NIVO tour passed."), std::string::npos);
-    EXPECT_GE(s->rescues.insta, 1);
+    EXPECT_GE(Probe(*s).rescues.insta, 1);
     EXPECT_EQ(s->adService.ads.rewarded, 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(ChecksTest, TheBotTourWinsPineHollowAndProvesIt) {
 TEST_F(ChecksTest, TheBotReportsItsProgressOnceAMinute) {
     Vorn::Testing::GLTestContext gl(320, 180);
     auto s = Make({{"nivo.autoplay", "1"}});
-    ASSERT_TRUE(s->autoplay);
+    ASSERT_TRUE(Probe(*s).autoplay);
     testing::internal::CaptureStdout();
     for (int i = 0; i < 3601; ++i) Frame(*s);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -165,7 +165,7 @@ TEST_F(ChecksTest, TheVolcanoCheckPassesInItsOwnFolderAndLeavesThePlayersSaveAlo
         spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
         spec.gameArgs["nivo.volcano-check"] = "1";
         Session s(false, spec, "");
-        EXPECT_NE(fs::path(s.savePath).parent_path(), own);
+        EXPECT_NE(fs::path(Probe(s).savePath).parent_path(), own);
         for (int i = 0; i < 7200 && !DriversOf(s).checks.volcano.finished; ++i) Frame(s);
         testing::internal::CaptureStdout();
         verdict = Verdict(s, 2);
@@ -208,16 +208,16 @@ TEST_F(ChecksTest, TheControllerTourPlaysThreeRescuesWithItsOwnPad) {
     EXPECT_EQ(Verdict(*s, 0), "passed");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "NIVO controller rescues passed.\n");
     EXPECT_EQ(shots, (std::vector<std::string>{"pins.ppm", "bath.ppm", "gate.ppm"}));
-    EXPECT_EQ(s->rescues.retries, 1);
+    EXPECT_EQ(Probe(*s).rescues.retries, 1);
     EXPECT_FALSE(DriversOf(*s).checks.controller.installed) << "the tour's pad is gone when it ends";
 }
 
 TEST_F(ChecksTest, TwoPinsPulledWithinTheHoldFailTheControllerTourAtOnce) {
     auto s = Make({{"nivo.controller-check", "1"}, {"nivo.start", "play"}});
-    ASSERT_EQ(s->mode, 1);
-    s->save.coached = true;
+    ASSERT_EQ(Probe(*s).mode, 1);
+    Probe(*s).save.coached = true;
     DriversOf(*s).checks.ControllerTourCheck();  // starts the first rescue: pins
-    ASSERT_EQ(s->mode, 4);
+    ASSERT_EQ(Probe(*s).mode, 4);
     ASSERT_EQ(s->rescue.round.kind, BonusRounds::kPins);
     ASSERT_FALSE(s->rescue.round.pin_states.empty());
     s->rescue.round.pin_states.resize(3, s->rescue.round.pin_states[0]);
@@ -237,10 +237,10 @@ TEST_F(ChecksTest, AFailedSeekLeavesTheRunAsItWas) {
     Vorn::Testing::WriteBytes(dir / "c.txt", "[a]\nnew seed=7 valley=0\n");
     auto s = Make({{"nivo.capture", (dir / "c.txt").string() + "#a"}});
     DriversOf(*s).capture.StepCapture();
-    ASSERT_TRUE(s->simLive);
-    for (int i = 0; i < 90; ++i) s->sim.Step(1.0 / 60, s->sim.AutoInput(s->bot));
-    const std::string before = s->sim.StateJson();
-    const uint32_t randomBefore = s->randomState;
+    ASSERT_TRUE(Probe(*s).simLive);
+    for (int i = 0; i < 90; ++i) Probe(*s).sim.Step(1.0 / 60, Probe(*s).sim.AutoInput(Probe(*s).bot));
+    const std::string before = Probe(*s).sim.StateJson();
+    const uint32_t randomBefore = Probe(*s).randomState;
     CaptureStep seek;
     seek.op = "seek";
     seek.event = "win";
@@ -251,8 +251,8 @@ TEST_F(ChecksTest, AFailedSeekLeavesTheRunAsItWas) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "NIVO ad: no win moment before 4.000000 s");
     }
-    EXPECT_EQ(s->sim.StateJson(), before);
-    EXPECT_EQ(s->randomState, randomBefore);
+    EXPECT_EQ(Probe(*s).sim.StateJson(), before);
+    EXPECT_EQ(Probe(*s).randomState, randomBefore);
     // A moment that comes: the run is fast-forwarded to it, less the lead.
     seek.event = "chop";
     seek.max = 0;
@@ -284,12 +284,12 @@ TEST_F(ChecksTest, TheCaptionBoxAndTheFingerAreDrawn) {
     DriversOf(*s).capture.clip.captionElapsed = 1;  // fully faded in
     auto draw = [&] {
         gl.BindOffscreen();
-        s->canvas.Begin(400, 300, -1, 1.0);
-        s->canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
-        s->canvas.FillRect(0, 0, 400, 300);
+        Probe(*s).canvas.Begin(400, 300, -1, 1.0);
+        Probe(*s).canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
+        Probe(*s).canvas.FillRect(0, 0, 400, 300);
         DriversOf(*s).capture.DrawTouchMarker();
         DriversOf(*s).capture.DrawCaption();
-        s->canvas.End();
+        Probe(*s).canvas.End();
         return gl.ReadPixels();
     };
     const std::vector<uint8_t> px = draw();
@@ -325,7 +325,7 @@ TEST_F(ChecksTest, ClipOpsCountTheirFrames) {
     CaptureStep frames;
     frames.op = "frames";
     EXPECT_EQ(DriversOf(*s).capture.StepClipOp(frames, 1.0 / 60), 1) << "n=0 finishes at once";
-    EXPECT_TRUE(s->pendingShot.empty());
+    EXPECT_TRUE(Probe(*s).pendingShot.empty());
     frames.n = 2;
     EXPECT_EQ(DriversOf(*s).capture.StepClipOp(frames, 1.0 / 60), 2);
     EXPECT_EQ(DriversOf(*s).capture.StepClipOp(frames, 1.0 / 60), 3);
@@ -341,17 +341,17 @@ TEST_F(ChecksTest, ClipOpsCountTheirFrames) {
     EXPECT_EQ(DriversOf(*s).capture.StepClipOp(quiet, 0), 3);
     EXPECT_EQ(DriversOf(*s).capture.clipFrames, 1) << "a frame drawn with rec=0 is not recorded";
     EXPECT_TRUE(s->TakeScreenshotPath().empty());
-    EXPECT_FALSE(s->sound->capturing);
+    EXPECT_FALSE(Probe(*s).sound->capturing);
     // advance stops at the run's end.
-    s->sim.result = 1;
-    const double t = s->sim.t;
+    Probe(*s).sim.result = 1;
+    const double t = Probe(*s).sim.t;
     CaptureStep advance;
     advance.op = "advance";
     advance.sec = 5;
     DriversOf(*s).capture.captureSteps = {advance};
     DriversOf(*s).capture.captureIndex = 0;
     DriversOf(*s).capture.StepCapture();
-    EXPECT_EQ(s->sim.t, t);
+    EXPECT_EQ(Probe(*s).sim.t, t);
 }
 
 }  // namespace

@@ -93,16 +93,16 @@ TEST_F(AdsRemindersTest, ScriptAnswersAreCheckedAndFailuresGiveAnEmptyList) {
 TEST_F(AdsRemindersTest, ScheduleHandsOverOnlyWhatThePlayerAllowed) {
     Hooks(Vorn::Notify::Granted);
     auto s = Make();
-    s->save.daily_last = 3;
-    s->save.remind_asked = true;
+    Probe(*s).save.daily_last = 3;
+    Probe(*s).save.remind_asked = true;
     s->reminderService.ScheduleReminders();
     ASSERT_EQ(scheduled.size(), 1u);
     EXPECT_EQ(scheduled[0].size(), 2u);
-    s->save.remind_off = true;
+    Probe(*s).save.remind_off = true;
     s->reminderService.ScheduleReminders();
     ASSERT_EQ(scheduled.size(), 2u);
     EXPECT_TRUE(scheduled[1].empty());
-    s->captureOn = true;
+    Probe(*s).captureOn = true;
     s->reminderService.ScheduleReminders();
     EXPECT_EQ(scheduled.size(), 2u);
 }
@@ -111,15 +111,15 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
     {
         Hooks(Vorn::Notify::Granted);
         auto s = Make();
-        s->save.remind_asked = true;
+        Probe(*s).save.remind_asked = true;
         // The session's set-up may have saved a new board id; the switch itself saves nothing.
         const auto onDisk = [&] { return fs::exists(save) ? Vorn::Testing::ReadBytes(save) : std::string(); };
         const std::string before = onDisk();
         s->reminderService.RemindSwitch(true);  // already on
-        EXPECT_TRUE(s->cueLog.empty());
+        EXPECT_TRUE(Probe(*s).cueLog.empty());
         EXPECT_EQ(onDisk(), before);
         s->reminderService.RemindSwitch(false);
-        EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
+        EXPECT_EQ(Probe(*s).cueLog, std::vector<std::string>{"ui_tap"});
         EXPECT_TRUE(NivoSave::Read(save).remind_off);
         ASSERT_FALSE(scheduled.empty());
         EXPECT_TRUE(scheduled.back().empty());
@@ -127,10 +127,10 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
     {
         Hooks(Vorn::Notify::Denied);
         auto s = Make();
-        s->save.remind_off = true;
+        Probe(*s).save.remind_off = true;
         s->reminderService.RemindSwitch(true);
-        EXPECT_TRUE(s->save.remind_asked);
-        EXPECT_FALSE(s->save.remind_off);
+        EXPECT_TRUE(Probe(*s).save.remind_asked);
+        EXPECT_FALSE(Probe(*s).save.remind_off);
         EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.UiTextV("texts", "notice.remind_blocked", false, 0));
         EXPECT_FALSE(s->reminderService.RemindersAllowed());
     }
@@ -138,7 +138,7 @@ TEST_F(AdsRemindersTest, RemindSwitch) {
         Hooks(Vorn::Notify::NotAsked);  // no request hook: refused at once
         auto s = Make();
         s->reminderService.RemindSwitch(true);
-        EXPECT_TRUE(s->save.remind_off);
+        EXPECT_TRUE(Probe(*s).save.remind_off);
         EXPECT_TRUE(NivoSave::Read(save).remind_off);
         EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
     }
@@ -153,10 +153,10 @@ TEST_F(AdsRemindersTest, PermissionAnswersKeepToTheSessionsLifeAndThread) {
     EXPECT_TRUE(s->settingsScreen.settingsNotice.empty());  // queued, not run on the other thread
     s->Update(1.0f / 60, Vorn::Input::DefaultPlayerInput(), true);
     EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.UiTextV("texts", "notice.remind_declined", false, 0));
-    EXPECT_TRUE(s->save.remind_off);
+    EXPECT_TRUE(Probe(*s).save.remind_off);
 
-    s->save.remind_off = false;
-    s->save.remind_asked = false;
+    Probe(*s).save.remind_off = false;
+    Probe(*s).save.remind_asked = false;
     s->reminderService.RemindSwitch(true);
     s.reset();
     const std::string before = Vorn::Testing::ReadBytes(save);
@@ -172,9 +172,9 @@ TEST_F(AdsRemindersTest, NotifyStandInsAnswerByTheirName) {
     {
         Session s(false, spec, save.string());
         EXPECT_EQ(Vorn::Notify::GetPermission(), Vorn::Notify::Granted);
-        s.save.daily_last = 3;
+        Probe(s).save.daily_last = 3;
         s.reminderService.RemindSwitch(true);
-        EXPECT_EQ(s.substitutes.reminders.schedule.size(), 2u);
+        EXPECT_EQ(Probe(s).substitutes.reminders.schedule.size(), 2u);
     }
     EXPECT_FALSE(Vorn::Notify::Available());  // the stand-in leaves with its session
     spec.gameArgs["nivo.notify"] = "standin-denied";
@@ -191,12 +191,12 @@ TEST_F(AdsRemindersTest, AdsOneAtATimeAndTheirOutcomes) {
     s->adService.RequestAd("embers", [&] { ++rewards; });
     s->adService.RequestAd("unlock", [&] { rewards += 10; });
     EXPECT_EQ(s->adService.adRequests, std::vector<std::string>{"embers"});
-    EXPECT_EQ(s->screen, "adbreak");
+    EXPECT_EQ(Probe(*s).screen, "adbreak");
     s->adService.OnAdOutcome(false, false);
     EXPECT_EQ(rewards, 0);
-    EXPECT_EQ(s->statEvents.back().name, "ad_closed");
-    EXPECT_EQ(s->statEvents.back().mode, "embers");
-    EXPECT_EQ(s->screen, "title");
+    EXPECT_EQ(Probe(*s).statEvents.back().name, "ad_closed");
+    EXPECT_EQ(Probe(*s).statEvents.back().mode, "embers");
+    EXPECT_EQ(Probe(*s).screen, "title");
 
     // With a service that has no ad: "unlock" and "resume" pay anyway.
     Vorn::Ads ads;
@@ -204,14 +204,14 @@ TEST_F(AdsRemindersTest, AdsOneAtATimeAndTheirOutcomes) {
     Vorn::Ads::Install(std::move(ads));
     for (const char* placement : {"unlock", "resume"}) {
         s->adService.RequestAd(placement, [&] { ++rewards; });
-        EXPECT_EQ(s->statEvents.back().name, "ad_rewarded");
-        EXPECT_EQ(s->statEvents.back().mode, placement);
+        EXPECT_EQ(Probe(*s).statEvents.back().name, "ad_rewarded");
+        EXPECT_EQ(Probe(*s).statEvents.back().mode, placement);
     }
     EXPECT_EQ(rewards, 2);
     s->ShowCard("hearth");
     s->adService.RequestAd("coat", [&] { ++rewards; });
     EXPECT_EQ(rewards, 2);
-    EXPECT_EQ(s->hearthNote, s->gate.UiTextV("texts", "no_ad.line", false, 0));
+    EXPECT_EQ(Probe(*s).hearthNote, s->gate.UiTextV("texts", "no_ad.line", false, 0));
     EXPECT_FALSE(s->adService.adPending);
 }
 

@@ -47,9 +47,9 @@ protected:
         Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, save.string());
-        s->save.intro_seen = 0xFFFF;
-        s->save.coached = true;
-        s->rescueCount = 1;
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).save.coached = true;
+        Probe(*s).rescueCount = 1;
         if (run) s->NewRun();
         return s;
     }
@@ -81,7 +81,7 @@ protected:
 TEST_F(RescueDrawTest, HeaderCardWithItsShadow) {
     Open(400, 600);
     auto s = Make(false);
-    ASSERT_TRUE(s->graphicsReady);
+    ASSERT_TRUE(Probe(*s).graphicsReady);
     Plan plan(BonusRounds::kPins, 0, 0, 0);
     plan.survivor = -1;
     s->rescue.StartBonus(plan);
@@ -92,11 +92,11 @@ TEST_F(RescueDrawTest, HeaderCardWithItsShadow) {
     // The card alone over white: under its bottom edge (12 + 58) lies the shadow, 4 deep,
     // 182B27 at 46/255; below that the white again.
     gl->BindOffscreen();
-    s->canvas.Begin(400, 600, -1, 1.0);
-    s->canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
-    s->canvas.FillRect(0, 0, 400, 600);
+    Probe(*s).canvas.Begin(400, 600, -1, 1.0);
+    Probe(*s).canvas.SetFillStyle(Vorn::Canvas2D::Paint::Solid(Vorn::Canvas2D::Rgba(255, 255, 255, 1)));
+    Probe(*s).canvas.FillRect(0, 0, 400, 600);
     EXPECT_DOUBLE_EQ(s->rescue.DrawRescueHeader("Rescue", "A title", {}), 70);
-    s->canvas.End();
+    Probe(*s).canvas.End();
     pixels = gl->ReadPixels();
     EXPECT_TRUE(Near(At(200, 18), HexRgb(0xFFFCF0), 1));
     const Rgb shadow = At(200, 72);
@@ -178,7 +178,7 @@ TEST_F(RescueDrawTest, TallBoardsAreFramedAcrossAWideScreen) {
         plan.survivor = -1;
         s->rescue.StartBonus(plan);
         Frame(*s);
-        const Rescue::SkyLook sky = s->rescue.RescueSky(kind != BonusRounds::kPins && s->sim.phase == 1);
+        const Rescue::SkyLook sky = s->rescue.RescueSky(kind != BonusRounds::kPins && Probe(*s).sim.phase == 1);
         const Rgb back{int(std::lround(sky.backdrop.r * 255)), int(std::lround(sky.backdrop.g * 255)),
                        int(std::lround(sky.backdrop.b * 255))};
         int used = 0, total = 0;
@@ -286,11 +286,11 @@ TEST_F(RescueDrawTest, TheFootCardCoversNoText) {
                 s->rescue.round.bath.dug = dug;
                 Frame(*s);
                 Frame(*s);
-                ASSERT_FALSE(s->menus.buttons.empty());
-                EXPECT_EQ(s->menus.buttons[0].id, "insta");
+                ASSERT_FALSE(Probe(*s).menus.buttons.empty());
+                EXPECT_EQ(Probe(*s).menus.buttons[0].id, "insta");
                 ASSERT_FALSE(Rescue::Said.empty());
-                const double z = s->UiZoom() * s->ratio;
-                for (const Menus::Button& b : s->menus.buttons)
+                const double z = s->UiZoom() * Probe(*s).ratio;
+                for (const Menus::Button& b : Probe(*s).menus.buttons)
                     for (const Rescue::SaidText& t : Rescue::Said) {
                         const bool apart = t.x1 <= b.x * z || t.x0 >= (b.x + b.w) * z || t.y1 <= b.y * z || t.y0 >= (b.y + b.h) * z;
                         EXPECT_TRUE(apart) << "\"" << t.text << "\" (" << t.x0 << ", " << t.y0 << ")-(" << t.x1 << ", " << t.y1

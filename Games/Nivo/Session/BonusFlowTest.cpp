@@ -42,9 +42,9 @@ protected:
         Vorn::Games::GameSpec spec = TestSpec(dir, args);
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, save.string());
-        s->save.intro_seen = 0xFFFF;
-        s->save.coached = true;
-        s->rescueCount = 1;
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).save.coached = true;
+        Probe(*s).rescueCount = 1;
         if (run) s->NewRun();
         return s;
     }
@@ -55,7 +55,7 @@ protected:
     }
     static int32_t Count(const Session& s, const std::string& stat) {
         int32_t n = 0;
-        for (const auto& e : s.statEvents) n += e.name == stat;
+        for (const auto& e : Probe(s).statEvents) n += e.name == stat;
         return n;
     }
     Vorn::Testing::TempDir dir{"nivo-rescue"};
@@ -64,35 +64,35 @@ protected:
 
 TEST_F(RescueFlowTest, RetryReplaysTheSurvivorsPlanAndANewSurvivorTakesTheNextSeed) {
     auto s = Make();
-    ASSERT_TRUE(s->simLive);
-    ASSERT_GE(s->sim.survivors.size(), 2u);
+    ASSERT_TRUE(Probe(*s).simLive);
+    ASSERT_GE(Probe(*s).sim.survivors.size(), 2u);
     s->rescue.StartRescue(0);
-    ASSERT_EQ(s->mode, 4);
+    ASSERT_EQ(Probe(*s).mode, 4);
     const Plan first = s->rescue.round.plan;
     EXPECT_EQ(first.survivor, 0);
     EXPECT_EQ(s->rescue.plans.plannedRescues, 1);
     s->rescue.round.Finish(false, "lost", "frozen");
     s->rescue.EndBonus();
-    EXPECT_EQ(s->screen, "bonusEnd");
+    EXPECT_EQ(Probe(*s).screen, "bonusEnd");
     EXPECT_EQ(s->rescue.rescuesFailed, 1);
 
     // Without the logs the retry does nothing and the card stays.
-    Survivor& v = s->sim.survivors[0];
+    Survivor& v = Probe(*s).sim.survivors[0];
     v.cost = std::max(v.cost, 3);
-    s->sim.player.stack = v.cost - 1;
+    Probe(*s).sim.player.stack = v.cost - 1;
     s->rescue.RetryRescue();
-    EXPECT_EQ(s->mode, 5);
-    EXPECT_EQ(s->screen, "bonusEnd");
-    EXPECT_EQ(s->rescues.retries, 0);
+    EXPECT_EQ(Probe(*s).mode, 5);
+    EXPECT_EQ(Probe(*s).screen, "bonusEnd");
+    EXPECT_EQ(Probe(*s).rescues.retries, 0);
 
-    s->sim.player.stack = v.cost + 2;
+    Probe(*s).sim.player.stack = v.cost + 2;
     s->rescue.RetryRescue();
-    EXPECT_EQ(s->mode, 4);
-    EXPECT_EQ(s->sim.player.stack, 2);
-    EXPECT_EQ(s->sim.pending_pick, 0);
-    EXPECT_TRUE(s->sim.survivors[0].ready);
-    EXPECT_EQ(s->rescues.retries, 1);
-    EXPECT_EQ(s->rescues.games, 2);
+    EXPECT_EQ(Probe(*s).mode, 4);
+    EXPECT_EQ(Probe(*s).sim.player.stack, 2);
+    EXPECT_EQ(Probe(*s).sim.pending_pick, 0);
+    EXPECT_TRUE(Probe(*s).sim.survivors[0].ready);
+    EXPECT_EQ(Probe(*s).rescues.retries, 1);
+    EXPECT_EQ(Probe(*s).rescues.games, 2);
     EXPECT_EQ(Count(*s, "rescue_retry"), 1);
     const Plan again = s->rescue.round.plan;
     EXPECT_EQ(again.kind, first.kind);
@@ -105,16 +105,16 @@ TEST_F(RescueFlowTest, RetryReplaysTheSurvivorsPlanAndANewSurvivorTakesTheNextSe
 
     s->rescue.StartRescue(1);
     EXPECT_EQ(s->rescue.plans.plannedRescues, 2);
-    const Plan expected = BonusRounds::MakePlan(1, s->sim.config.chapter, false, 7919u + static_cast<uint32_t>(s->sim.seed));
+    const Plan expected = BonusRounds::MakePlan(1, Probe(*s).sim.config.chapter, false, 7919u + static_cast<uint32_t>(Probe(*s).sim.seed));
     EXPECT_EQ(s->rescue.round.plan.kind, expected.kind);
     EXPECT_EQ(s->rescue.round.plan.level, expected.level);
     EXPECT_EQ(s->rescue.round.plan.twist, expected.twist);
     EXPECT_EQ(s->rescue.round.plan.survivor, 1);
 
-    const int32_t games = s->rescues.games;
+    const int32_t games = Probe(*s).rescues.games;
     s->rescue.StartRescue(-1);
-    s->rescue.StartRescue(static_cast<int32_t>(s->sim.survivors.size()));
-    EXPECT_EQ(s->rescues.games, games);
+    s->rescue.StartRescue(static_cast<int32_t>(Probe(*s).sim.survivors.size()));
+    EXPECT_EQ(Probe(*s).rescues.games, games);
 }
 
 TEST_F(RescueFlowTest, DailyRewardOncePerDayWithItsStreak) {
@@ -135,20 +135,20 @@ TEST_F(RescueFlowTest, DailyRewardOncePerDayWithItsStreak) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = Make(false);
-        s->save.daily_last = c.last;
-        s->save.daily_streak = c.streak;
-        const int32_t embers = s->save.embers;
+        Probe(*s).save.daily_last = c.last;
+        Probe(*s).save.daily_streak = c.streak;
+        const int32_t embers = Probe(*s).save.embers;
         s->rescue.StartBonus(BonusRounds::DailyPlan(today));
         s->rescue.round.Finish(true, "won", "nivoed");
         s->rescue.EndBonus();
-        EXPECT_EQ(s->screen, "bonusEnd");
+        EXPECT_EQ(Probe(*s).screen, "bonusEnd");
         EXPECT_EQ(s->rescue.dailyReward, c.wantReward);
-        EXPECT_EQ(s->save.embers, embers + c.wantReward);
-        EXPECT_EQ(s->save.daily_streak, c.wantStreak);
-        EXPECT_EQ(s->save.daily_last, today);
+        EXPECT_EQ(Probe(*s).save.embers, embers + c.wantReward);
+        EXPECT_EQ(Probe(*s).save.daily_streak, c.wantStreak);
+        EXPECT_EQ(Probe(*s).save.daily_last, today);
         // Never twice for one round.
         s->rescue.EndBonus();
-        EXPECT_EQ(s->save.embers, embers + c.wantReward);
+        EXPECT_EQ(Probe(*s).save.embers, embers + c.wantReward);
     }
 }
 
@@ -159,15 +159,15 @@ TEST_F(RescueFlowTest, ClosingGivesTheGiftAndTheLogsUpToAPileOf99) {
     s->rescue.StartBonus(plan);
     s->rescue.round.Finish(true, "won", "nivoed");
     s->rescue.round.reward_logs = 12;
-    s->sim.pile = 95;
-    const uint8_t axes = s->sim.player.perks[1];
+    Probe(*s).sim.pile = 95;
+    const uint8_t axes = Probe(*s).sim.player.perks[1];
     s->rescue.CloseBonus(true);
-    EXPECT_EQ(s->mode, 1);
-    EXPECT_EQ(s->sim.pile, 99);
-    EXPECT_EQ(s->sim.player.perks[1], axes + 1);
+    EXPECT_EQ(Probe(*s).mode, 1);
+    EXPECT_EQ(Probe(*s).sim.pile, 99);
+    EXPECT_EQ(Probe(*s).sim.player.perks[1], axes + 1);
     EXPECT_EQ(s->PerkDigits(), "0100");
-    EXPECT_EQ(s->sim.survivors[0].state, SurvivorState::follow);
-    EXPECT_EQ(s->rescues.won, 1);
+    EXPECT_EQ(Probe(*s).sim.survivors[0].state, SurvivorState::follow);
+    EXPECT_EQ(Probe(*s).rescues.won, 1);
     ASSERT_FALSE(s->rescue.bannerLog.empty());
     EXPECT_EQ(s->rescue.bannerLog.back().rfind("gift|", 0), 0u) << s->rescue.bannerLog.back();
 
@@ -178,17 +178,17 @@ TEST_F(RescueFlowTest, ClosingGivesTheGiftAndTheLogsUpToAPileOf99) {
     s->rescue.round.Finish(true, "won", "nivoed");
     s->rescue.round.reward_logs = 5;
     s->rescue.CloseBonus(true);
-    EXPECT_EQ(s->sim.pile, 99);
+    EXPECT_EQ(Probe(*s).sim.pile, 99);
     EXPECT_EQ(s->rescue.bannerLog.back(), "thanks_logs|5|0");
     s->rescue.StartBonus(KindPlan(BonusRounds::kPins, 2));
-    Survivor& v = s->sim.survivors[2];
+    Survivor& v = Probe(*s).sim.survivors[2];
     v.ready = true;
     v.nivo = 0.7;
     v.paid = v.cost;
     s->rescue.round.Finish(false, "lost", "frozen");
     s->rescue.EndBonus();
     s->rescue.LogsMelted();
-    EXPECT_EQ(s->mode, 1);
+    EXPECT_EQ(Probe(*s).mode, 1);
     EXPECT_FALSE(v.ready);
     EXPECT_EQ(v.nivo, 0);
     EXPECT_EQ(v.paid, 0);
@@ -206,35 +206,35 @@ TEST_F(RescueFlowTest, WonRoundsCloseAfterTheirDelay) {
         s->rescue.StartBonus(KindPlan(c.kind, 0));
         s->rescue.round.Finish(true, "won", "nivoed");
         double waited = 0;
-        while (s->mode == 4 && waited < 5) {
+        while (Probe(*s).mode == 4 && waited < 5) {
             s->rescue.BonusTick(1.0 / 60);
             waited += 1.0 / 60;
         }
-        EXPECT_EQ(s->mode, 1);
+        EXPECT_EQ(Probe(*s).mode, 1);
         EXPECT_NEAR(waited, c.wait, 2.0 / 60);
-        EXPECT_EQ(s->sim.survivors[0].state, SurvivorState::follow);
+        EXPECT_EQ(Probe(*s).sim.survivors[0].state, SurvivorState::follow);
     }
     // A lost game and a replay go to the result card instead.
     auto s = Make();
     s->rescue.StartBonus(KindPlan(BonusRounds::kBath, -1));
     s->rescue.round.Finish(false, "lost", "bath_short");
     for (int i = 0; i < 80; ++i) s->rescue.BonusTick(1.0 / 60);
-    EXPECT_EQ(s->mode, 5);
-    EXPECT_EQ(s->screen, "bonusEnd");
+    EXPECT_EQ(Probe(*s).mode, 5);
+    EXPECT_EQ(Probe(*s).screen, "bonusEnd");
 }
 
 TEST_F(RescueFlowTest, TheIntroCardFollowsTheFirstRescueOnlyWhenUnseen) {
     for (bool seen : {false, true}) {
         SCOPED_TRACE(seen);
         auto s = Make();
-        s->save.intro_seen = seen ? 0xFFFF : 0;
+        Probe(*s).save.intro_seen = seen ? 0xFFFF : 0;
         s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -3));
         s->rescue.round.Finish(true, "won", "nivoed");
         s->rescue.EndBonus();
         s->rescue.CloseBonus(true);
-        EXPECT_TRUE(s->save.prologue);
-        EXPECT_EQ(s->mode, seen ? 1 : 2);
-        EXPECT_EQ(s->screen, seen ? "" : "intro");
+        EXPECT_TRUE(Probe(*s).save.prologue);
+        EXPECT_EQ(Probe(*s).mode, seen ? 1 : 2);
+        EXPECT_EQ(Probe(*s).screen, seen ? "" : "intro");
     }
 }
 
@@ -258,9 +258,9 @@ TEST_F(RescueFlowTest, StatsCountOnceAndNeverForReplaysOrInstantWins) {
     s->rescue.InstantRescue();
     EXPECT_EQ(Count(*s, "rescue_insta"), 1);
     EXPECT_EQ(Count(*s, "rescue_won"), 0);
-    EXPECT_EQ(s->rescues.insta, 1);
-    EXPECT_EQ(s->mode, 1);
-    EXPECT_EQ(s->sim.survivors[1].state, SurvivorState::follow);
+    EXPECT_EQ(Probe(*s).rescues.insta, 1);
+    EXPECT_EQ(Probe(*s).mode, 1);
+    EXPECT_EQ(Probe(*s).sim.survivors[1].state, SurvivorState::follow);
 }
 
 TEST_F(RescueFlowTest, CuesWithTheirVolumesPitchesAndHaptics) {
@@ -289,39 +289,39 @@ TEST_F(RescueFlowTest, CuesWithTheirVolumesPitchesAndHaptics) {
     Vorn::Input::HapticHook() = [&](int strength) { felt.push_back(strength); };
     auto s = Make();
     s->rescue.StartBonus(KindPlan(BonusRounds::kRun, 0));
-    s->cueLog.clear();
+    Probe(*s).cueLog.clear();
     s->rescue.PlayBonusCue(BonusRounds::Cue::BallHit);
     s->rescue.PlayBonusCue(BonusRounds::Cue::Crack);
     s->rescue.PlayBonusCue(BonusRounds::Cue::Dig);
-    EXPECT_EQ(s->cueLog, (std::vector<std::string>{"ball_hit", "crack", "dig"}));
+    EXPECT_EQ(Probe(*s).cueLog, (std::vector<std::string>{"ball_hit", "crack", "dig"}));
     EXPECT_EQ(felt, (std::vector<int>{1, 2}));
     // With a pad in use the pad's own rumble is left alone; outside mode 4 nothing plays.
-    s->padInUse = true;
+    Probe(*s).padInUse = true;
     s->rescue.activePad = 0;
     s->rescue.PlayBonusCue(BonusRounds::Cue::Crack);
     EXPECT_EQ(felt.size(), 2u);
-    s->mode = 5;
+    Probe(*s).mode = 5;
     s->rescue.PlayBonusCue(BonusRounds::Cue::PinPull);
-    EXPECT_EQ(s->cueLog.size(), 4u);
+    EXPECT_EQ(Probe(*s).cueLog.size(), 4u);
     Vorn::Input::HapticHook() = nullptr;
 }
 
 TEST_F(RescueFlowTest, ScreenOptionsOpenARescueOrAFailedOne) {
     auto s = Make(false, {{"nivo.screen", "rescue"}, {"nivo.rescue", "3"}, {"nivo.level", "1"}});
-    EXPECT_EQ(s->mode, 4);
+    EXPECT_EQ(Probe(*s).mode, 4);
     EXPECT_EQ(s->rescue.round.kind, BonusRounds::kNails);
     EXPECT_EQ(s->rescue.round.level, 1);
     EXPECT_FALSE(s->rescue.round.ended);
 
     auto f = Make(false, {{"nivo.screen", "rescuefail"}});
-    EXPECT_EQ(f->mode, 4);
+    EXPECT_EQ(Probe(*f).mode, 4);
     EXPECT_EQ(f->rescue.round.plan.rescue, 1);
     EXPECT_TRUE(f->rescue.round.ended);
     EXPECT_FALSE(f->rescue.round.won);
     EXPECT_EQ(f->rescue.round.outcome, "wall_held");
     for (int i = 0; i < 80; ++i) f->rescue.BonusTick(1.0 / 60);
-    EXPECT_EQ(f->mode, 5);
-    EXPECT_EQ(f->screen, "bonusEnd");
+    EXPECT_EQ(Probe(*f).mode, 5);
+    EXPECT_EQ(Probe(*f).screen, "bonusEnd");
 }
 
 TEST_F(RescueFlowTest, FixedStepsSixAtMostAndShortFramesKeepTheirTime) {
@@ -530,13 +530,13 @@ TEST_F(RescueFlowTest, ResultCardPressesReachTheRescue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.presses.front() + (c.won ? " won" : " lost") + " survivor " + std::to_string(c.survivor));
         auto s = Make();
-        ASSERT_FALSE(s->sim.survivors.empty());
+        ASSERT_FALSE(Probe(*s).sim.survivors.empty());
         if (c.survivor >= 0) s->rescue.StartRescue(c.survivor);
         else s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -1));
-        s->sim.player.stack = 99;
+        Probe(*s).sim.player.stack = 99;
         s->rescue.round.Finish(c.won, c.won ? "freed" : "lost", c.won ? "nivoed" : "frozen");
         s->rescue.EndBonus();
-        ASSERT_EQ(s->screen, "bonusEnd");
+        ASSERT_EQ(Probe(*s).screen, "bonusEnd");
         lua_State* L = Lua::ScriptSets().back()->lua.lua_state();
         ASSERT_EQ(luaL_dostring(L, "local b = view.bonus return tostring(b.success) .. '|' .. b.msg .. '|' .. b.why .. '|' .. "
                                    "tostring(b.timed_out) .. '|' .. b.surv"),
@@ -546,11 +546,11 @@ TEST_F(RescueFlowTest, ResultCardPressesReachTheRescue) {
         lua_pop(L, 1);
         const size_t plans = s->rescue.bonusPlans.size();
         for (const std::string& id : c.presses) s->Activate(id);
-        EXPECT_EQ(s->mode, c.mode);
-        EXPECT_EQ(s->rescues.retries, c.retries);
-        EXPECT_EQ(s->rescues.lost, c.lost);
-        EXPECT_EQ(s->rescues.won, c.won_count);
-        EXPECT_EQ(s->rescues.insta, c.insta);
+        EXPECT_EQ(Probe(*s).mode, c.mode);
+        EXPECT_EQ(Probe(*s).rescues.retries, c.retries);
+        EXPECT_EQ(Probe(*s).rescues.lost, c.lost);
+        EXPECT_EQ(Probe(*s).rescues.won, c.won_count);
+        EXPECT_EQ(Probe(*s).rescues.insta, c.insta);
         if (c.mode == 4) EXPECT_EQ(s->rescue.bonusPlans.size(), plans + 1);
         EXPECT_TRUE(s->gate.lastUiError.empty()) << s->gate.lastUiError;
     }
@@ -561,35 +561,35 @@ TEST_F(RescueFlowTest, BathRestartReplaysThePlanInPlace) {
     auto s = Make();
     s->rescue.StartBonus(KindPlan(BonusRounds::kBath, 0));
     const Plan plan = s->rescue.round.plan;
-    const int32_t carried = s->sim.player.stack;
+    const int32_t carried = Probe(*s).sim.player.stack;
     s->rescue.round.t = 5;
     s->Activate("bathRestart");
-    EXPECT_EQ(s->mode, 4);
+    EXPECT_EQ(Probe(*s).mode, 4);
     EXPECT_EQ(s->rescue.round.t, 0);
     EXPECT_EQ(s->rescue.round.plan.level, plan.level);
     EXPECT_EQ(s->rescue.round.kind, BonusRounds::kBath);
-    EXPECT_EQ(s->rescues.retries, 0);
-    EXPECT_EQ(s->sim.player.stack, carried);
+    EXPECT_EQ(Probe(*s).rescues.retries, 0);
+    EXPECT_EQ(Probe(*s).sim.player.stack, carried);
 }
 
 // A game won by play counts toward the bonus feats; one won through the ad does not.
 TEST_F(RescueFlowTest, WonGamesFeedTheBonusFeats) {
     auto s = Make();
-    s->save.pin_wins = 0;
+    Probe(*s).save.pin_wins = 0;
     s->rescue.StartBonus(KindPlan(BonusRounds::kPins, -1));
     s->rescue.round.Finish(true, "won", "nivoed");
     s->rescue.CloseBonus(true);
     EXPECT_EQ(s->rescue.bonusResult.kind, BonusRounds::kPins);
     EXPECT_TRUE(s->rescue.bonusResult.won);
-    EXPECT_EQ(s->save.pin_wins, 1);
+    EXPECT_EQ(Probe(*s).save.pin_wins, 1);
     s->rescue.StartRescue(0);
     s->rescue.InstantRescue();
-    EXPECT_EQ(s->save.pin_wins, 1);
+    EXPECT_EQ(Probe(*s).save.pin_wins, 1);
     s->rescue.StartBonus(KindPlan(BonusRounds::kRun, -1));
     s->rescue.round.crowd_at_wall = 150;
     s->rescue.round.Finish(true, "won", "nivoed");
     s->rescue.CloseBonus(true);
-    EXPECT_NE(s->save.feats & (1 << 10), 0);
+    EXPECT_NE(Probe(*s).save.feats & (1 << 10), 0);
 }
 
 TEST(RescueTexts, ClockAndNailsCounter) {

@@ -70,15 +70,15 @@ protected:
         Vorn::Games::GameSpec spec = TestSpec(dir, {});
         spec.gameArgs["nivo.today"] = "20000";
         session = std::make_unique<Session>(false, spec, (dir / "data" / "save.ini").string());
-        session->save.intro_seen = 0xFFFF;
-        session->save.coached = true;
-        session->autoplay = true;
+        Probe(*session).save.intro_seen = 0xFFFF;
+        Probe(*session).save.coached = true;
+        Probe(*session).autoplay = true;
     }
     // Plays the plan through the session with the autoplayer; gives the round's outcome.
     std::string Play(const Plan& plan) {
         Session& s = *session;
         s.rescue.StartBonus(plan);
-        for (int i = 0; i < 60 * 90 && s.mode == 4 && !s.rescue.round.ended; ++i) s.rescue.BonusTick(1.0 / 60);
+        for (int i = 0; i < 60 * 90 && Probe(s).mode == 4 && !s.rescue.round.ended; ++i) s.rescue.BonusTick(1.0 / 60);
         return s.rescue.round.ended ? s.rescue.round.outcome : "unfinished";
     }
     const RescueRules& R() const { return NewestScripts().rescues; }

@@ -17,6 +17,7 @@
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Rescue/Rescue.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 
 namespace fs = std::filesystem;
 using Clock = Vorn::Testing::ProcessCpuClock;
@@ -45,7 +46,7 @@ int main() {
     spec.dir = fs::path(VORN_SOURCE_DIR) / "Games/Nivo";
     spec.gameArgs = {{"nivo.report", (dir / "r.json").string()}};
     Nivo::Session s(false, spec, (dir / "save.ini").string());
-    if (!s.graphicsReady) {
+    if (!Probe(s).graphicsReady) {
         std::fprintf(stderr, "no fonts: cannot draw\n");
         return 1;
     }

@@ -22,7 +22,7 @@ struct KeepScale {
     ~KeepScale() { ref = kept; }
 };
 
-WorldCamera CameraOf(const Session& s) {
+WorldCamera CameraOf(const SessionState& s) {
     WorldCamera cam;
     cam.x = s.cameraX;
     cam.y = s.cameraY;

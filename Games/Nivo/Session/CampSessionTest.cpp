@@ -34,9 +34,9 @@ protected:
         auto s = Make();
         RunConfig config;
         s->StartGame(7, false, config);
-        s->runActive = true;
-        s->sim.events.clear();
-        s->user.vibration = true;
+        Probe(*s).runActive = true;
+        Probe(*s).sim.events.clear();
+        Probe(*s).user.vibration = true;
         return s;
     }
     struct Seen {
@@ -46,15 +46,15 @@ protected:
         size_t particles = 0, floats = 0, bursts = 0;
     };
     static Seen Fire(Session& s, const SimEvent& e) {
-        const size_t cues = s.cueLog.size(), particles = s.sights.particles.size(), floats = s.sights.floatTexts.size(),
-                     bursts = s.bursts.size();
-        const int32_t haptics = s.haptics.hapticCount;
-        s.runBanner.shown = false;
-        s.sim.events = {e};
+        const size_t cues = Probe(s).cueLog.size(), particles = Probe(s).sights.particles.size(), floats = Probe(s).sights.floatTexts.size(),
+                     bursts = Probe(s).bursts.size();
+        const int32_t haptics = Probe(s).haptics.hapticCount;
+        Probe(s).runBanner.shown = false;
+        Probe(s).sim.events = {e};
         s.HandleSimEvents();
-        EXPECT_TRUE(s.sim.events.empty());
-        return {s.cueLog.size() - cues, s.runBanner.shown, s.haptics.hapticCount - haptics, s.sights.particles.size() - particles,
-                s.sights.floatTexts.size() - floats, s.bursts.size() - bursts};
+        EXPECT_TRUE(Probe(s).sim.events.empty());
+        return {Probe(s).cueLog.size() - cues, Probe(s).runBanner.shown, Probe(s).haptics.hapticCount - haptics, Probe(s).sights.particles.size() - particles,
+                Probe(s).sights.floatTexts.size() - floats, Probe(s).bursts.size() - bursts};
     }
     static SimEvent Event(int32_t kind, double x = 0, double y = 0, int32_t n = 0, bool flag = false) {
         SimEvent e;
@@ -72,7 +72,7 @@ TEST_F(CampSession, EventFeedbackTable) {
     // An attract run shows the effects and nothing else.
     {
         auto s = Run();
-        s->mode = 0;
+        Probe(*s).mode = 0;
         for (const SimEvent& e : {Event(Ev::chop, 50, 50), Event(Ev::built, 182, 56, PadId::hut1), Event(Ev::nivoed, 10, 10),
                                   Event(Ev::freeze, 0, 0, 2), Event(Ev::lava, 5, 5, 3)}) {
             const Seen seen = Fire(*s, e);
@@ -81,19 +81,19 @@ TEST_F(CampSession, EventFeedbackTable) {
             EXPECT_EQ(seen.haptics, 0) << e.kind;
             EXPECT_GT(seen.particles + seen.floats, 0u) << e.kind;
         }
-        EXPECT_EQ(s->eventCounts["chop"], 1);
-        EXPECT_EQ(s->eventCounts["lava"], 1);
-        EXPECT_FALSE(s->sights.thanksNotes.empty());
+        EXPECT_EQ(Probe(*s).eventCounts["chop"], 1);
+        EXPECT_EQ(Probe(*s).eventCounts["lava"], 1);
+        EXPECT_FALSE(Probe(*s).sights.thanksNotes.empty());
     }
     auto s = Run();
     // A hut built in a run: cue, burst, a float text and 26 puffs.
     const Seen built = Fire(*s, Event(Ev::built, 182, 56, PadId::hut1));
     EXPECT_EQ(built.cues, 1u);
-    EXPECT_EQ(s->cueLog.back(), "build_wood");
+    EXPECT_EQ(Probe(*s).cueLog.back(), "build_wood");
     EXPECT_EQ(built.bursts, 1u);
-    EXPECT_EQ(s->bursts.back().r1, 190);
+    EXPECT_EQ(Probe(*s).bursts.back().r1, 190);
     EXPECT_EQ(built.floats, 1u);
-    EXPECT_GE(s->shake, 0.5);
+    EXPECT_GE(Probe(*s).shake, 0.5);
     // The first hearth out banners once; its sound plays every time.
     for (int i = 0; i < 2; ++i) {
         const Seen seen = Fire(*s, Event(Ev::fireOut, 300, 300, BuildKind::hearth));
@@ -101,66 +101,66 @@ TEST_F(CampSession, EventFeedbackTable) {
         EXPECT_EQ(seen.banner, i == 0) << i;
     }
     // A torch low by day without lanterns is silent; at night it speaks.
-    s->sim.phase = 0;
+    Probe(*s).sim.phase = 0;
     Seen low = Fire(*s, Event(Ev::fireLow, 300, 300, BuildKind::torch));
     EXPECT_EQ(low.cues, 0u);
     EXPECT_FALSE(low.banner);
-    s->sim.phase = 1;
+    Probe(*s).sim.phase = 1;
     low = Fire(*s, Event(Ev::fireLow, 300, 300, BuildKind::torch));
     EXPECT_EQ(low.cues, 1u);
     EXPECT_TRUE(low.banner);
     // A stone on a wall far away shakes nothing; a near one does.
-    s->shake = 0;
-    s->sim.player.x = 0;
-    s->sim.player.y = 0;
+    Probe(*s).shake = 0;
+    Probe(*s).sim.player.x = 0;
+    Probe(*s).sim.player.y = 0;
     Fire(*s, Event(Ev::stone, 600, 0, 0, true));
-    EXPECT_EQ(s->shake, 0);
+    EXPECT_EQ(Probe(*s).shake, 0);
     Fire(*s, Event(Ev::stone, 100, 0, 0, false));
-    EXPECT_DOUBLE_EQ(s->shake, 0.45);
+    EXPECT_DOUBLE_EQ(Probe(*s).shake, 0.45);
     // Events without a row are only counted.
     const Seen none = Fire(*s, Event(Ev::padNew));
     EXPECT_EQ(none.cues + none.particles + none.floats, 0u);
-    EXPECT_EQ(s->eventCounts["padNew"], 1);
+    EXPECT_EQ(Probe(*s).eventCounts["padNew"], 1);
 }
 
 TEST_F(CampSession, ColdDistrictHearthsAndTheRunsEnd) {
     auto s = Run();
-    s->sim.params.infinite = true;
-    s->sim.phase = 1;
+    Probe(*s).sim.params.infinite = true;
+    Probe(*s).sim.phase = 1;
     Building hearth;
     hearth.kind = BuildKind::hearth;
     hearth.fuel = 0;
     hearth.residents = 2;
     hearth.cold = 1e6;
-    s->sim.buildings.push_back(hearth);
+    Probe(*s).sim.buildings.push_back(hearth);
     s->HandleSimEvents();
-    EXPECT_EQ(s->coldHearths, 1);
+    EXPECT_EQ(Probe(*s).coldHearths, 1);
     hearth.cold = 2e6;
-    s->sim.buildings.push_back(hearth);
-    const size_t cues = s->cueLog.size();
-    s->runBanner.shown = false;
+    Probe(*s).sim.buildings.push_back(hearth);
+    const size_t cues = Probe(*s).cueLog.size();
+    Probe(*s).runBanner.shown = false;
     s->HandleSimEvents();
-    EXPECT_EQ(s->coldHearths, 2);
-    EXPECT_EQ(s->cueLog.size(), cues + 1);
-    EXPECT_TRUE(s->runBanner.shown);
-    EXPECT_NE(s->runBanner.title.find('2'), std::string::npos) << s->runBanner.title;
-    s->sim.buildings.pop_back();
-    s->runBanner.shown = false;
+    EXPECT_EQ(Probe(*s).coldHearths, 2);
+    EXPECT_EQ(Probe(*s).cueLog.size(), cues + 1);
+    EXPECT_TRUE(Probe(*s).runBanner.shown);
+    EXPECT_NE(Probe(*s).runBanner.title.find('2'), std::string::npos) << Probe(*s).runBanner.title;
+    Probe(*s).sim.buildings.pop_back();
+    Probe(*s).runBanner.shown = false;
     s->HandleSimEvents();
-    EXPECT_EQ(s->coldHearths, 1) << "a falling count only updates";
-    EXPECT_EQ(s->cueLog.size(), cues + 1);
-    EXPECT_FALSE(s->runBanner.shown);
+    EXPECT_EQ(Probe(*s).coldHearths, 1) << "a falling count only updates";
+    EXPECT_EQ(Probe(*s).cueLog.size(), cues + 1);
+    EXPECT_FALSE(Probe(*s).runBanner.shown);
 
     // The embers die: the out card, unless the fire was relit once already.
-    s->sim.result = 2;
+    Probe(*s).sim.result = 2;
     s->HandleSimEvents();
-    EXPECT_EQ(s->mode, 3);
-    EXPECT_EQ(s->screen, "out");
+    EXPECT_EQ(Probe(*s).mode, 3);
+    EXPECT_EQ(Probe(*s).screen, "out");
     auto r = Run();
-    r->fireRelit = true;
-    r->sim.result = 2;
+    Probe(*r).fireRelit = true;
+    Probe(*r).sim.result = 2;
     r->HandleSimEvents();
-    EXPECT_EQ(r->mode, 6) << "the run's end";
+    EXPECT_EQ(Probe(*r).mode, 6) << "the run's end";
 }
 
 TEST_F(CampSession, CameraAndEffects) {
@@ -174,82 +174,82 @@ TEST_F(CampSession, CameraAndEffects) {
     p.vx = 10;
     p.vy = 5;
     p.life = 1;
-    s->sights.particles = {p};
-    s->sights.floatTexts = {{0, 0, "x", {}, 1.6}};
-    const double cx = s->cameraX, cy = s->cameraY;
-    s->sim.player.x = 500;
+    Probe(*s).sights.particles = {p};
+    Probe(*s).sights.floatTexts = {{0, 0, "x", {}, 1.6}};
+    const double cx = Probe(*s).cameraX, cy = Probe(*s).cameraY;
+    Probe(*s).sim.player.x = 500;
     s->UpdateCamera(0);
-    ASSERT_FALSE(s->sights.particles.empty());
-    EXPECT_EQ(s->sights.particles[0].age, 0);
-    EXPECT_EQ(s->sights.particles[0].z, 1);
-    EXPECT_EQ(s->sights.floatTexts.size(), 1u) << "ages stay, so nothing goes";
-    EXPECT_EQ(s->cameraX, cx);
-    EXPECT_EQ(s->cameraY, cy);
+    ASSERT_FALSE(Probe(*s).sights.particles.empty());
+    EXPECT_EQ(Probe(*s).sights.particles[0].age, 0);
+    EXPECT_EQ(Probe(*s).sights.particles[0].z, 1);
+    EXPECT_EQ(Probe(*s).sights.floatTexts.size(), 1u) << "ages stay, so nothing goes";
+    EXPECT_EQ(Probe(*s).cameraX, cx);
+    EXPECT_EQ(Probe(*s).cameraY, cy);
     // A falling particle lands and bounces at a quarter of its speed.
-    s->sights.particles.resize(1);
+    Probe(*s).sights.particles.resize(1);
     s->UpdateCamera(0.01);
-    const Particle& q = s->sights.particles[0];
+    const Particle& q = Probe(*s).sights.particles[0];
     EXPECT_EQ(q.z, 0);
     EXPECT_NEAR(q.vz, 0.25 * (100 + 5.2), 1e-9);
     EXPECT_NEAR(q.vx, 6, 1e-9);
     EXPECT_NEAR(q.vy, 3, 1e-9);
     // Footprints: the first on side -1, at most 260.
-    s->sights.footprints.clear();
-    s->sights.playerStride = 0;
-    s->sights.playerSide = 0;
-    s->sim.player = Player{};
-    s->sim.player.x = 3000;
-    s->sim.player.vx = 100;
-    s->sim.player.running = true;
+    Probe(*s).sights.footprints.clear();
+    Probe(*s).sights.playerStride = 0;
+    Probe(*s).sights.playerSide = 0;
+    Probe(*s).sim.player = Player{};
+    Probe(*s).sim.player.x = 3000;
+    Probe(*s).sim.player.vx = 100;
+    Probe(*s).sim.player.running = true;
     s->UpdateCamera(0.25);
-    ASSERT_EQ(s->sights.footprints.size(), 1u);
-    EXPECT_EQ(s->sights.playerSide, -1);
-    EXPECT_NEAR(s->sights.footprints[0].y, -5, 1e-9);
-    s->sights.footprints.assign(260, Footprint{});
-    s->sights.footprints[0].x = 12345;
+    ASSERT_EQ(Probe(*s).sights.footprints.size(), 1u);
+    EXPECT_EQ(Probe(*s).sights.playerSide, -1);
+    EXPECT_NEAR(Probe(*s).sights.footprints[0].y, -5, 1e-9);
+    Probe(*s).sights.footprints.assign(260, Footprint{});
+    Probe(*s).sights.footprints[0].x = 12345;
     s->UpdateCamera(0.25);
-    EXPECT_EQ(s->sights.footprints.size(), 260u);
-    EXPECT_NE(s->sights.footprints[0].x, 12345);
+    EXPECT_EQ(Probe(*s).sights.footprints.size(), 260u);
+    EXPECT_NE(Probe(*s).sights.footprints[0].x, 12345);
     // Snow: a blizzard gives 260 flakes, 104 with reduced effects; spring drops 3 a frame.
-    s->sim.gust_left = 5;
+    Probe(*s).sim.gust_left = 5;
     s->UpdateCamera(0.01);
-    EXPECT_EQ(s->sights.snowflakes.size(), 260u);
-    s->user.reducedEffects = true;
+    EXPECT_EQ(Probe(*s).sights.snowflakes.size(), 260u);
+    Probe(*s).user.reducedEffects = true;
     s->UpdateCamera(0.01);
-    EXPECT_EQ(s->sights.snowflakes.size(), 104u);
-    s->user.reducedEffects = false;
+    EXPECT_EQ(Probe(*s).sights.snowflakes.size(), 104u);
+    Probe(*s).user.reducedEffects = false;
     s->UpdateCamera(0.01);
-    s->sim.spring = true;
+    Probe(*s).sim.spring = true;
     s->UpdateCamera(0.01);
-    EXPECT_EQ(s->sights.snowflakes.size(), 257u);
+    EXPECT_EQ(Probe(*s).sights.snowflakes.size(), 257u);
     // The reduced-effects switch lets about 40 % of the particles through.
-    s->user.reducedEffects = true;
-    s->sights.particles.clear();
+    Probe(*s).user.reducedEffects = true;
+    Probe(*s).sights.particles.clear();
     s->SpawnParticles(1, 0, 0, 2000, ParticleParams{});
-    EXPECT_GT(s->sights.particles.size(), 700u);
-    EXPECT_LT(s->sights.particles.size(), 900u);
+    EXPECT_GT(Probe(*s).sights.particles.size(), 700u);
+    EXPECT_LT(Probe(*s).sights.particles.size(), 900u);
     s->SpawnParticles(1, 0, 0, 0, ParticleParams{});
 }
 
 TEST_F(CampSession, Objectives) {
     auto s = Run();
-    s->sim.tut_done = false;
-    s->sim.tut = 0;
+    Probe(*s).sim.tut_done = false;
+    Probe(*s).sim.tut = 0;
     Objective o = s->CurrentObjective();
     EXPECT_EQ(o.text, "Chop a tree: walk into it");
     EXPECT_TRUE(o.hasTarget);
-    s->sim.player.respawn = 2;
+    Probe(*s).sim.player.respawn = 2;
     o = s->CurrentObjective();
     EXPECT_EQ(o.text, "Warm up by the fire") << "a frozen player sees warming, even in the tutorial";
-    s->sim.player.respawn = 0;
-    s->sim.tut_done = true;
-    s->sim.fuel = 0;
+    Probe(*s).sim.player.respawn = 0;
+    Probe(*s).sim.tut_done = true;
+    Probe(*s).sim.fuel = 0;
     o = s->CurrentObjective();
     EXPECT_EQ(o.text, "Relight the fire");
     EXPECT_TRUE(o.urgent);
-    EXPECT_DOUBLE_EQ(o.y, -(16.0 * s->sim.furnace_level + 134));
+    EXPECT_DOUBLE_EQ(o.y, -(16.0 * Probe(*s).sim.furnace_level + 134));
     s->UpdateCamera(0);
-    EXPECT_EQ(s->objectiveText, "Relight the fire") << "the HUD's line";
+    EXPECT_EQ(Probe(*s).objectiveText, "Relight the fire") << "the HUD's line";
 }
 
 class CampFrame : public CampSession {
@@ -260,9 +260,9 @@ protected:
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         s.SetViewport(W, H);
-        s.canvas.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        Probe(s).canvas.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
         s.DrawWorld();
-        s.canvas.End();
+        Probe(s).canvas.End();
         gl.BindOffscreen();
         return gl.ReadPixels();
     }
@@ -279,31 +279,31 @@ TEST_F(CampFrame, WorldReadBack) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     Vorn::Testing::GLTestContext gl(W, H);
     auto s = Run();
-    ASSERT_GE(s->snowImage, 0);
-    s->simLive = false;
+    ASSERT_GE(Probe(*s).snowImage, 0);
+    Probe(*s).simLive = false;
     std::vector<uint8_t> px = Draw(*s, gl);
     for (int y = 0; y < H; y += 7)
         for (int x = 0; x < W; x += 7) ASSERT_EQ(At(px, x, y), 0xE8F0EEu) << x << "," << y;
 
-    s->simLive = true;
-    s->sim.phase = 0;
-    s->sim.day = 1;
-    s->sim.phase_t = 1;
-    s->mode = 1;
-    s->cameraX = 4000;  // far from the camp: only snow and decor
-    s->cameraY = 4000;
-    s->sim.player.x = 4000;
-    s->sim.player.y = 4000;
-    s->sim.player.warmth = 100;
-    s->sights.snowflakes.clear();
-    s->user.guides = false;
+    Probe(*s).simLive = true;
+    Probe(*s).sim.phase = 0;
+    Probe(*s).sim.day = 1;
+    Probe(*s).sim.phase_t = 1;
+    Probe(*s).mode = 1;
+    Probe(*s).cameraX = 4000;  // far from the camp: only snow and decor
+    Probe(*s).cameraY = 4000;
+    Probe(*s).sim.player.x = 4000;
+    Probe(*s).sim.player.y = 4000;
+    Probe(*s).sim.player.warmth = 100;
+    Probe(*s).sights.snowflakes.clear();
+    Probe(*s).user.guides = false;
     px = Draw(*s, gl);
     double day = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) day += Luma(At(px, x, y)) / 1600;
     EXPECT_NEAR(day, 0.3 * 232 + 0.59 * 240 + 0.11 * 238, 8) << "the ground reads as snow";
-    s->sim.phase = 1;
-    s->sim.night = 6;
+    Probe(*s).sim.phase = 1;
+    Probe(*s).sim.night = 6;
     px = Draw(*s, gl);
     double night = 0;
     for (int y = 0; y < 40; ++y)
@@ -311,8 +311,8 @@ TEST_F(CampFrame, WorldReadBack) {
     EXPECT_LT(night, day * 0.35) << "a 0.8 darkness over the snow";
     // The player's own light cuts a hole in the night round them.
     double lit = 0;
-    const double lx = (s->sim.player.x - s->cameraX) * s->worldZoom + W / 2.0;
-    const double ly = (s->sim.player.y - 30 - s->cameraY) * s->worldZoom + H / 2.0;
+    const double lx = (Probe(*s).sim.player.x - Probe(*s).cameraX) * Probe(*s).worldZoom + W / 2.0;
+    const double ly = (Probe(*s).sim.player.y - 30 - Probe(*s).cameraY) * Probe(*s).worldZoom + H / 2.0;
     for (int dy = -30; dy < 30; ++dy) lit += Luma(At(px, int(lx) + 22, int(ly) + dy)) / 60;
     EXPECT_GT(lit, night * 1.6) << "beside the player: " << lit << " vs " << night;
 }
@@ -321,29 +321,29 @@ TEST_F(CampFrame, TheFireGaugeRisesWithTheFire) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     Vorn::Testing::GLTestContext gl(W, H);
     auto s = Run();
-    s->sim.phase = 0;
-    s->sim.phase_t = 1;
-    s->cameraX = 0;
-    s->cameraY = -100;
-    s->sim.furnace_level = 1;
+    Probe(*s).sim.phase = 0;
+    Probe(*s).sim.phase_t = 1;
+    Probe(*s).cameraX = 0;
+    Probe(*s).cameraY = -100;
+    Probe(*s).sim.furnace_level = 1;
     for (const auto& [growth, up] : std::vector<std::pair<double, double>>{{1, 150}, {0, 76}}) {
-        s->sim.flare = growth;
-        s->sim.fuel = s->sim.FuelCap();
+        Probe(*s).sim.flare = growth;
+        Probe(*s).sim.fuel = Probe(*s).sim.FuelCap();
         Draw(*s, gl);
-        const auto it = std::find_if(s->worldLabelHits.begin(), s->worldLabelHits.end(),
+        const auto it = std::find_if(Probe(*s).worldLabelHits.begin(), Probe(*s).worldLabelHits.end(),
                                      [](const WorldLabelHit& h) { return h.priority == 90; });
-        ASSERT_NE(it, s->worldLabelHits.end()) << growth;
+        ASSERT_NE(it, Probe(*s).worldLabelHits.end()) << growth;
         const double centre = it->y + it->h / 2;
-        const double want = (-up - s->cameraY) * s->worldZoom + s->viewH / 2;
+        const double want = (-up - Probe(*s).cameraY) * Probe(*s).worldZoom + Probe(*s).viewH / 2;
         EXPECT_NEAR(centre, want, 1e-6) << growth;
     }
     // Out: taller by 32 s for the note.
-    s->sim.fuel = 0;
+    Probe(*s).sim.fuel = 0;
     Draw(*s, gl);
-    const auto it = std::find_if(s->worldLabelHits.begin(), s->worldLabelHits.end(),
+    const auto it = std::find_if(Probe(*s).worldLabelHits.begin(), Probe(*s).worldLabelHits.end(),
                                  [](const WorldLabelHit& h) { return h.priority == 90; });
-    ASSERT_NE(it, s->worldLabelHits.end());
-    const double ls = s->labelScale * s->uiSize;
+    ASSERT_NE(it, Probe(*s).worldLabelHits.end());
+    const double ls = Probe(*s).labelScale * Probe(*s).uiSize;
     EXPECT_NEAR(it->h / ls, 26 + 32, 26 * 0.061 + 1e-6) << "pulsing within 6 %";
 }
 
@@ -357,28 +357,28 @@ class CampPointers : public CampFrame {
 protected:
     std::unique_ptr<Session> Quiet() {
         auto s = Run();
-        s->user.guides = true;
-        s->hud = true;
-        s->mode = 1;
-        s->sim.phase = 0;
-        s->sim.phase_t = 1;
-        s->sim.outlines.clear();
-        s->sim.buildings.clear();
-        s->sim.wolves.clear();
-        for (Survivor& v : s->sim.survivors) v.state = SurvivorState::inside;
-        s->sim.trees.resize(1);
-        s->sim.trees[0].logs = 3;
-        s->sim.trees[0].scale = 1;
-        s->sim.tut_done = false;
-        s->sim.tut = 0;
-        s->sim.player = Player{};
-        s->sim.player.warmth = 100;
-        s->cameraX = 0;
-        s->cameraY = 0;
+        Probe(*s).user.guides = true;
+        Probe(*s).hud = true;
+        Probe(*s).mode = 1;
+        Probe(*s).sim.phase = 0;
+        Probe(*s).sim.phase_t = 1;
+        Probe(*s).sim.outlines.clear();
+        Probe(*s).sim.buildings.clear();
+        Probe(*s).sim.wolves.clear();
+        for (Survivor& v : Probe(*s).sim.survivors) v.state = SurvivorState::inside;
+        Probe(*s).sim.trees.resize(1);
+        Probe(*s).sim.trees[0].logs = 3;
+        Probe(*s).sim.trees[0].scale = 1;
+        Probe(*s).sim.tut_done = false;
+        Probe(*s).sim.tut = 0;
+        Probe(*s).sim.player = Player{};
+        Probe(*s).sim.player.warmth = 100;
+        Probe(*s).cameraX = 0;
+        Probe(*s).cameraY = 0;
         return s;
     }
     static int Count(const Session& s, int32_t priority) {
-        return static_cast<int>(std::count_if(s.worldLabelHits.begin(), s.worldLabelHits.end(),
+        return static_cast<int>(std::count_if(Probe(s).worldLabelHits.begin(), Probe(s).worldLabelHits.end(),
                                               [&](const WorldLabelHit& h) { return h.priority == priority; }));
     }
 };
@@ -387,75 +387,75 @@ TEST_F(CampPointers, GuideMarkerOrArrowAndEdgePins) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     Vorn::Testing::GLTestContext gl(W, H);
     auto s = Quiet();
-    s->sim.trees[0].x = 40;
-    s->sim.trees[0].y = 60;
+    Probe(*s).sim.trees[0].x = 40;
+    Probe(*s).sim.trees[0].y = 60;
     Draw(*s, gl);
-    EXPECT_TRUE(s->guideShown);
+    EXPECT_TRUE(Probe(*s).guideShown);
     EXPECT_EQ(Count(*s, 110), 0) << "a target in view gets the marker";
-    s->sim.trees[0].x = 5000;
+    Probe(*s).sim.trees[0].x = 5000;
     Draw(*s, gl);
-    EXPECT_TRUE(s->guideShown);
+    EXPECT_TRUE(Probe(*s).guideShown);
     EXPECT_EQ(Count(*s, 110), 1) << "one outside gets the arrow";
     // Frozen survivors outside the view: at most edge_each (2) pins; one 100 units from the
     // objective's target gets none, one 130 units away can.
     for (size_t i = 0; i < 3; ++i) {
-        Survivor& v = s->sim.survivors[i];
+        Survivor& v = Probe(*s).sim.survivors[i];
         v.state = SurvivorState::frozen;
         v.found = true;
         v.x = -3000;
         v.y = 400.0 * double(i);
     }
     Draw(*s, gl);
-    EXPECT_EQ(s->edgePinCount, 2);
-    for (size_t i = 0; i < 3; ++i) s->sim.survivors[i].state = SurvivorState::inside;
-    Survivor& near = s->sim.survivors[0];
+    EXPECT_EQ(Probe(*s).edgePinCount, 2);
+    for (size_t i = 0; i < 3; ++i) Probe(*s).sim.survivors[i].state = SurvivorState::inside;
+    Survivor& near = Probe(*s).sim.survivors[0];
     near.state = SurvivorState::frozen;
     near.x = 5000 + 100;
     near.y = -122;
     Draw(*s, gl);
-    EXPECT_EQ(s->edgePinCount, 0);
+    EXPECT_EQ(Probe(*s).edgePinCount, 0);
     near.x = 5000 + 131;
     Draw(*s, gl);
-    EXPECT_EQ(s->edgePinCount, 1);
+    EXPECT_EQ(Probe(*s).edgePinCount, 1);
     near.state = SurvivorState::inside;
     // A hearth out 5 s by day with nobody inside gets no pin; lived in and cold long enough, one.
     Building hearth;
     hearth.kind = BuildKind::hearth;
     hearth.x = -4000;
     hearth.cold = 5;
-    s->sim.buildings = {hearth};
+    Probe(*s).sim.buildings = {hearth};
     Draw(*s, gl);
-    EXPECT_EQ(s->edgePinCount, 0);
-    s->sim.buildings[0].residents = 2;
-    s->sim.buildings[0].cold = 1e6;
-    s->sim.phase_t = 1e6;
+    EXPECT_EQ(Probe(*s).edgePinCount, 0);
+    Probe(*s).sim.buildings[0].residents = 2;
+    Probe(*s).sim.buildings[0].cold = 1e6;
+    Probe(*s).sim.phase_t = 1e6;
     Draw(*s, gl);
-    EXPECT_EQ(s->edgePinCount, 1);
+    EXPECT_EQ(Probe(*s).edgePinCount, 1);
     // Without guides, no pointers at all.
-    s->user.guides = false;
+    Probe(*s).user.guides = false;
     Draw(*s, gl);
-    EXPECT_FALSE(s->guideShown);
-    EXPECT_EQ(s->edgePinCount, 0);
+    EXPECT_FALSE(Probe(*s).guideShown);
+    EXPECT_EQ(Probe(*s).edgePinCount, 0);
 }
 
 TEST_F(CampPointers, PlayerLabelsGaugesAndRings) {
     if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
     Vorn::Testing::GLTestContext gl(W, H);
     auto s = Quiet();
-    s->user.guides = false;
-    s->sim.player.cap2 = 5;
-    s->sim.player.stack = 5;
+    Probe(*s).user.guides = false;
+    Probe(*s).sim.player.cap2 = 5;
+    Probe(*s).sim.player.stack = 5;
     Draw(*s, gl);
-    const auto max = std::find_if(s->worldLabelHits.begin(), s->worldLabelHits.end(), [](const WorldLabelHit& h) {
+    const auto max = std::find_if(Probe(*s).worldLabelHits.begin(), Probe(*s).worldLabelHits.end(), [](const WorldLabelHit& h) {
         return h.priority == 100 && h.group == -2 && std::abs(h.w * 22 - h.h * 46) < 1e-6;
     });
-    ASSERT_NE(max, s->worldLabelHits.end());
-    EXPECT_NEAR(max->y + max->h / 2, (-110 - s->cameraY) * s->worldZoom + s->viewH / 2, 1e-6) << "MAX 110 units up";
-    s->sim.player.respawn = 1;
+    ASSERT_NE(max, Probe(*s).worldLabelHits.end());
+    EXPECT_NEAR(max->y + max->h / 2, (-110 - Probe(*s).cameraY) * Probe(*s).worldZoom + Probe(*s).viewH / 2, 1e-6) << "MAX 110 units up";
+    Probe(*s).sim.player.respawn = 1;
     Draw(*s, gl);
-    for (const WorldLabelHit& h : s->worldLabelHits) EXPECT_NE(h.group, -2) << "a frozen player has no labels";
-    s->sim.player.respawn = 0;
-    s->sim.player.stack = 0;
+    for (const WorldLabelHit& h : Probe(*s).worldLabelHits) EXPECT_NE(h.group, -2) << "a frozen player has no labels";
+    Probe(*s).sim.player.respawn = 0;
+    Probe(*s).sim.player.stack = 0;
     // A torch at 98 % 250 units away shows no gauge; at 50 % only while it burns.
     Building torch;
     torch.kind = BuildKind::torch;
@@ -463,19 +463,19 @@ TEST_F(CampPointers, PlayerLabelsGaugesAndRings) {
     torch.y = 0;
     torch.cap = 10;
     torch.fuel = 9.8;
-    s->sim.buildings = {torch};
+    Probe(*s).sim.buildings = {torch};
     Draw(*s, gl);
     EXPECT_EQ(Count(*s, 70), 0);
-    s->sim.buildings[0].fuel = 5;
+    Probe(*s).sim.buildings[0].fuel = 5;
     Draw(*s, gl);
     EXPECT_EQ(Count(*s, 70), 0) << "a torch by day with the day far from over";
-    s->sim.phase = 1;
+    Probe(*s).sim.phase = 1;
     Draw(*s, gl);
     EXPECT_EQ(Count(*s, 70), 1);
-    s->sim.phase = 0;
-    s->sim.buildings.clear();
+    Probe(*s).sim.phase = 0;
+    Probe(*s).sim.buildings.clear();
     // Next to a frozen survivor with all its logs: the melt ring instead of a bubble.
-    Survivor& v = s->sim.survivors[0];
+    Survivor& v = Probe(*s).sim.survivors[0];
     v.state = SurvivorState::frozen;
     v.found = true;
     v.x = 30;
@@ -486,10 +486,10 @@ TEST_F(CampPointers, PlayerLabelsGaugesAndRings) {
     EXPECT_EQ(Count(*s, 85), 1);
     EXPECT_EQ(Count(*s, 80), 0);
     v.paid = 0;
-    s->sim.player.stack = 3;
+    Probe(*s).sim.player.stack = 3;
     Draw(*s, gl);
     EXPECT_EQ(Count(*s, 85) + Count(*s, 80), 0) << "carrying enough: no bubble at all";
-    s->sim.player.x = 1000;
+    Probe(*s).sim.player.x = 1000;
     Draw(*s, gl);
     EXPECT_EQ(Count(*s, 80), 1) << "from afar it calls for help";
 }

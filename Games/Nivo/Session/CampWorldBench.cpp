@@ -24,6 +24,7 @@
 #include "Engine/Graphics/GlDriverClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +42,7 @@ struct Frame { double painters, driver, process; };
 
 void Busy(Nivo::Session& s) {
     using namespace Nivo;
-    Sim& sim = s.sim;
+    Sim& sim = Probe(s).sim;
     sim.phase = 1;
     sim.night = 4;
     sim.params.fog = true;
@@ -77,21 +78,21 @@ void Busy(Nivo::Session& s) {
         sim.survivors[i].x = -400 + double(i) * 110;
         sim.survivors[i].y = 200;
     }
-    s.sights.particles.clear();
+    Probe(s).sights.particles.clear();
     ParticleParams p;
     p.life = 1e9;
     p.size = 5;
     p.speed = 300;
     for (int kind = 0; kind < 5; ++kind) s.SpawnParticles(kind, 0, 0, 80, p);
-    for (Particle& q : s.sights.particles) {
+    for (Particle& q : Probe(s).sights.particles) {
         q.x = q.vx;
         q.y = q.vy;
         q.age = 0.3;
     }
-    s.cameraX = 0;
-    s.cameraY = 0;
-    s.sim.player.x = 0;
-    s.sim.player.y = 60;
+    Probe(s).cameraX = 0;
+    Probe(s).cameraY = 0;
+    Probe(s).sim.player.x = 0;
+    Probe(s).sim.player.y = 60;
 }
 
 }  // namespace
@@ -112,24 +113,24 @@ int main() {
     Busy(s);
     namespace Driver = Vorn::Gl::DriverClock;
     auto frame = [&](bool live) {
-        s.simLive = live;
+        Probe(s).simLive = live;
         gl.BindOffscreen();
         s.SetViewport(kWidth, kHeight);
-        s.canvas.Begin(kWidth, kHeight, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        Probe(s).canvas.Begin(kWidth, kHeight, static_cast<int>(gl.OffscreenFramebuffer()), 1);
         const double p0 = ClockMs(CLOCK_PROCESS_CPUTIME_ID);
         const double t0 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         Driver::Reset();
         s.DrawWorld();
         const double t1 = ClockMs(CLOCK_THREAD_CPUTIME_ID);
         const double driver = Driver::Ms(), painters = Driver::OwnMs(t1 - t0);
-        s.canvas.End();
+        Probe(s).canvas.End();
         glFinish();
         return Frame{painters, driver, ClockMs(CLOCK_PROCESS_CPUTIME_ID) - p0};
     };
     frame(true), frame(false);
     Driver::Install();
     for (int i = 0; i < 5; ++i) frame(true), frame(false);
-    std::printf("labels drawn: %zu, particles: %zu\n", s.worldLabelHits.size(), s.sights.particles.size());
+    std::printf("labels drawn: %zu, particles: %zu\n", Probe(s).worldLabelHits.size(), Probe(s).sights.particles.size());
     std::vector<Frame> busy, bare;
     for (int i = 0; i < 40; ++i) {
         busy.push_back(frame(true));

@@ -38,19 +38,19 @@ TEST_F(ChaptersScreenTest, ButtonsFollowTheChapterAndTheView) {
         auto s = Chapters(c.chapter);
         Frame(*s);
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " chapter " + std::to_string(c.chapter);
-        const auto& b = s->menus.buttons;
+        const auto& b = Probe(*s).menus.buttons;
         ASSERT_GE(b.size(), 6u) << what;
         EXPECT_EQ(b.front().id, "chPlay") << what << ": focus starts on play";
         EXPECT_EQ(b.back().id, "chBack") << what;
-        EXPECT_EQ(s->menus.bar.backIndex, static_cast<int>(b.size()) - 1);
+        EXPECT_EQ(Probe(*s).menus.bar.backIndex, static_cast<int>(b.size()) - 1);
         for (const char* id : {"chTabMain", "chTabBonus", "chHearth", "chTrophies"}) EXPECT_TRUE(Find(*s, id)) << what << " " << id;
         EXPECT_EQ(Find(*s, "chPrev") != nullptr, c.prev) << what;
         EXPECT_EQ(Find(*s, "chNext") != nullptr, c.next) << what;
         EXPECT_EQ(!Find(*s, "chPlay")->disabled, c.playEnabled) << what;
         EXPECT_FALSE(Find(*s, "chKit") || Find(*s, "chDeep") || Find(*s, "chBoard")) << what << ": no chips on a new save";
         // The session's pointer list follows the frame's.
-        ASSERT_EQ(s->layout.size(), b.size());
-        EXPECT_EQ(s->layout.front().id, "chPlay");
+        ASSERT_EQ(Probe(*s).layout.size(), b.size());
+        EXPECT_EQ(Probe(*s).layout.front().id, "chPlay");
     }
     // A short phone with its safe-area insets has no room for arrows under the card.
     Open(360, 540);
@@ -59,8 +59,8 @@ TEST_F(ChaptersScreenTest, ButtonsFollowTheChapterAndTheView) {
     setenv("VORN_SAFE_AREA_INSETS", "0,24,0,34", 1);
     Frame(*s);
     unsetenv("VORN_SAFE_AREA_INSETS");
-    EXPECT_EQ(s->insets[0], 24);
-    EXPECT_EQ(s->insets[2], 34);
+    EXPECT_EQ(Probe(*s).insets[0], 24);
+    EXPECT_EQ(Probe(*s).insets[2], 34);
     EXPECT_EQ(s->chaptersScreen.chapters.arrows, 2);
     EXPECT_FALSE(Find(*s, "chPrev") || Find(*s, "chNext"));
 }
@@ -68,8 +68,8 @@ TEST_F(ChaptersScreenTest, ButtonsFollowTheChapterAndTheView) {
 TEST_F(ChaptersScreenTest, ChipsOnAnOpenChapter) {
     Open(1280, 720);
     auto s = Chapters(9);
-    for (int c = 0; c < 8; ++c) s->save.valley_wins[static_cast<size_t>(c)] = 1;
-    s->save.stars[3] = 7;
+    for (int c = 0; c < 8; ++c) Probe(*s).save.valley_wins[static_cast<size_t>(c)] = 1;
+    Probe(*s).save.stars[3] = 7;
     Frame(*s);
     EXPECT_FALSE(Find(*s, "chPlay")->disabled);
     ASSERT_TRUE(Find(*s, "chBoard")) << "endless shows the leaderboard chip";
@@ -124,7 +124,7 @@ TEST_F(ChaptersScreenTest, PlayButtonTitleAndPagerOnScreen) {
     EXPECT_TRUE(Near(At(dotX, s->chaptersScreen.chapters.pagerY), HexRgb(0xBB5336), 40));
     // The title is drawn in the top bar in paper.
     int paper = 0;
-    const Menus::TopBar& bar = s->menus.bar;
+    const Menus::TopBar& bar = Probe(*s).menus.bar;
     for (double x = 560; x < 720; x += 1)
         for (double y = bar.y; y < bar.y + bar.h; y += 1) paper += Near(At(x, y), HexRgb(0xFFFCF0), 24);
     EXPECT_GT(paper, 40) << bar.title;

@@ -29,7 +29,7 @@ protected:
         gl->BindOffscreen();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        Vorn::Canvas2D::Context& c = session->canvas;
+        Vorn::Canvas2D::Context& c = Probe(*session).canvas;
         c.Begin(W, H, static_cast<int>(gl->OffscreenFramebuffer()), 1);
         session->DrawFlyingEmbers(dt);
         mode = c.compositeMode;
@@ -50,18 +50,18 @@ protected:
 };
 
 TEST_F(EmbersTest, AWaitingEmberAgesUndrawn) {
-    session->embers = {Ember(1.0)};
+    Probe(*session).embers = {Ember(1.0)};
     Frame(0.1);
     EXPECT_EQ(Painted(), 0);
-    ASSERT_EQ(session->embers.size(), 1u);
-    EXPECT_DOUBLE_EQ(session->embers[0].time, 0.1);
+    ASSERT_EQ(Probe(*session).embers.size(), 1u);
+    EXPECT_DOUBLE_EQ(Probe(*session).embers[0].time, 0.1);
 }
 
 TEST_F(EmbersTest, TheLastFrameDrawsAtTheTargetAndRemoves) {
-    session->embers = {Ember(0)};
-    session->embers[0].time = 0.7;
+    Probe(*session).embers = {Ember(0)};
+    Probe(*session).embers[0].time = 0.7;
     Frame(0.1);  // t passes 1: at the target, no lift, core 1.7 at alpha 0.54, halo 4 at 0.25
-    EXPECT_TRUE(session->embers.empty());
+    EXPECT_TRUE(Probe(*session).embers.empty());
     const Testing::Px centre = Device(200, 60);
     EXPECT_NEAR(centre.r, (246 * 138 + 246 * 64) / 255, 6);  // core and halo added
     const Testing::Px halo = Device(202, 60);  // 2.5 from the centre: beyond the core
@@ -73,22 +73,22 @@ TEST_F(EmbersTest, TheLastFrameDrawsAtTheTargetAndRemoves) {
 }
 
 TEST_F(EmbersTest, TheCompositeModeAfterAFrame) {
-    session->canvas.SetCompositeMode(2);
-    session->embers.clear();
+    Probe(*session).canvas.SetCompositeMode(2);
+    Probe(*session).embers.clear();
     {
         gl->BindOffscreen();
-        Vorn::Canvas2D::Context& c = session->canvas;
+        Vorn::Canvas2D::Context& c = Probe(*session).canvas;
         c.Begin(W, H, static_cast<int>(gl->OffscreenFramebuffer()), 1);
         c.SetCompositeMode(2);
         session->DrawFlyingEmbers(0.016);
         EXPECT_EQ(c.compositeMode, 2) << "no embers leave the mode untouched";
         c.End();
     }
-    session->embers = {Ember(0)};
+    Probe(*session).embers = {Ember(0)};
     Frame(0.016);
     EXPECT_EQ(mode, 0);
     EXPECT_GT(Painted(), 0);
-    EXPECT_EQ(session->embers.size(), 1u);
+    EXPECT_EQ(Probe(*session).embers.size(), 1u);
 }
 
 }  // namespace

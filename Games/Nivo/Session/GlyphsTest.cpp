@@ -75,21 +75,21 @@ protected:
 };
 
 TEST_F(GlyphQueueTest, DrawnAtTheUiScaleThenCleared) {
-    s->ratio = 2;  // two framebuffer pixels per UI unit
+    Probe(*s).ratio = 2;  // two framebuffer pixels per UI unit
     s->QueueGlyph(15, 10, 20, 18, 0xFF0000FFu);  // pad family 1's confirm button, opaque red
-    ASSERT_EQ(s->glyphs.size(), 1u);
-    EXPECT_DOUBLE_EQ(s->glyphs[0].x, 20);
-    EXPECT_DOUBLE_EQ(s->glyphs[0].y, 40);
-    EXPECT_DOUBLE_EQ(s->glyphs[0].size, 36);
+    ASSERT_EQ(Probe(*s).glyphs.size(), 1u);
+    EXPECT_DOUBLE_EQ(Probe(*s).glyphs[0].x, 20);
+    EXPECT_DOUBLE_EQ(Probe(*s).glyphs[0].y, 40);
+    EXPECT_DOUBLE_EQ(Probe(*s).glyphs[0].size, 36);
     s->QueueGlyph(15, 10, 20, 0, 0xFF0000FFu);  // no size: nothing to draw
-    EXPECT_EQ(s->glyphs.size(), 1u);
+    EXPECT_EQ(Probe(*s).glyphs.size(), 1u);
 
     Frame();
     const double w = Vorn::Input::KeyCapWidth(15, 36), h = Vorn::Input::GlyphHeight(36);
     auto [in, out] = RedInside(20, 40, 20 + w, 40 + h);
     EXPECT_GT(in, 100) << "the glyph's ring and label";
     EXPECT_EQ(out, 0);
-    EXPECT_TRUE(s->glyphs.empty());
+    EXPECT_TRUE(Probe(*s).glyphs.empty());
 
     // The queue was emptied: the next frame has no glyph.
     Frame();
@@ -98,25 +98,25 @@ TEST_F(GlyphQueueTest, DrawnAtTheUiScaleThenCleared) {
 }
 
 TEST_F(GlyphQueueTest, TheFocusedCardButtonQueuesThePadsConfirmGlyph) {
-    ASSERT_TRUE(s->graphicsReady);
-    s->user.reducedEffects = true;  // no entrance shift
+    ASSERT_TRUE(Probe(*s).graphicsReady);
+    Probe(*s).user.reducedEffects = true;  // no entrance shift
     s->ShowCard("pause");
-    s->padInUse = s->keysInUse = true;
-    s->padFamily = 2;
-    s->focusIndex = 0;
+    Probe(*s).padInUse = Probe(*s).keysInUse = true;
+    Probe(*s).padFamily = 2;
+    Probe(*s).focusIndex = 0;
     gl->BindOffscreen();
     s->RenderWorld(kSize, kSize);
-    ASSERT_EQ(s->glyphs.size(), 1u);
-    const Menus::Button& b = s->menus.buttons.at(0);
-    const double scale = s->menus.scale, cap = Vorn::Input::KeyCapWidth(24, 18);
-    EXPECT_EQ(s->glyphs[0].glyph, 24);
-    EXPECT_NEAR(s->glyphs[0].x, (b.x + b.w - 12 - cap) * scale, 1e-3);
-    EXPECT_NEAR(s->glyphs[0].y, (b.y + (b.h - Vorn::Input::GlyphHeight(18)) / 2) * scale, 1e-3);
-    EXPECT_NEAR(s->glyphs[0].size, 18 * scale, 1e-9);
+    ASSERT_EQ(Probe(*s).glyphs.size(), 1u);
+    const Menus::Button& b = Probe(*s).menus.buttons.at(0);
+    const double scale = Probe(*s).menus.scale, cap = Vorn::Input::KeyCapWidth(24, 18);
+    EXPECT_EQ(Probe(*s).glyphs[0].glyph, 24);
+    EXPECT_NEAR(Probe(*s).glyphs[0].x, (b.x + b.w - 12 - cap) * scale, 1e-3);
+    EXPECT_NEAR(Probe(*s).glyphs[0].y, (b.y + (b.h - Vorn::Input::GlyphHeight(18)) / 2) * scale, 1e-3);
+    EXPECT_NEAR(Probe(*s).glyphs[0].size, 18 * scale, 1e-9);
     // The next frame starts its own list: without a pad nothing is queued.
-    s->padInUse = false;
+    Probe(*s).padInUse = false;
     s->RenderWorld(kSize, kSize);
-    EXPECT_TRUE(s->glyphs.empty());
+    EXPECT_TRUE(Probe(*s).glyphs.empty());
 }
 
 }  // namespace

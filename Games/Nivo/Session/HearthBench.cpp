@@ -14,6 +14,7 @@
 #include "Engine/Testing/GLTestContext.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -51,11 +52,11 @@ int main() {
     s.RenderWorld(1280, 720);  // fonts, view and the first cache
     auto pass = [&](bool rebuild) {
         if (rebuild) ++s.hearth.changeCount;
-        s.canvas.Begin(1280, 720, -1, 1.0);
+        Probe(s).canvas.Begin(1280, 720, -1, 1.0);
         const double t0 = CpuNow();
         s.LayoutMenus();
         const double t1 = CpuNow();
-        s.canvas.End();
+        Probe(s).canvas.End();
         return t1 - t0;
     };
     for (int i = 0; i < 5; ++i) {

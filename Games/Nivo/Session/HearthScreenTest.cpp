@@ -16,7 +16,7 @@ class HearthScreenTest : public Testing::ScreenFixture {
 protected:
     std::unique_ptr<Session> Hearth(int tab) {
         auto s = Make({{"nivo.screen", "hearth"}});
-        s->hearthTab = tab;
+        Probe(*s).hearthTab = tab;
         return s;
     }
     // The number of cards in the first row of cards.
@@ -45,8 +45,8 @@ TEST_F(HearthScreenTest, GridWidthAndColumns) {
         auto s = Hearth(3);
         Frame(*s);
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
-        EXPECT_DOUBLE_EQ(s->menus.view.w, c.width) << what;
-        EXPECT_NEAR(s->menus.view.x, (c.w - c.width) / 2, 1e-9) << what << ": centred between the insets";
+        EXPECT_DOUBLE_EQ(Probe(*s).menus.view.w, c.width) << what;
+        EXPECT_NEAR(Probe(*s).menus.view.x, (c.w - c.width) / 2, 1e-9) << what << ": centred between the insets";
         EXPECT_EQ(FirstRow(*s), c.columns) << what;
         const double gap = c.h < 560 ? 10 : 12;
         EXPECT_NEAR(s->hearth.hearthScreen.hearthSlots.front().w, (c.width - gap * (c.columns - 1)) / c.columns, 1e-9) << what;
@@ -63,18 +63,18 @@ TEST_F(HearthScreenTest, HeadingsEndRowsAndSwitchRowsFillOne) {
     const HearthScreen::HearthSlot& row = s->hearth.hearthScreen.hearthSlots[5];
     EXPECT_EQ(row.kind, 7);
     EXPECT_DOUBLE_EQ(row.x, 0);
-    EXPECT_DOUBLE_EQ(row.w, s->menus.view.w);
+    EXPECT_DOUBLE_EQ(row.w, Probe(*s).menus.view.w);
     EXPECT_DOUBLE_EQ(row.h, 64);
     ASSERT_EQ(s->hearth.hearthScreen.hearthHeadings.size(), 1u);
     EXPECT_DOUBLE_EQ(s->hearth.hearthScreen.hearthHeadings[0].y, last.y + last.h + 12) << "the heading starts a new line after the short row";
     EXPECT_DOUBLE_EQ(row.y, s->hearth.hearthScreen.hearthHeadings[0].y + 32);
     // Buttons: back, five tabs, then one per slot.
-    ASSERT_EQ(s->menus.buttons.size(), 12u);
-    EXPECT_EQ(s->menus.buttons[0].id, "back");
-    EXPECT_EQ(s->menus.buttons[5].id, "htab:4");
-    EXPECT_EQ(s->menus.buttons[11].id, "hcard:7:0");
-    EXPECT_TRUE(s->menus.buttons[11].scrolls);
-    EXPECT_EQ(s->layout.size(), 12u);
+    ASSERT_EQ(Probe(*s).menus.buttons.size(), 12u);
+    EXPECT_EQ(Probe(*s).menus.buttons[0].id, "back");
+    EXPECT_EQ(Probe(*s).menus.buttons[5].id, "htab:4");
+    EXPECT_EQ(Probe(*s).menus.buttons[11].id, "hcard:7:0");
+    EXPECT_TRUE(Probe(*s).menus.buttons[11].scrolls);
+    EXPECT_EQ(Probe(*s).layout.size(), 12u);
 }
 
 TEST_F(HearthScreenTest, TheItemCacheRebuildsOnlyOnAKeyChange) {
@@ -102,13 +102,13 @@ TEST_F(HearthScreenTest, TheItemCacheRebuildsOnlyOnAKeyChange) {
     Frame(*s);
     Frame(*s);
     EXPECT_EQ(called(), 1) << "steady frames use the cache";
-    s->hearthTab = 2;
+    Probe(*s).hearthTab = 2;
     Frame(*s);
     EXPECT_EQ(called(), 2) << "a new tab";
     s->SaveProgress();
     Frame(*s);
     EXPECT_EQ(called(), 3) << "a progress save";
-    s->today = 20001;
+    Probe(*s).today = 20001;
     Frame(*s);
     EXPECT_EQ(called(), 4) << "a new day";
     ++Lua::Generation;
@@ -126,24 +126,24 @@ TEST_F(HearthScreenTest, ScrollClampsWhenTheViewChanges) {
     Open(1280, 400);
     auto s = Hearth(2);
     Frame(*s);
-    const double tall = s->scrollLimit;
+    const double tall = Probe(*s).scrollLimit;
     ASSERT_GT(tall, 0);
-    s->scroll = 1e6;
+    Probe(*s).scroll = 1e6;
     Frame(*s);
-    EXPECT_DOUBLE_EQ(s->scroll, tall);
+    EXPECT_DOUBLE_EQ(Probe(*s).scroll, tall);
     Open(1280, 720);
     Frame(*s);
-    EXPECT_LT(s->scrollLimit, tall);
-    EXPECT_DOUBLE_EQ(s->scroll, s->scrollLimit);
-    s->scroll = -5;
+    EXPECT_LT(Probe(*s).scrollLimit, tall);
+    EXPECT_DOUBLE_EQ(Probe(*s).scroll, Probe(*s).scrollLimit);
+    Probe(*s).scroll = -5;
     Frame(*s);
-    EXPECT_DOUBLE_EQ(s->scroll, 0);
+    EXPECT_DOUBLE_EQ(Probe(*s).scroll, 0);
 }
 
 TEST_F(HearthScreenTest, CardsSwitchAndNoticeBubbleOnScreen) {
     Open(1280, 720);
     auto s = Hearth(0);
-    s->hearthNote = "Saved for the next run";
+    Probe(*s).hearthNote = "Saved for the next run";
     s->hearth.hearthScreen.hearthNoticeTime = 0;
     Frame(*s);
     const Menus::Button* row = Find(*s, "hcard:7:0");
@@ -157,7 +157,7 @@ TEST_F(HearthScreenTest, CardsSwitchAndNoticeBubbleOnScreen) {
     Frame(*s);
     EXPECT_DOUBLE_EQ(s->hearth.hearthScreen.hearthBubble.h, 0) << "a notice shows for three seconds";
     // The worn fire's card has the ice border.
-    s->hearthTab = 2;
+    Probe(*s).hearthTab = 2;
     Frame(*s);
     const Menus::Button* fire = Find(*s, "hcard:2:0");
     ASSERT_TRUE(fire);
@@ -174,33 +174,33 @@ TEST_F(HearthScreenTest, FreeEmbers) {
     ASSERT_GT(free.embers, 0);
     const int32_t today = s->Today();
     // None left today: nothing changes.
-    s->save.free_day = today;
-    s->save.free_used = free.per_day;
-    s->save.embers = 10;
+    Probe(*s).save.free_day = today;
+    Probe(*s).save.free_used = free.per_day;
+    Probe(*s).save.embers = 10;
     s->hearth.OnFreeEmbers();
-    EXPECT_EQ(s->save.embers, 10);
-    EXPECT_EQ(s->save.free_used, free.per_day);
-    EXPECT_TRUE(s->hearthNote.empty());
+    EXPECT_EQ(Probe(*s).save.embers, 10);
+    EXPECT_EQ(Probe(*s).save.free_used, free.per_day);
+    EXPECT_TRUE(Probe(*s).hearthNote.empty());
     // A new day starts the count again.
-    s->save.free_day = today - 1;
+    Probe(*s).save.free_day = today - 1;
     s->hearth.OnFreeEmbers();
-    EXPECT_EQ(s->save.free_day, today);
-    EXPECT_EQ(s->save.free_used, 1);
-    EXPECT_EQ(s->save.embers, 10 + free.embers);
+    EXPECT_EQ(Probe(*s).save.free_day, today);
+    EXPECT_EQ(Probe(*s).save.free_used, 1);
+    EXPECT_EQ(Probe(*s).save.embers, 10 + free.embers);
     EXPECT_EQ(s->hearth.hearthScreen.hearthNoticeTime, 0);
-    EXPECT_EQ(s->hearthNote, s->gate.Text("notice.free_got", {UiArg(free.embers), UiArg(free.per_day - 1)}));
-    EXPECT_EQ(s->cueLog.back(), "build_pack");
+    EXPECT_EQ(Probe(*s).hearthNote, s->gate.Text("notice.free_got", {UiArg(free.embers), UiArg(free.per_day - 1)}));
+    EXPECT_EQ(Probe(*s).cueLog.back(), "build_pack");
     // An amount of 0 uses the claim but saves and shows nothing.
     FreeEmbers& live = const_cast<FreeEmbers&>(LiveFreeEmbers());
     live.embers = 0;
-    s->hearthNote.clear();
+    Probe(*s).hearthNote.clear();
     const int32_t changes = s->hearth.changeCount;
     s->hearth.OnFreeEmbers();
     live.embers = free.embers;
-    EXPECT_EQ(s->save.free_used, 2);
-    EXPECT_EQ(s->save.embers, 10 + free.embers);
+    EXPECT_EQ(Probe(*s).save.free_used, 2);
+    EXPECT_EQ(Probe(*s).save.embers, 10 + free.embers);
     EXPECT_EQ(s->hearth.changeCount, changes) << "no save";
-    EXPECT_TRUE(s->hearthNote.empty());
+    EXPECT_TRUE(Probe(*s).hearthNote.empty());
 }
 
 TEST_F(HearthScreenTest, SheetPlacementAndButtons) {
@@ -225,9 +225,9 @@ TEST_F(HearthScreenTest, SheetPlacementAndButtons) {
         if (c.centred) EXPECT_NEAR(sheet.y, c.h / 2.0 - sheet.h / 2, 1e-9) << what;
         else EXPECT_NEAR(sheet.y + sheet.h, c.h - 12, 1e-9) << what;
         std::set<std::string> ids;
-        for (const Menus::Button& b : s->menus.buttons) ids.insert(b.id);
+        for (const Menus::Button& b : Probe(*s).menus.buttons) ids.insert(b.id);
         EXPECT_EQ(ids, (std::set<std::string>{"sheetBuy", "sheetClose", "sheetPrev", "sheetNext"})) << what;
-        EXPECT_EQ(s->menus.buttons.front().id, "sheetBuy") << what;
+        EXPECT_EQ(Probe(*s).menus.buttons.front().id, "sheetBuy") << what;
     }
     // A tab of one item has no previous or next.
     Open(1280, 720);
@@ -264,7 +264,7 @@ TEST_F(HearthScreenTest, SheetStatsPreviewDimAndPulse) {
     Frame(*s);
     EXPECT_TRUE(Near(At(l.sheet.x - 4, l.sheet.y + l.sheet.h / 2), HexRgb(0xFFFCF0), 8));
     // At its top level a single preview: no captions.
-    s->save.level[0] = 5;
+    Probe(*s).save.level[0] = 5;
     s->hearth.hearthScreen.hearthNoticeTime = -1;
     s->SaveProgress();
     Frame(*s);

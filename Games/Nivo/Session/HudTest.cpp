@@ -22,9 +22,9 @@ class HudTest : public Testing::RunScreensTest {};
 TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
-    s.objectiveText = "Carry logs to the furnace before the night";
-    s.sim.config.tool = 0;
+    Probe(s).menus.notices.clear();
+    Probe(s).objectiveText = "Carry logs to the furnace before the night";
+    Probe(s).sim.config.tool = 0;
     struct Size {
         int w, h;
     } sizes[] = {{1280, 720}, {640, 400}, {360, 640}};
@@ -57,10 +57,10 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
             EXPECT_EQ(Slot(s, "inset-top") != nullptr, in.top > 1);
             EXPECT_EQ(Slot(s, "inset-left") != nullptr, in.left > 1);
             // Pause comes first and sits inside the people panel.
-            ASSERT_FALSE(s.menus.buttons.empty());
-            const Menus::Button& pause = s.menus.buttons[0];
+            ASSERT_FALSE(Probe(s).menus.buttons.empty());
+            const Menus::Button& pause = Probe(s).menus.buttons[0];
             EXPECT_EQ(pause.id, "pause");
-            EXPECT_EQ(s.layout[0].id, "pause");
+            EXPECT_EQ(Probe(s).layout[0].id, "pause");
             EXPECT_GE(pause.x, people->x);
             EXPECT_LE(pause.x + pause.w, people->x + people->w + 1e-9);
             EXPECT_DOUBLE_EQ(s.hudState.hudBottomPx, s.hudState.hudLayout.bottom * s.UiZoom());
@@ -76,9 +76,9 @@ TEST_F(HudTest, SlotsKeepApartAtEverySizeAndSafeArea) {
 TEST_F(HudTest, ALongObjectiveTakesTwoLinesAndIsListedWhenStillCut) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
+    Probe(s).menus.notices.clear();
     const std::string text = "Carry logs to the furnace before the long night comes down over the camp and the lake";
-    s.objectiveText = text;
+    Probe(s).objectiveText = text;
     Frame(s, 1280, 720);
     EXPECT_TRUE(s.hudState.hudLayout.objective2.empty()) << "one line where the view is wide";
     const double oneLine = s.hudState.hudLayout.objective.h;
@@ -92,10 +92,10 @@ TEST_F(HudTest, ALongObjectiveTakesTwoLinesAndIsListedWhenStillCut) {
 TEST_F(HudTest, StatusPresetsFallThroughInOrder) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
-    s.sim.config.tool = 1;
-    const std::string full = s.gate.Text("temp", {UiArg(s.sim.Temperature()), UiArg(false)});
-    const std::string shorter = s.gate.Text("temp", {UiArg(s.sim.Temperature()), UiArg(true)});
+    Probe(s).menus.notices.clear();
+    Probe(s).sim.config.tool = 1;
+    const std::string full = s.gate.Text("temp", {UiArg(Probe(s).sim.Temperature()), UiArg(false)});
+    const std::string shorter = s.gate.Text("temp", {UiArg(Probe(s).sim.Temperature()), UiArg(true)});
     ASSERT_NE(full, shorter);
     int last = 0;
     std::set<int> seen;
@@ -122,12 +122,12 @@ TEST_F(HudTest, StatusPresetsFallThroughInOrder) {
 TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
     Open(1280, 720);
     Session& s = Playing();
-    if (s.menus.notices.empty()) s.PushBanner("chapter", "Chapter one", "", false);
-    s.objectiveText = "Build the first hut";
-    s.runBanner.title = "The night comes down hard over the frozen lake tonight";
-    s.runBanner.sub = "Keep every fire fed until the morning comes";
-    s.runBanner.shown = true;
-    s.runBanner.seconds = 30;
+    if (Probe(s).menus.notices.empty()) s.PushBanner("chapter", "Chapter one", "", false);
+    Probe(s).objectiveText = "Build the first hut";
+    Probe(s).runBanner.title = "The night comes down hard over the frozen lake tonight";
+    Probe(s).runBanner.sub = "Keep every fire fed until the morning comes";
+    Probe(s).runBanner.shown = true;
+    Probe(s).runBanner.seconds = 30;
     const double expected[] = {0.25, 0.5, 0.75, 1.0, 1.0};
     for (double e : expected) {
         Hud(s, 640, 340, 0.05);
@@ -139,9 +139,9 @@ TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
         EXPECT_NE(Slot(s, "toast"), nullptr);
     }
     // Without the notice and the banner the stack comes back.
-    s.menus.notices.clear();
-    s.runBanner.shown = false;
-    s.runBanner.fade = 0;
+    Probe(s).menus.notices.clear();
+    Probe(s).runBanner.shown = false;
+    Probe(s).runBanner.fade = 0;
     for (int i = 0; i < 5; ++i) Hud(s, 640, 340, 0.05);
     EXPECT_DOUBLE_EQ(s.hudState.hudLayout.stackHidden, 0);
     EXPECT_NE(Slot(s, "objective"), nullptr);
@@ -150,14 +150,14 @@ TEST_F(HudTest, BannerCollidingWithANoticeHidesTheStackOverAFifthOfASecond) {
 TEST_F(HudTest, OnlyThreeStarLabelsMakeAStarsRow) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
+    Probe(s).menus.notices.clear();
     for (size_t n : {2u, 3u, 4u}) {
         SCOPED_TRACE(n);
-        s.runBanner.title = "Dawn";
-        s.runBanner.sub = "";
-        s.runBanner.shown = true;
-        s.runBanner.seconds = 30;
-        s.runBanner.stars.assign(n, "Goal");
+        Probe(s).runBanner.title = "Dawn";
+        Probe(s).runBanner.sub = "";
+        Probe(s).runBanner.shown = true;
+        Probe(s).runBanner.seconds = 30;
+        Probe(s).runBanner.stars.assign(n, "Goal");
         Frame(s, 1280, 720);
         EXPECT_EQ(s.hudState.hudLayout.starsRow > 0, n == 3);
     }
@@ -167,13 +167,13 @@ TEST_F(HudTest, AnEndlessNightShowsItsGoalChipFromTheRules) {
     Open(1280, 720);
     Session& s = Make();
     s.OpenScreenOption("endless");
-    s.mode = 1;
-    s.menus.notices.clear();
-    s.sim.tut_done = true;
+    Probe(s).mode = 1;
+    Probe(s).menus.notices.clear();
+    Probe(s).sim.tut_done = true;
     Hud(s, 1280, 720);
     EXPECT_EQ(Slot(s, "chip"), nullptr) << "no goal by day";
-    while (s.sim.phase == 0 && s.sim.result == 0) s.sim.Step(1.0 / 60, {});
-    ASSERT_GE(s.sim.goal, 0);
+    while (Probe(s).sim.phase == 0 && Probe(s).sim.result == 0) Probe(s).sim.Step(1.0 / 60, {});
+    ASSERT_GE(Probe(s).sim.goal, 0);
     Hud(s, 1280, 720);
     ASSERT_NE(Slot(s, "chip"), nullptr);
     const std::string& chip = s.hudState.hudLayout.chipText;
@@ -183,31 +183,31 @@ TEST_F(HudTest, AnEndlessNightShowsItsGoalChipFromTheRules) {
 TEST_F(HudTest, BeaconAndWorkersFollowTheLeftHandSwitch) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
-    s.sim.params.fog = true;
-    s.sim.params.infinite = true;
-    s.sim.tut_done = true;
-    s.sim.player.x = 2400;
-    s.sim.player.y = 0;
+    Probe(s).menus.notices.clear();
+    Probe(s).sim.params.fog = true;
+    Probe(s).sim.params.infinite = true;
+    Probe(s).sim.tut_done = true;
+    Probe(s).sim.player.x = 2400;
+    Probe(s).sim.player.y = 0;
     Building hearth;
     hearth.id = 900;
     hearth.kind = BuildKind::hearth;
     hearth.x = 2400;
     hearth.y = 20;
-    s.sim.buildings.push_back(hearth);
+    Probe(s).sim.buildings.push_back(hearth);
     for (bool left : {false, true}) {
         SCOPED_TRACE(left ? "left hand" : "right hand");
-        s.user.touchStickRight = left;
+        Probe(s).user.touchStickRight = left;
         Frame(s, 1280, 720);
         std::vector<std::string> ids;
-        for (const Menus::Button& b : s.menus.buttons) ids.push_back(b.id);
+        for (const Menus::Button& b : Probe(s).menus.buttons) ids.push_back(b.id);
         ASSERT_EQ(ids, (std::vector<std::string>{"pause", "beacon", "hearthLess", "hearthMore"}));
-        const Menus::Button& beacon = s.menus.buttons[1];
-        const Menus::Button& less = s.menus.buttons[2];
-        const Menus::Button& more = s.menus.buttons[3];
+        const Menus::Button& beacon = Probe(s).menus.buttons[1];
+        const Menus::Button& less = Probe(s).menus.buttons[2];
+        const Menus::Button& more = Probe(s).menus.buttons[3];
         EXPECT_DOUBLE_EQ(beacon.x, left ? 16 : 1280 - 16 - 196);
         EXPECT_DOUBLE_EQ(beacon.y, 720 - 16 - 56);
-        EXPECT_EQ(beacon.primary, s.sim.BeaconState().empty());
+        EXPECT_EQ(beacon.primary, Probe(s).sim.BeaconState().empty());
         EXPECT_DOUBLE_EQ(less.x, left ? 16 : 1280 - 16 - 252);
         EXPECT_DOUBLE_EQ(less.y, beacon.y - 66);
         EXPECT_DOUBLE_EQ(more.x, less.x + 62);
@@ -223,32 +223,32 @@ TEST_F(HudTest, BeaconAndWorkersFollowTheLeftHandSwitch) {
     } hints[] = {{true, false, 0, 1, 0}, {false, true, 1, 19, 20}, {false, true, 2, 28, 29}};
     for (const Hint& h : hints) {
         SCOPED_TRACE(h.less);
-        s.keysInUse = h.keys;
-        s.padInUse = h.pad;
-        s.padFamily = h.family;
-        s.glyphs.clear();
+        Probe(s).keysInUse = h.keys;
+        Probe(s).padInUse = h.pad;
+        Probe(s).padFamily = h.family;
+        Probe(s).glyphs.clear();
         Frame(s, 1280, 720);
-        ASSERT_EQ(s.glyphs.size(), 2u);
-        EXPECT_EQ(s.glyphs[0].glyph, h.less);
-        EXPECT_EQ(s.glyphs[1].glyph, h.more);
-        EXPECT_DOUBLE_EQ(s.glyphs[1].y, s.menus.buttons[3].y - 7.2);
-        EXPECT_DOUBLE_EQ(s.glyphs[1].size, 16);
+        ASSERT_EQ(Probe(s).glyphs.size(), 2u);
+        EXPECT_EQ(Probe(s).glyphs[0].glyph, h.less);
+        EXPECT_EQ(Probe(s).glyphs[1].glyph, h.more);
+        EXPECT_DOUBLE_EQ(Probe(s).glyphs[1].y, Probe(s).menus.buttons[3].y - 7.2);
+        EXPECT_DOUBLE_EQ(Probe(s).glyphs[1].size, 16);
     }
-    s.keysInUse = s.padInUse = false;
-    s.glyphs.clear();
+    Probe(s).keysInUse = Probe(s).padInUse = false;
+    Probe(s).glyphs.clear();
     Frame(s, 1280, 720);
-    EXPECT_TRUE(s.glyphs.empty()) << "no hints for the pointer";
+    EXPECT_TRUE(Probe(s).glyphs.empty()) << "no hints for the pointer";
     // Off the run (a card open) only the layout is made: no buttons.
     s.ShowCard("pause");
     Frame(s, 1280, 720);
-    for (const Menus::Button& b : s.menus.buttons) EXPECT_NE(b.id, "beacon");
+    for (const Menus::Button& b : Probe(s).menus.buttons) EXPECT_NE(b.id, "beacon");
 }
 
 TEST_F(HudTest, HiddenStackPaintsNeitherObjectiveNorChipNorTheirShadows) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
-    s.objectiveText = "Build the first hut";
+    Probe(s).menus.notices.clear();
+    Probe(s).objectiveText = "Build the first hut";
     for (double hidden : {0.0, 1.0}) {
         SCOPED_TRACE(hidden);
         Paint(s, 1280, 720, [&] {
@@ -278,7 +278,7 @@ TEST_F(HudTest, HiddenStackPaintsNeitherObjectiveNorChipNorTheirShadows) {
 TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
     Open(1280, 720);
     Session& s = Playing();
-    s.menus.notices.clear();
+    Probe(s).menus.notices.clear();
     Tuning& t = LiveTuning();
     const auto kept = t.temperature_day;
     struct Case {
@@ -288,7 +288,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cold);
         t.temperature_day = {c.cold, 0};
-        s.sim.phase = 0;
+        Probe(s).sim.phase = 0;
         Paint(s, 1280, 720, [&] {
             s.hudState.LayoutHud(0);
             s.DrawHud();
@@ -302,7 +302,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
     // The bar: empty at the phase's start, half filled in gold by day at its middle.
     for (double part : {0.0, 0.5}) {
         SCOPED_TRACE(part);
-        s.sim.phase_t = part * s.sim.PhaseLength();
+        Probe(s).sim.phase_t = part * Probe(s).sim.PhaseLength();
         Paint(s, 1280, 720, [&] {
             s.hudState.LayoutHud(0);
             s.DrawHud();
@@ -318,7 +318,7 @@ TEST_F(HudTest, TemperatureTurnsFromMutedToIceAndThePhaseBarFills) {
 TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
     Open(400, 600);
     Session& s = Playing();
-    s.mode = 4;
+    Probe(s).mode = 4;
     s.rescue.roundActive = true;
     s.rescue.round.kind = BonusRounds::kBath;
     s.rescue.round.ended = false;
@@ -328,19 +328,19 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
 
     s.rescue.round.plan.survivor = -1;
     draw(400);
-    ASSERT_EQ(s.menus.buttons.size(), 1u);
-    EXPECT_EQ(s.menus.buttons[0].id, "bathRestart");
-    EXPECT_DOUBLE_EQ(s.menus.buttons[0].w, 168);
-    EXPECT_DOUBLE_EQ(s.menus.buttons[0].x, (400 - 168) / 2.0);
-    EXPECT_DOUBLE_EQ(s.menus.buttons[0].y, 600 - 12 - 52);
+    ASSERT_EQ(Probe(s).menus.buttons.size(), 1u);
+    EXPECT_EQ(Probe(s).menus.buttons[0].id, "bathRestart");
+    EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[0].w, 168);
+    EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[0].x, (400 - 168) / 2.0);
+    EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[0].y, 600 - 12 - 52);
 
     s.rescue.round.plan.survivor = 0;
     for (int w : {400, 300}) {
         SCOPED_TRACE(w);
         draw(w);
-        ASSERT_EQ(s.menus.buttons.size(), 2u);
-        const Menus::Button& insta = s.menus.buttons[0];
-        const Menus::Button& again = s.menus.buttons[1];
+        ASSERT_EQ(Probe(s).menus.buttons.size(), 2u);
+        const Menus::Button& insta = Probe(s).menus.buttons[0];
+        const Menus::Button& again = Probe(s).menus.buttons[1];
         EXPECT_EQ(insta.id, "insta");
         EXPECT_TRUE(insta.gold);
         EXPECT_EQ(again.id, "bathRestart");
@@ -354,34 +354,34 @@ TEST_F(HudTest, RescueButtonsShareTheFootOfTheScreen) {
     // A pins game has no start over; a game that ended or a card over it shows nothing.
     s.rescue.round.kind = BonusRounds::kPins;
     draw(400);
-    ASSERT_EQ(s.menus.buttons.size(), 1u);
-    EXPECT_EQ(s.menus.buttons[0].id, "insta");
-    EXPECT_NEAR(s.menus.buttons[0].x + s.menus.buttons[0].w / 2, 200, 1e-9);
+    ASSERT_EQ(Probe(s).menus.buttons.size(), 1u);
+    EXPECT_EQ(Probe(s).menus.buttons[0].id, "insta");
+    EXPECT_NEAR(Probe(s).menus.buttons[0].x + Probe(s).menus.buttons[0].w / 2, 200, 1e-9);
     s.rescue.round.ended = true;
-    s.menus.buttons.clear();
+    Probe(s).menus.buttons.clear();
     draw(400);
-    EXPECT_TRUE(s.menus.buttons.empty());
+    EXPECT_TRUE(Probe(s).menus.buttons.empty());
     s.rescue.round.ended = false;
 
     // With a pad the insta button shows its north glyph at its right end and the small start
     // over button its east glyph above it.
     s.rescue.round.kind = BonusRounds::kBath;
-    s.padInUse = true;
-    s.padFamily = 1;
-    s.glyphs.clear();
+    Probe(s).padInUse = true;
+    Probe(s).padFamily = 1;
+    Probe(s).glyphs.clear();
     draw(400);
-    ASSERT_EQ(s.glyphs.size(), 2u);
-    EXPECT_EQ(s.glyphs[0].glyph, 18);
-    EXPECT_DOUBLE_EQ(s.glyphs[0].size, 18);
-    EXPECT_DOUBLE_EQ(s.glyphs[0].y, s.menus.buttons[0].y + (52 - 20.88) / 2);
-    EXPECT_EQ(s.glyphs[1].glyph, 16);
-    EXPECT_DOUBLE_EQ(s.glyphs[1].y, s.menus.buttons[1].y - 6 - 18.56);
-    s.padInUse = false;
-    s.glyphs.clear();
+    ASSERT_EQ(Probe(s).glyphs.size(), 2u);
+    EXPECT_EQ(Probe(s).glyphs[0].glyph, 18);
+    EXPECT_DOUBLE_EQ(Probe(s).glyphs[0].size, 18);
+    EXPECT_DOUBLE_EQ(Probe(s).glyphs[0].y, Probe(s).menus.buttons[0].y + (52 - 20.88) / 2);
+    EXPECT_EQ(Probe(s).glyphs[1].glyph, 16);
+    EXPECT_DOUBLE_EQ(Probe(s).glyphs[1].y, Probe(s).menus.buttons[1].y - 6 - 18.56);
+    Probe(s).padInUse = false;
+    Probe(s).glyphs.clear();
     // A press that slides off the button draws it as not pressed.
     auto frameWith = [&](int pressed, int hover) {
-        s.pressed = pressed;
-        s.hover = hover;
+        Probe(s).pressed = pressed;
+        Probe(s).hover = hover;
         draw(400);
         return pixels;
     };

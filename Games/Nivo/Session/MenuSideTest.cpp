@@ -27,15 +27,15 @@ protected:
 };
 
 TEST_F(MenuSideTest, NoticesCardsAndNavigation) {
-    s->menus.notices.clear();
+    Probe(*s).menus.notices.clear();
     s->PushBanner("SCRIPT ERROR", "A rules script failed", "words", true);
-    ASSERT_EQ(s->menus.notices.size(), 1u);
-    EXPECT_TRUE(s->menus.notices.front().urgent);
-    EXPECT_EQ(s->banners.back().tone, 2);
+    ASSERT_EQ(Probe(*s).menus.notices.size(), 1u);
+    EXPECT_TRUE(Probe(*s).menus.notices.front().urgent);
+    EXPECT_EQ(Probe(*s).banners.back().tone, 2);
     s->PushToast("", "A feat", "", 3);  // a trophy's toast
-    EXPECT_EQ(s->menus.notices.back().kind, -1);
+    EXPECT_EQ(Probe(*s).menus.notices.back().kind, -1);
     s->PushToast("NEW COAT", "Red", "", 20);
-    EXPECT_EQ(s->menus.notices.back().kind, -3);
+    EXPECT_EQ(Probe(*s).menus.notices.back().kind, -3);
 
     // A card the scripts lack: reported once, the error text kept for the built-in card.
     std::vector<CardItem> items;
@@ -49,12 +49,12 @@ TEST_F(MenuSideTest, NoticesCardsAndNavigation) {
     // The hearth opened from a card returns to it.
     s->ShowCard("end");
     s->OpenHearth();
-    EXPECT_EQ(s->screen, "hearth");
-    EXPECT_EQ(s->returnScreen, "end");
-    const int serial = s->screenSerial;
+    EXPECT_EQ(Probe(*s).screen, "hearth");
+    EXPECT_EQ(Probe(*s).returnScreen, "end");
+    const int serial = Probe(*s).screenSerial;
     s->CloseMenu();
-    EXPECT_EQ(s->screen, "end");
-    EXPECT_GT(s->screenSerial, serial);
+    EXPECT_EQ(Probe(*s).screen, "end");
+    EXPECT_GT(Probe(*s).screenSerial, serial);
 }
 
 }  // namespace

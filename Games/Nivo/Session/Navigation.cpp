@@ -24,7 +24,7 @@ bool Take(int key) {
     return down;
 }
 
-bool ScrollScreen(const Session& s) {
+bool ScrollScreen(const SessionState& s) {
     return (s.screen == "hearth" && !s.sheetOpen) || s.screen == "trophies" || s.screen == "board";
 }
 

@@ -42,8 +42,8 @@ protected:
         Vorn::Pads::SetSources(&pads, nullptr);
         Vorn::Games::GameSpec spec = TestSpec(dir);
         s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
-        s->save.intro_seen = 0xFFFF;
-        s->rescueCount = 1;
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).rescueCount = 1;
     }
     void TearDown() override {
         s.reset();
@@ -58,7 +58,7 @@ protected:
     // Three buttons in a column.
     void Column(const std::string& card) {
         s->ShowCard(card);
-        s->layout = {{"a", 10, 10, 100, 30}, {"b", 10, 50, 100, 30}, {"c", 10, 90, 100, 30}};
+        Probe(*s).layout = {{"a", 10, 10, 100, 30}, {"b", 10, 50, 100, 30}, {"c", 10, 90, 100, 30}};
     }
     Vorn::Testing::TempDir dir{"nivo-nav"};
     FakePads pads;
@@ -80,59 +80,59 @@ TEST_F(NavigationTest, BackKeysByOpenScreen) {
         {"kitPick", GLFW_KEY_ESCAPE, "kitBack", "chapters"}, {"chapters", GLFW_KEY_P, "", "title"},
     };
     for (const Case& c : cases) {
-        s->activated.clear();
-        s->returnScreen.clear();
+        Probe(*s).activated.clear();
+        Probe(*s).returnScreen.clear();
         s->ShowCard(c.screen);
         Press(c.key);
-        EXPECT_EQ(s->activated.empty() ? "" : s->activated.front(), std::string(c.activated)) << c.screen << " " << c.key;
-        EXPECT_EQ(s->screen, c.after) << c.screen << " " << c.key;
+        EXPECT_EQ(Probe(*s).activated.empty() ? "" : Probe(*s).activated.front(), std::string(c.activated)) << c.screen << " " << c.key;
+        EXPECT_EQ(Probe(*s).screen, c.after) << c.screen << " " << c.key;
     }
-    EXPECT_EQ(s->pendingFocus, "play");
+    EXPECT_EQ(Probe(*s).pendingFocus, "play");
 }
 
 TEST_F(NavigationTest, EscapeAndPPauseAndResumeButNotDuringTheRescueDelay) {
     s->PlayChapter(0);
-    ASSERT_EQ(s->mode, 1);
-    s->rescuePending = true;
-    s->rescueDelay = 0.85;
+    ASSERT_EQ(Probe(*s).mode, 1);
+    Probe(*s).rescuePending = true;
+    Probe(*s).rescueDelay = 0.85;
     Press(GLFW_KEY_ESCAPE);
-    EXPECT_EQ(s->mode, 1);
-    s->rescuePending = false;
+    EXPECT_EQ(Probe(*s).mode, 1);
+    Probe(*s).rescuePending = false;
     Press(GLFW_KEY_ESCAPE);
-    EXPECT_EQ(s->mode, 2);
-    EXPECT_EQ(s->screen, "pause");
+    EXPECT_EQ(Probe(*s).mode, 2);
+    EXPECT_EQ(Probe(*s).screen, "pause");
     Press(GLFW_KEY_P);
-    EXPECT_EQ(s->mode, 1);
-    EXPECT_EQ(s->screen, "");
+    EXPECT_EQ(Probe(*s).mode, 1);
+    EXPECT_EQ(Probe(*s).screen, "");
     // The pad's back button pauses on its press edge only.
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_BACK] = GLFW_PRESS;
     s->HandleKeys(nullptr);
-    EXPECT_EQ(s->mode, 2);
+    EXPECT_EQ(Probe(*s).mode, 2);
     s->HandleKeys(nullptr);
-    EXPECT_EQ(s->mode, 2);
+    EXPECT_EQ(Probe(*s).mode, 2);
 }
 
 TEST_F(NavigationTest, AHeldDirectionMovesOnce) {
     Column("pause");
-    s->focusIndex = 0;
+    Probe(*s).focusIndex = 0;
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_PRESS;
     for (int i = 0; i < 5; ++i) s->PadNav(nullptr);
-    EXPECT_EQ(s->focusIndex, 1);
-    EXPECT_EQ(s->navMemory.padName, "Xbox Controller");
+    EXPECT_EQ(Probe(*s).focusIndex, 1);
+    EXPECT_EQ(Probe(*s).navMemory.padName, "Xbox Controller");
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_DPAD_DOWN] = GLFW_RELEASE;
     s->PadNav(nullptr);
     pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.9f;
     s->PadNav(nullptr);
     s->PadNav(nullptr);
-    EXPECT_EQ(s->focusIndex, 2);
+    EXPECT_EQ(Probe(*s).focusIndex, 2);
     pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.5f;  // back within 0.6
     s->PadNav(nullptr);
     pads.state.axes[GLFW_GAMEPAD_AXIS_LEFT_Y] = 0.9f;
     s->PadNav(nullptr);
-    EXPECT_EQ(s->focusIndex, 0);  // wrapped
+    EXPECT_EQ(Probe(*s).focusIndex, 0);  // wrapped
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
     s->PadNav(nullptr);
-    EXPECT_EQ(s->activated, std::vector<std::string>{"a"});
+    EXPECT_EQ(Probe(*s).activated, std::vector<std::string>{"a"});
 }
 
 // A card laid out through the menu frame opens on its first button that can be pressed, so the
@@ -140,77 +140,77 @@ TEST_F(NavigationTest, AHeldDirectionMovesOnce) {
 // hides the ring but the card still opens focused.
 TEST_F(NavigationTest, ACardOpensOnItsFirstButtonAndConfirmPressesIt) {
     const auto open = [&](const std::string& card) {
-        s->activated.clear();
+        Probe(*s).activated.clear();
         s->ShowCard(card);
         s->ToFrame();
-        s->menus.buttons.clear();
+        Probe(*s).menus.buttons.clear();
         for (const char* id : {"first", "second"}) {
             Menus::Button b;
             b.id = id;
             b.w = b.h = 40;
-            b.y = s->menus.buttons.size() * 50.0;
-            s->menus.buttons.push_back(b);
+            b.y = Probe(*s).menus.buttons.size() * 50.0;
+            Probe(*s).menus.buttons.push_back(b);
         }
-        s->menus.buttons[0].disabled = card == "bonusEnd";
-        s->menus.ApplyPendingFocus();
+        Probe(*s).menus.buttons[0].disabled = card == "bonusEnd";
+        Probe(*s).menus.ApplyPendingFocus();
         s->FromFrame();
         s->LayoutFromButtons();
     };
-    EXPECT_TRUE(s->keysInUse) << "keys drive the menus until the pointer is used";
+    EXPECT_TRUE(Probe(*s).keysInUse) << "keys drive the menus until the pointer is used";
     open("pause");
-    EXPECT_EQ(s->focusIndex, 0);
+    EXPECT_EQ(Probe(*s).focusIndex, 0);
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_PRESS;
     s->PadNav(nullptr);
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_A] = GLFW_RELEASE;
     s->PadNav(nullptr);
-    EXPECT_EQ(s->activated, std::vector<std::string>{"first"});
+    EXPECT_EQ(Probe(*s).activated, std::vector<std::string>{"first"});
     for (const int key : {GLFW_KEY_ENTER, GLFW_KEY_KP_ENTER, GLFW_KEY_SPACE}) {
         open("bonusEnd");  // its first button disabled: the second is the opening focus
-        EXPECT_EQ(s->focusIndex, 1);
+        EXPECT_EQ(Probe(*s).focusIndex, 1);
         Vorn::Input::State().keyPressed[key] = true;
         s->PadNav(nullptr);
-        EXPECT_EQ(s->activated, std::vector<std::string>{"second"}) << key;
+        EXPECT_EQ(Probe(*s).activated, std::vector<std::string>{"second"}) << key;
     }
-    s->keysInUse = s->padInUse = false;
+    Probe(*s).keysInUse = Probe(*s).padInUse = false;
     open("pause");
-    EXPECT_EQ(s->focusIndex, 0);
+    EXPECT_EQ(Probe(*s).focusIndex, 0);
     s->ToFrame();
-    EXPECT_FALSE(s->menus.focusShown);
+    EXPECT_FALSE(Probe(*s).menus.focusShown);
 }
 
 TEST_F(NavigationTest, TabWrapsBoardScrollsHearthShouldersPickTabs) {
     Column("title");
     Press(GLFW_KEY_TAB);
-    EXPECT_EQ(s->focusIndex, 0);
+    EXPECT_EQ(Probe(*s).focusIndex, 0);
     Press(GLFW_KEY_TAB);
     Press(GLFW_KEY_TAB);
     Press(GLFW_KEY_TAB);
-    EXPECT_EQ(s->focusIndex, 0);
+    EXPECT_EQ(Probe(*s).focusIndex, 0);
     Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] = true;
     Press(GLFW_KEY_TAB);
-    EXPECT_EQ(s->focusIndex, 2);
+    EXPECT_EQ(Probe(*s).focusIndex, 2);
     Vorn::Input::State().keyDown[GLFW_KEY_LEFT_SHIFT] = false;
 
     Column("board");
-    s->scrollLimit = 200;
-    s->rowStep = 30;
+    Probe(*s).scrollLimit = 200;
+    Probe(*s).rowStep = 30;
     Press(GLFW_KEY_DOWN);
-    EXPECT_DOUBLE_EQ(s->scroll, 60);
+    EXPECT_DOUBLE_EQ(Probe(*s).scroll, 60);
     Press(GLFW_KEY_UP);
     Press(GLFW_KEY_UP);
-    EXPECT_DOUBLE_EQ(s->scroll, 0);
-    EXPECT_EQ(s->focusIndex, -1);
+    EXPECT_DOUBLE_EQ(Probe(*s).scroll, 0);
+    EXPECT_EQ(Probe(*s).focusIndex, -1);
 
     Column("hearth");
-    s->hearthTab = 0;
+    Probe(*s).hearthTab = 0;
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_PRESS;
     s->PadNav(nullptr);
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER] = GLFW_RELEASE;
     s->PadNav(nullptr);
-    s->hearthTab = 0;
+    Probe(*s).hearthTab = 0;
     pads.state.buttons[GLFW_GAMEPAD_BUTTON_LEFT_BUMPER] = GLFW_PRESS;
     s->PadNav(nullptr);
-    EXPECT_EQ(s->activated, (std::vector<std::string>{"htab:1", "htab:4"}));
+    EXPECT_EQ(Probe(*s).activated, (std::vector<std::string>{"htab:1", "htab:4"}));
 }
 
 TEST_F(NavigationTest, InRunPadIds) {
@@ -221,58 +221,58 @@ TEST_F(NavigationTest, InRunPadIds) {
         s->PadNav(nullptr);
     };
     s->ShowCard("");
-    s->mode = 1;
+    Probe(*s).mode = 1;
     tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
     tap(GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER);
-    EXPECT_EQ(s->activated, (std::vector<std::string>{"hearthLess", "hearthMore"}));
-    s->activated.clear();
+    EXPECT_EQ(Probe(*s).activated, (std::vector<std::string>{"hearthLess", "hearthMore"}));
+    Probe(*s).activated.clear();
     for (int kind : {0, 2}) {
         s->rescue.StartBonus(BonusRounds::Plan(kind, 0, 0, 0));
         tap(GLFW_GAMEPAD_BUTTON_Y);
         tap(GLFW_GAMEPAD_BUTTON_LEFT_BUMPER);
     }
     // The bath restart only in a bath.
-    EXPECT_EQ(s->activated, (std::vector<std::string>{"insta", "insta", "bathRestart"}));
+    EXPECT_EQ(Probe(*s).activated, (std::vector<std::string>{"insta", "insta", "bathRestart"}));
 }
 
 TEST_F(NavigationTest, TouchStickInARun) {
     s->ShowCard("");
-    s->layout.clear();
-    s->mode = 1;
-    s->viewW = 800;
-    s->viewH = 600;
+    Probe(*s).layout.clear();
+    Probe(*s).mode = 1;
+    Probe(*s).viewW = 800;
+    Probe(*s).viewH = 600;
     s->PointerStep(true, true, 100, 100, 0);
-    ASSERT_TRUE(s->stick.held);
+    ASSERT_TRUE(Probe(*s).stick.held);
     s->PointerStep(true, true, 105, 100, 0);
     EXPECT_DOUBLE_EQ(s->PlayerInput().x, 0) << "8 px or less counts as nothing";
     s->PointerStep(true, true, 129, 100, 0);
     EXPECT_NEAR(s->PlayerInput().x, 0.5, 1e-9);
     s->PointerStep(true, true, 400, 100, 0);
-    EXPECT_NEAR(s->stick.anchorX, 400 - 1.6 * 58, 1e-9) << "the anchor follows a finger that goes far";
+    EXPECT_NEAR(Probe(*s).stick.anchorX, 400 - 1.6 * 58, 1e-9) << "the anchor follows a finger that goes far";
     EXPECT_NEAR(s->PlayerInput().x, 1, 1e-9);
     s->PointerStep(false, true, 400, 100, 0);
-    EXPECT_FALSE(s->stick.held);
+    EXPECT_FALSE(Probe(*s).stick.held);
     EXPECT_DOUBLE_EQ(s->PlayerInput().x, 0);
 
-    s->touchStickMode = 1;  // fixed in the corner: centre (34 + 58, 600 - 34 - 58)
+    Probe(*s).touchStickMode = 1;  // fixed in the corner: centre (34 + 58, 600 - 34 - 58)
     s->PointerStep(true, true, 400, 300, 0);
     s->PointerStep(false, true, 400, 300, 0);
-    EXPECT_FALSE(s->stick.held) << "far from the fixed stick";
+    EXPECT_FALSE(Probe(*s).stick.held) << "far from the fixed stick";
     s->PointerStep(true, true, 100, 500, 0);
-    ASSERT_TRUE(s->stick.held);
-    EXPECT_DOUBLE_EQ(s->stick.anchorX, 92);
-    EXPECT_DOUBLE_EQ(s->stick.anchorY, 508);
+    ASSERT_TRUE(Probe(*s).stick.held);
+    EXPECT_DOUBLE_EQ(Probe(*s).stick.anchorX, 92);
+    EXPECT_DOUBLE_EQ(Probe(*s).stick.anchorY, 508);
     s->PointerStep(false, true, 100, 500, 0);
-    s->mode = 2;
-    s->touchStickMode = 0;
+    Probe(*s).mode = 2;
+    Probe(*s).touchStickMode = 0;
     s->PointerStep(true, true, 100, 100, 0);
-    EXPECT_FALSE(s->stick.held) << "only in a run";
+    EXPECT_FALSE(Probe(*s).stick.held) << "only in a run";
 }
 
 TEST_F(NavigationTest, ChaptersSwipe) {
     s->chaptersScreen.ShowChapters();
     s->chaptersScreen.SelectChapter(0);
-    s->layout.clear();
+    Probe(*s).layout.clear();
     s->chaptersScreen.chapters.cardX = 300;
     s->chaptersScreen.chapters.cardY = 200;
     s->chaptersScreen.chapters.cardW = 340;
@@ -286,64 +286,64 @@ TEST_F(NavigationTest, ChaptersSwipe) {
         s->chaptersScreen.chapters.swipeTime = t;
         s->PointerStep(false, true, 500 + dx, 300, 0);
         EXPECT_FALSE(s->chaptersScreen.chapters.swiping);
-        return s->pick.slot;
+        return Probe(*s).pick.slot;
     };
     EXPECT_EQ(drag(-30, 0.2), 1) << "a quick short swipe to the left shows the next chapter";
     EXPECT_EQ(drag(30, 0.3), 1) << "the same swipe held longer stays";
     EXPECT_EQ(drag(45, 0.9), 0) << "a long swipe moves whenever it ends";
     EXPECT_EQ(drag(-12, 0.1), 0) << "12 px is neither a swipe nor a tap";
-    EXPECT_TRUE(s->activated.empty());
+    EXPECT_TRUE(Probe(*s).activated.empty());
     s->PointerStep(true, true, 500, 100, 0);  // above the cards
     EXPECT_FALSE(s->chaptersScreen.chapters.swiping);
     s->PointerStep(false, true, 500, 100, 0);
     // Taps beside the card step; a tap on it plays.
     s->PointerStep(true, true, 700, 300, 0);
     s->PointerStep(false, true, 700, 300, 0);
-    EXPECT_EQ(s->pick.slot, 1);
+    EXPECT_EQ(Probe(*s).pick.slot, 1);
     s->PointerStep(true, true, 200, 300, 0);
     s->PointerStep(false, true, 200, 300, 0);
-    EXPECT_EQ(s->pick.slot, 0);
+    EXPECT_EQ(Probe(*s).pick.slot, 0);
     s->PointerStep(true, true, 500, 300, 0);
     s->PointerStep(false, true, 504, 300, 0);
-    EXPECT_EQ(s->activated, std::vector<std::string>{"chPlay"});
+    EXPECT_EQ(Probe(*s).activated, std::vector<std::string>{"chPlay"});
 }
 
 TEST_F(NavigationTest, PointerPressDragAndRelease) {
     Column("trophies");
-    for (auto& b : s->layout) b.scrolls = true;
-    s->scrollView = {0, 0, 200, 300};
-    s->scrollLimit = 500;
+    for (auto& b : Probe(*s).layout) b.scrolls = true;
+    Probe(*s).scrollView = {0, 0, 200, 300};
+    Probe(*s).scrollLimit = 500;
     // A short wobble activates.
     s->PointerStep(true, true, 50, 20, 0);
     s->PointerStep(true, true, 54, 26, 0);
     s->PointerStep(false, true, 54, 26, 0);
-    EXPECT_EQ(s->activated, std::vector<std::string>{"a"});
+    EXPECT_EQ(Probe(*s).activated, std::vector<std::string>{"a"});
     // A longer drag scrolls and activates nothing.
     s->PointerStep(true, true, 50, 60, 0);
     s->PointerStep(true, true, 50, 40, 0);
-    EXPECT_DOUBLE_EQ(s->scroll, 20);  // the list follows the finger up
+    EXPECT_DOUBLE_EQ(Probe(*s).scroll, 20);  // the list follows the finger up
     s->PointerStep(true, true, 50, 80, 0);
     s->PointerStep(false, true, 50, 80, 0);
-    EXPECT_EQ(s->activated.size(), 1u);
-    s->scroll = 0;
+    EXPECT_EQ(Probe(*s).activated.size(), 1u);
+    Probe(*s).scroll = 0;
     // Release over another button than the one pressed.
     Column("pause");
     s->PointerStep(true, true, 50, 20, 0);
     s->PointerStep(false, true, 50, 60, 0);
-    EXPECT_EQ(s->activated.size(), 1u);
+    EXPECT_EQ(Probe(*s).activated.size(), 1u);
 
     // The hearth's sheet: a press and release outside closes it, one let go inside keeps it.
     s->ShowCard("hearth");
-    s->layout.clear();
-    s->sheetOpen = true;
-    s->sheetRect = {100, 100, 200, 200};
+    Probe(*s).layout.clear();
+    Probe(*s).sheetOpen = true;
+    Probe(*s).sheetRect = {100, 100, 200, 200};
     s->PointerStep(true, true, 20, 20, 0);
     s->PointerStep(false, true, 150, 150, 0);
-    EXPECT_TRUE(s->sheetOpen);
+    EXPECT_TRUE(Probe(*s).sheetOpen);
     s->PointerStep(true, true, 20, 20, 0);
     s->PointerStep(false, true, 30, 20, 0);
-    EXPECT_FALSE(s->sheetOpen);
-    EXPECT_EQ(s->activated.back(), "sheetClose");
+    EXPECT_FALSE(Probe(*s).sheetOpen);
+    EXPECT_EQ(Probe(*s).activated.back(), "sheetClose");
 }
 
 }  // namespace

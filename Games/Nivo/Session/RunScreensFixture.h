@@ -49,10 +49,10 @@ protected:
         Vorn::Games::GameSpec spec = TestSpec(dir);
         spec.gameArgs["nivo.today"] = "20000";
         session = std::make_unique<Session>(false, spec, (dir / "data" / "save.ini").string());
-        session->save.intro_seen = 0xFFFF;
-        session->save.coached = true;
-        session->rescueCount = 1;
-        session->user.reducedEffects = true;
+        Probe(*session).save.intro_seen = 0xFFFF;
+        Probe(*session).save.coached = true;
+        Probe(*session).rescueCount = 1;
+        Probe(*session).user.reducedEffects = true;
         return *session;
     }
     // A run of chapter 0 under way with no card open.
@@ -60,7 +60,7 @@ protected:
         Session& s = Make();
         s.NewRun();
         s.ShowCard("");
-        s.mode = 1;
+        Probe(s).mode = 1;
         return s;
     }
     void Open(int w, int h) { gl = std::make_unique<Vorn::Testing::GLTestContext>(w, h); }
@@ -79,10 +79,10 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         s.SetViewport(w, h);
         // The safe area the test gives, whatever the viewport read from the window.
-        std::copy(std::begin(viewInsets), std::end(viewInsets), std::begin(s.insets));
-        s.canvas.Begin(w, h, -1, 1.0);
+        std::copy(std::begin(viewInsets), std::end(viewInsets), std::begin(Probe(s).insets));
+        Probe(s).canvas.Begin(w, h, -1, 1.0);
         draw();
-        s.canvas.End();
+        Probe(s).canvas.End();
         pixels = gl->ReadPixels();
     }
     // The frame's menu layout and the HUD's layout and painting (no world), at w x h with the
@@ -92,9 +92,9 @@ protected:
             Ui::CutTexts.clear();
             s.hudState.hudSlots.clear();
             s.hudState.hudLayout.laidOut = false;
-            s.menus.hudLaidOut = false;
-            s.menus.hudSlotY = -1;
-            s.frameDt = dt;
+            Probe(s).menus.hudLaidOut = false;
+            Probe(s).menus.hudSlotY = -1;
+            Probe(s).frameDt = dt;
             s.LayoutMenus();
             s.hudState.LayoutHud(dt);
             s.DrawHud();

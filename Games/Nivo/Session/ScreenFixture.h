@@ -41,10 +41,10 @@ protected:
         spec.gameArgs["nivo.today"] = "20000";
         for (const auto& [k, v] : args) spec.gameArgs[k] = v;
         auto s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
-        s->save.intro_seen = 0xFFFF;
-        s->save.coached = true;
-        s->rescueCount = 1;
-        s->user.reducedEffects = true;  // no entrance motion: what is laid out is what is drawn
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).save.coached = true;
+        Probe(*s).rescueCount = 1;
+        Probe(*s).user.reducedEffects = true;  // no entrance motion: what is laid out is what is drawn
         return s;
     }
     void Open(int w, int h) {
@@ -55,7 +55,7 @@ protected:
         gl->BindOffscreen();
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
-        s.frameDt = dt;
+        Probe(s).frameDt = dt;
         s.RenderWorld(gl->Width(), gl->Height());
         pixels = gl->ReadPixels();
     }
@@ -65,7 +65,7 @@ protected:
         return {p[0], p[1], p[2]};
     }
     const Menus::Button* Find(const Session& s, const std::string& id) const {
-        for (const Menus::Button& b : s.menus.buttons)
+        for (const Menus::Button& b : Probe(s).menus.buttons)
             if (b.id == id) return &b;
         return nullptr;
     }

@@ -26,8 +26,8 @@ protected:
         Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
         Lua::EnsureScripts();
         s = Make({});
-        s->save.intro_seen = 0xFFFF;
-        s->save.coached = true;
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).save.coached = true;
         L = Lua::ScriptSets().back()->lua.lua_state();
     }
     std::unique_ptr<Session> Make(std::map<std::string, std::string> args) {
@@ -45,81 +45,81 @@ protected:
 TEST_F(ActionsTest, ArgumentsAndEffects) {
     EXPECT_NE(Run("g.play_chapter(2.5)").find(": bad argument #1 (expected integer, got number); parameters (integer)"), std::string::npos);
     EXPECT_NE(Run("g.play_chapter('2')").find(": bad argument #1 (expected integer, got string)"), std::string::npos);
-    EXPECT_EQ(s->mode, 0);
+    EXPECT_EQ(Probe(*s).mode, 0);
 
     Run("g.chapter_tab(5)");
-    EXPECT_EQ(s->pick.tab, 1);
+    EXPECT_EQ(Probe(*s).pick.tab, 1);
     Run("g.set_kit(14, 7)");
-    EXPECT_EQ(s->save.kit_pick[10], 5);
+    EXPECT_EQ(Probe(*s).save.kit_pick[10], 5);
     Run("g.set_kit(0, -1)");
-    EXPECT_EQ(s->save.kit_pick[0], 0);
+    EXPECT_EQ(Probe(*s).save.kit_pick[0], 0);
 
     const int32_t levels = static_cast<int32_t>(CurrentData().kit_tools[4].levels.size());
-    s->save.kit[4] = levels - 1;
+    Probe(*s).save.kit[4] = levels - 1;
     Run("g.purchase(1, 9, 0)");
-    EXPECT_EQ(s->save.kit[4], levels);
+    EXPECT_EQ(Probe(*s).save.kit[4], levels);
     Run("g.purchase(1, 9, 0)");
-    EXPECT_EQ(s->save.kit[4], levels);
+    EXPECT_EQ(Probe(*s).save.kit[4], levels);
 
     // Refused: a negative cost, a cost above the embers, an index no list has.
-    s->save.embers = 50;
-    const NivoSave before = s->save;
-    const size_t cues = s->cueLog.size();
+    Probe(*s).save.embers = 50;
+    const NivoSave before = Probe(*s).save;
+    const size_t cues = Probe(*s).cueLog.size();
     for (const char* code : {"g.purchase(5, 1, -100)", "g.purchase(5, -1, 0)", "g.purchase(5, 1, 51)", "g.purchase(5, 31, 0)",
                              "g.use(5, 99)", "g.use(5, -1)"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(Run(code), "nil");
-        EXPECT_TRUE(s->save == before);
+        EXPECT_TRUE(Probe(*s).save == before);
     }
-    EXPECT_EQ(s->cueLog.size(), cues);
+    EXPECT_EQ(Probe(*s).cueLog.size(), cues);
     Run("g.purchase(5, 1, 20)");
-    EXPECT_EQ(s->save.embers, 30);
-    EXPECT_EQ(s->save.coat, 1);
-    EXPECT_TRUE(s->save.coats & 2);
+    EXPECT_EQ(Probe(*s).save.embers, 30);
+    EXPECT_EQ(Probe(*s).save.coat, 1);
+    EXPECT_TRUE(Probe(*s).save.coats & 2);
     Run("g.use(7, 2)");
-    EXPECT_EQ(s->save.hat, 2);
+    EXPECT_EQ(Probe(*s).save.hat, 2);
 
     // Coat 5 takes three ads; the aura count is apart; a kind that is not a number is absent.
     EXPECT_EQ(Run("return g.ad_toward(5)"), "false");
     EXPECT_EQ(Run("return g.ad_toward(5, 10)"), "false");
     EXPECT_EQ(Run("return g.ad_toward(5)"), "false");
-    EXPECT_EQ(s->save.ads_toward[5], 2);
+    EXPECT_EQ(Probe(*s).save.ads_toward[5], 2);
     EXPECT_EQ(Run("return g.ad_toward(5, 'x')"), "true");
-    EXPECT_EQ(s->save.coat, 5);
-    EXPECT_TRUE(s->save.coats & (1 << 5));
+    EXPECT_EQ(Probe(*s).save.coat, 5);
+    EXPECT_TRUE(Probe(*s).save.coats & (1 << 5));
     EXPECT_EQ(Run("return g.ad_toward(2)"), "false");  // a bought coat counts no ads
-    EXPECT_EQ(s->save.ads_toward[2], 0);
+    EXPECT_EQ(Probe(*s).save.ads_toward[2], 0);
 
-    s->endCard.embers = 30;
-    s->endCard.shown = true;
-    s->save.embers = 0;
-    s->save.embers_total = 0;
+    Probe(*s).endCard.embers = 30;
+    Probe(*s).endCard.shown = true;
+    Probe(*s).save.embers = 0;
+    Probe(*s).save.embers_total = 0;
     Run("g.double_embers() g.double_embers()");
-    EXPECT_EQ(s->save.embers, 30);
-    EXPECT_EQ(s->save.embers_total, 30);
-    EXPECT_EQ(s->endCard.embers, 60);
-    ++s->save.runs;  // the next run's result may be doubled again
+    EXPECT_EQ(Probe(*s).save.embers, 30);
+    EXPECT_EQ(Probe(*s).save.embers_total, 30);
+    EXPECT_EQ(Probe(*s).endCard.embers, 60);
+    ++Probe(*s).save.runs;  // the next run's result may be doubled again
     EXPECT_EQ(Run("g.double_embers() return v.result.doubled"), "true");
-    EXPECT_EQ(s->endCard.embers, 120);
-    s->dailyGot = 10;
+    EXPECT_EQ(Probe(*s).endCard.embers, 120);
+    Probe(*s).dailyGot = 10;
     Run("g.double_daily() g.double_daily()");
-    EXPECT_EQ(s->save.embers, 100);
-    EXPECT_EQ(s->dailyGot, 20);
+    EXPECT_EQ(Probe(*s).save.embers, 100);
+    EXPECT_EQ(Probe(*s).dailyGot, 20);
 
-    s->haptics.hapticsSent.clear();
+    Probe(*s).haptics.hapticsSent.clear();
     Run("g.rumble(0.2, 0.65) g.rumble() g.rumble(0.3, 'x')");
-    EXPECT_EQ(s->haptics.hapticsSent, (std::vector<int32_t>{2, 0, 1}));
+    EXPECT_EQ(Probe(*s).haptics.hapticsSent, (std::vector<int32_t>{2, 0, 1}));
 
     EXPECT_NE(Run("g.request_ad('embers', nil)").find(": bad argument #2 (expected function, got nil)"), std::string::npos);
     EXPECT_TRUE(s->adService.adRequests.empty());
 
     // The remembered button is pressed without its tap.
     Run("g.remind_then('kitBack') g.answer_remind(false)");
-    EXPECT_TRUE(s->save.remind_asked);
-    EXPECT_TRUE(s->save.remind_off);
-    EXPECT_EQ(s->lastPressed, "kitBack");
-    EXPECT_EQ(s->screen, "chapters");
-    EXPECT_EQ(s->cueLog.empty() ? "" : s->cueLog.back(), "build_pack");
+    EXPECT_TRUE(Probe(*s).save.remind_asked);
+    EXPECT_TRUE(Probe(*s).save.remind_off);
+    EXPECT_EQ(Probe(*s).lastPressed, "kitBack");
+    EXPECT_EQ(Probe(*s).screen, "chapters");
+    EXPECT_EQ(Probe(*s).cueLog.empty() ? "" : Probe(*s).cueLog.back(), "build_pack");
 }
 
 TEST_F(ActionsTest, ScriptNumbersOutsideTheirListsDoNothing) {
@@ -128,20 +128,20 @@ TEST_F(ActionsTest, ScriptNumbersOutsideTheirListsDoNothing) {
     EXPECT_EQ(BoatPick("Logs"), 2);
     EXPECT_EQ(Run("g.choose_boat('Logs')"), "nil");
 
-    const NivoSave before = s->save;
+    const NivoSave before = Probe(*s).save;
     for (const char* code : {"g.play_chapter(11)", "g.play_chapter(-1)", "g.claim('claim:7')", "g.claim('feat:16')",
                              "g.claim('claim:x')", "g.claim('claim:-1')", "g.claim('claim:')", "g.claim('nosuch')",
                              "g.claim('claim:0')", "g.choose_boon(0)", "g.choose_boon(4)"}) {
         SCOPED_TRACE(code);
         EXPECT_EQ(Run(code), "nil");
-        EXPECT_EQ(s->mode, 0);
-        EXPECT_TRUE(s->save == before);
+        EXPECT_EQ(Probe(*s).mode, 0);
+        EXPECT_TRUE(Probe(*s).save == before);
     }
     // A feat earned and unclaimed pays once.
-    s->save.feats = 1 << 3;
+    Probe(*s).save.feats = 1 << 3;
     Run("g.claim('feat:3') g.claim('feat:3')");
-    EXPECT_EQ(s->save.feats_claimed, 1 << 3);
-    EXPECT_EQ(s->save.embers, NewestScripts().trophies.feats[3].reward);
+    EXPECT_EQ(Probe(*s).save.feats_claimed, 1 << 3);
+    EXPECT_EQ(Probe(*s).save.embers, NewestScripts().trophies.feats[3].reward);
 }
 
 TEST_F(ActionsTest, StandInServices) {
@@ -149,25 +149,25 @@ TEST_F(ActionsTest, StandInServices) {
     for (const char* value : {"standin", "standin-denied"}) {
         SCOPED_TRACE(value);
         auto t = Make({{"nivo.notify", value}});
-        const int32_t was = t->substitutes.reminders.permission;
+        const int32_t was = Probe(*t).substitutes.reminders.permission;
         bool answer = true;
         Vorn::Notify::RequestPermission([&](bool ok) { answer = ok; });
         if (std::string(value) == "standin") {
             EXPECT_EQ(was, 0);
-            EXPECT_EQ(t->substitutes.reminders.permission, 1);
+            EXPECT_EQ(Probe(*t).substitutes.reminders.permission, 1);
             EXPECT_TRUE(answer);
         } else {
-            EXPECT_EQ(t->substitutes.reminders.permission, 2);
+            EXPECT_EQ(Probe(*t).substitutes.reminders.permission, 2);
             EXPECT_FALSE(answer);
         }
-        EXPECT_EQ(t->substitutes.reminders.requestCount, 1);
+        EXPECT_EQ(Probe(*t).substitutes.reminders.requestCount, 1);
     }
     auto t = Make({{"nivo.social", "standin"}});
     Vorn::Online::Social::Instance().submitScore("endless", 5);
     Vorn::Online::Social::Instance().submitScore("endless", 3);
-    EXPECT_EQ(t->substitutes.social.BestScore("endless"), 5);
+    EXPECT_EQ(Probe(*t).substitutes.social.BestScore("endless"), 5);
     Vorn::Online::Social::Instance().show();
-    EXPECT_EQ(t->substitutes.social.uiCount, 1);
+    EXPECT_EQ(Probe(*t).substitutes.social.uiCount, 1);
     t.reset();
     EXPECT_FALSE(Vorn::Online::Social::Instance().show);
 
@@ -249,13 +249,13 @@ TEST_F(ActionsTest, AnAdClosedWithoutRewardOnlyResumesTheSound) {
     Vorn::Ads::Install(std::move(ads));
     s->adService.RequestAd("embers", [&] { ++rewards; });
     ASSERT_TRUE(done);
-    EXPECT_TRUE(s->sound->paused);
-    const size_t banners = s->banners.size();
+    EXPECT_TRUE(Probe(*s).sound->paused);
+    const size_t banners = Probe(*s).banners.size();
     done(Vorn::Ads::Closed);
-    s->completions.RunQueuedCompletions();
-    EXPECT_FALSE(s->sound->paused);
+    Probe(*s).completions.RunQueuedCompletions();
+    EXPECT_FALSE(Probe(*s).sound->paused);
     EXPECT_EQ(rewards, 0);
-    EXPECT_EQ(s->banners.size(), banners);
+    EXPECT_EQ(Probe(*s).banners.size(), banners);
     Vorn::Ads::Install(Vorn::Ads{});
 }
 
@@ -276,21 +276,21 @@ TEST_F(ActionsTest, MenuActionsReachTheSessionsScreensAndBoard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         Run(c.code);
-        EXPECT_EQ(s->screen, c.screen);
+        EXPECT_EQ(Probe(*s).screen, c.screen);
     }
 
     Run("g.open_board() g.board_scope(1)");
     EXPECT_EQ(s->leaderboard.boardScreen.boardScope, 1);
-    EXPECT_EQ(s->boardTab, 1);
-    s->save.board_off = 0;
+    EXPECT_EQ(Probe(*s).boardTab, 1);
+    Probe(*s).save.board_off = 0;
     Run("g.set_board_off(true)");
-    EXPECT_NE(s->save.board_off, 0);
+    EXPECT_NE(Probe(*s).save.board_off, 0);
     EXPECT_EQ(s->leaderboard.boardScreen.boardState, (std::array<int32_t, 2>{3, 3}));
     EXPECT_TRUE(s->leaderboard.BoardRows().empty());
     EXPECT_EQ(Run("return v.board.state"), "offline");
     Run("g.set_board_off(false)");
-    EXPECT_EQ(s->save.board_off, 0);
-    EXPECT_TRUE(ValidPlayerId(s->save.player_id));
+    EXPECT_EQ(Probe(*s).save.board_off, 0);
+    EXPECT_TRUE(ValidPlayerId(Probe(*s).save.player_id));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Engine/Testing/CpuClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 #include "Games/Nivo/Script/Views.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ int PlainField(lua_State* L) {
 }
 int PlainHelper(lua_State* L) {
     const int i = std::clamp(static_cast<int>(lua_tonumber(L, 1)), 0, 8);
-    lua_pushnumber(L, gSession->save.stars[static_cast<size_t>(i)] & 7);
+    lua_pushnumber(L, Probe(*gSession).save.stars[static_cast<size_t>(i)] & 7);
     return 1;
 }
 

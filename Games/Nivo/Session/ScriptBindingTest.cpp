@@ -66,7 +66,7 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     EXPECT_EQ(Run("return v.board.state"), "offline");
     EXPECT_EQ(Run("local n = v.trophies.next_up return n.index .. ' ' .. n.tier .. ' ' .. n.stat .. ' ' .. n.goal .. ' ' .. n.frac"),
               "2 0 10 20 0.5");
-    s->save.board_off = 0;
+    Probe(*s).save.board_off = 0;
 
     struct Size {
         double w, h;
@@ -77,8 +77,8 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
                          Size{559, 486, "v.screen.landscape", "true"}, Size{558, 486, "v.screen.landscape", "false"},
                          Size{299, 300, "v.screen.narrow", "true"}, Size{299, 200, "v.screen.narrow", "false"}}) {
         SCOPED_TRACE(c.expr);
-        s->viewW = c.w;
-        s->viewH = c.h;
+        Probe(*s).viewW = c.w;
+        Probe(*s).viewH = c.h;
         EXPECT_EQ(Run(std::string("return ") + c.expr), c.want);
     }
 
@@ -90,12 +90,12 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
 
     s->leaderboard.boardScreen.boardState = {2, 2};
     EXPECT_EQ(Run("return v.board.state"), "ready");
-    s->save.board_off = 1;
+    Probe(*s).save.board_off = 1;
     EXPECT_EQ(Run("return v.board.state"), "offline");
 
-    s->save.daily_last = 20000;  // today
+    Probe(*s).save.daily_last = 20000;  // today
     EXPECT_EQ(Run("return v.save.streak_now"), "4");
-    s->save.daily_last = 19998;  // the day before yesterday
+    Probe(*s).save.daily_last = 19998;  // the day before yesterday
     EXPECT_EQ(Run("return v.save.streak_now"), "0");
 
     s->display = Vorn::Settings::DisplaySettings{};
@@ -109,9 +109,9 @@ TEST_F(BindingTest, ViewsReadTheLiveSession) {
     s->settingsScreen.settings.draft.vsync = false;
     EXPECT_EQ(Run("return v.draft_changed"), "true");
 
-    const NivoSave before = s->save;
+    const NivoSave before = Probe(*s).save;
     EXPECT_EQ(Run("local t = v.save.storm return #t.mods"), "3");
-    EXPECT_TRUE(s->save == before);
+    EXPECT_TRUE(Probe(*s).save == before);
 
     EXPECT_EQ(Run("return v.version .. ' ' .. v.vorn_version"), "0.8.3 0.5.0");
 }
@@ -145,11 +145,11 @@ TEST_F(BindingTest, ReadsAndWritesThatAreRefused) {
 }
 
 TEST_F(BindingTest, HelperFunctions) {
-    s->save.stars[8] = 5;
-    s->save.stars[0] = 3;
-    s->save.coats = -1;  // every bit, 31 included
-    s->chapterHeaders[8].ok = true;
-    s->chapterHeaders[8].day = 6;
+    Probe(*s).save.stars[8] = 5;
+    Probe(*s).save.stars[0] = 3;
+    Probe(*s).save.coats = -1;  // every bit, 31 included
+    Probe(*s).chapterHeaders[8].ok = true;
+    Probe(*s).chapterHeaders[8].day = 6;
     struct Case {
         const char* code;
         const char* want;
@@ -180,9 +180,9 @@ TEST_F(BindingTest, HelperFunctions) {
     EXPECT_EQ(Run("return v.par_text(3)"), std::string(par.par_label) + " " + std::to_string(par.par));
 
     // The shipped fonts measure: an unknown style is regular at 16 px, {weight = 700, px = 20} bold at 20 px.
-    ASSERT_TRUE(s->graphicsReady);
-    const double regular = Ui::MeasureText(s->canvas, "abc", CssText{400, 16, 0, 0, Ui::Ink});
-    const double bold = Ui::MeasureText(s->canvas, "abc", CssText{700, 20, 0, 0, Ui::Ink});
+    ASSERT_TRUE(Probe(*s).graphicsReady);
+    const double regular = Ui::MeasureText(Probe(*s).canvas, "abc", CssText{400, 16, 0, 0, Ui::Ink});
+    const double bold = Ui::MeasureText(Probe(*s).canvas, "abc", CssText{700, 20, 0, 0, Ui::Ink});
     EXPECT_NE(regular, bold);
     EXPECT_EQ(std::stod(Run("return v.screen.width('abc', 'no-such-style')")), regular);
     EXPECT_EQ(std::stod(Run("return v.screen.width('abc', {weight = 700, px = 20})")), bold);

@@ -89,9 +89,9 @@ TEST_F(GateTest, FallbackActedAndNoAnswer) {
     const std::string fell = "NIVO ui: notice.remind_on: ui/texts.lua:3: broken text (using the scripts loaded before, where there are any)\n";
     EXPECT_EQ(err, fell);
     EXPECT_TRUE(newer->failedCalls.count("texts:notice.remind_on"));
-    ASSERT_FALSE(s->banners.empty());
-    EXPECT_EQ(s->banners.back().title, "A UI script failed");
-    EXPECT_EQ(s->banners.back().key, "SCRIPT ERROR");
+    ASSERT_FALSE(Probe(*s).banners.empty());
+    EXPECT_EQ(Probe(*s).banners.back().title, "A UI script failed");
+    EXPECT_EQ(Probe(*s).banners.back().key, "SCRIPT ERROR");
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(s->gate.Text("acted"), "");
@@ -106,9 +106,9 @@ TEST_F(GateTest, FallbackActedAndNoAnswer) {
     EXPECT_EQ(s->gate.Text("nokey"), "[nokey]");
     s->gate.BannerKey("nokey");
     err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s->runBanner.title, "[banner.nokey]");
-    EXPECT_EQ(s->runBanner.seconds, 2.0);
-    EXPECT_TRUE(s->runBanner.shown);
+    EXPECT_EQ(Probe(*s).runBanner.title, "[banner.nokey]");
+    EXPECT_EQ(Probe(*s).runBanner.seconds, 2.0);
+    EXPECT_TRUE(Probe(*s).runBanner.shown);
     EXPECT_NE(err.find("ui/texts.lua: banner.nokey: no entry \"banner.nokey\""), std::string::npos) << err;
 
     testing::internal::CaptureStderr();
@@ -135,7 +135,7 @@ TEST_F(GateTest, TextsAndBanners) {
     for (const char* key : {"two", "eight", "hot"}) {
         SCOPED_TRACE(key);
         s->gate.BannerKey(key);
-        EXPECT_EQ(s->runBanner.title, "[banner." + std::string(key) + "]");
+        EXPECT_EQ(Probe(*s).runBanner.title, "[banner." + std::string(key) + "]");
     }
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("NIVO ui: ui/texts.lua: number: expected a string, got 3"), std::string::npos) << err;
@@ -144,40 +144,40 @@ TEST_F(GateTest, TextsAndBanners) {
     EXPECT_NE(err.find("NIVO ui: banner.hot: ui/texts.lua: banner.hot.tone: expected cold, warn or none"), std::string::npos) << err;
 
     s->gate.BannerKey("good", {UiArg(3)});
-    EXPECT_EQ(s->runBanner.title, "Night 3");
-    EXPECT_EQ(s->runBanner.sub, "cold");
-    EXPECT_EQ(s->runBanner.tone, 1);
-    EXPECT_EQ(s->runBanner.seconds, 1.5);
-    EXPECT_EQ(s->runBanner.stars, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(s->runBanner.earned, 5);
+    EXPECT_EQ(Probe(*s).runBanner.title, "Night 3");
+    EXPECT_EQ(Probe(*s).runBanner.sub, "cold");
+    EXPECT_EQ(Probe(*s).runBanner.tone, 1);
+    EXPECT_EQ(Probe(*s).runBanner.seconds, 1.5);
+    EXPECT_EQ(Probe(*s).runBanner.stars, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(Probe(*s).runBanner.earned, 5);
     s->gate.BannerKey("none");
-    EXPECT_EQ(s->runBanner.title, "Night 3");  // nothing changed
+    EXPECT_EQ(Probe(*s).runBanner.title, "Night 3");  // nothing changed
 }
 
 TEST_F(GateTest, ButtonPresses) {
     testing::internal::CaptureStderr();
-    const size_t banners = s->banners.size();
+    const size_t banners = Probe(*s).banners.size();
     s->Activate("nosuch");
     s->Activate("nosuch");
     s->Activate("looked");  // reached for g: not reported
     std::string err = testing::internal::GetCapturedStderr();
     const std::string line = "NIVO ui: nothing handles the button \"nosuch\" (ui/actions.lua's press returned false)\n";
     EXPECT_EQ(err, line + line);
-    EXPECT_EQ(s->banners.size(), banners + 2);
-    EXPECT_EQ(s->banners.back().title, "A button does nothing");
-    EXPECT_EQ(s->banners.back().text, "No action for \"nosuch\" in ui/actions.lua");
+    EXPECT_EQ(Probe(*s).banners.size(), banners + 2);
+    EXPECT_EQ(Probe(*s).banners.back().title, "A button does nothing");
+    EXPECT_EQ(Probe(*s).banners.back().text, "No action for \"nosuch\" in ui/actions.lua");
 
     testing::internal::CaptureStderr();
     s->Activate("nilpress");
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("ui/actions.lua: press(nilpress): expected true or false, got nil"), std::string::npos) << err;
 
-    const uint32_t generation = s->uiGeneration;
-    const size_t taps = s->cueLog.size();
+    const uint32_t generation = Probe(*s).uiGeneration;
+    const size_t taps = Probe(*s).cueLog.size();
     s->Activate("scriptError");
-    EXPECT_EQ(s->uiGeneration, generation + 2);
-    EXPECT_EQ(s->cueLog.size(), taps + 1);
-    EXPECT_EQ(s->lastPressed, "scriptError");
+    EXPECT_EQ(Probe(*s).uiGeneration, generation + 2);
+    EXPECT_EQ(Probe(*s).cueLog.size(), taps + 1);
+    EXPECT_EQ(Probe(*s).lastPressed, "scriptError");
 
     testing::internal::CaptureStdout();
     s->Activate("rate");

@@ -56,11 +56,11 @@ protected:
         spec.gameArgs["nivo.today"] = "20000";
         for (const auto& [k, v] : args) spec.gameArgs[k] = v;
         auto s = std::make_unique<Session>(false, spec, save.string());
-        s->save.intro_seen = 0xFFFF;
-        s->rescueCount = 1;
-        s->toasts.clear();
-        s->viewW = 1000;
-        s->viewH = 800;
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).rescueCount = 1;
+        Probe(*s).toasts.clear();
+        Probe(*s).viewW = 1000;
+        Probe(*s).viewH = 800;
         return s;
     }
     // Changes one module of a copy of the shipped scripts and makes it the newest set.
@@ -79,8 +79,8 @@ protected:
         ASSERT_TRUE(r.ok) << r.error;
     }
     int32_t Index(const Session& s, const std::string& id) {
-        for (size_t i = 0; i < s.layout.size(); ++i)
-            if (s.layout[i].id == id) return static_cast<int32_t>(i);
+        for (size_t i = 0; i < Probe(s).layout.size(); ++i)
+            if (Probe(s).layout[i].id == id) return static_cast<int32_t>(i);
         return -1;
     }
     Vorn::Testing::TempDir dir{"nivo-meta"};
@@ -103,16 +103,16 @@ TEST_F(MetaTest, FeatsFromSavedCounts) {
     };
     for (const Case& c : cases) {
         auto s = Make();
-        s->save = NivoSave{};
+        Probe(*s).save = NivoSave{};
         s->feats.CheckMetaFeats();
-        ASSERT_EQ(s->save.feats, 0) << c.feat;
-        c.set(s->save);
+        ASSERT_EQ(Probe(*s).save.feats, 0) << c.feat;
+        c.set(Probe(*s).save);
         s->feats.CheckMetaFeats();
-        EXPECT_EQ(s->save.feats, 1 << c.feat) << c.feat;
+        EXPECT_EQ(Probe(*s).save.feats, 1 << c.feat) << c.feat;
         // An old count earns its feat once: the next check changes nothing.
         s->feats.CheckMetaFeats();
         // Feat toasts only: a feat may also open a look, with its own toast.
-        const auto feats = std::count_if(s->toasts.begin(), s->toasts.end(), [](const NoticeRecord& n) { return n.key.empty(); });
+        const auto feats = std::count_if(Probe(*s).toasts.begin(), Probe(*s).toasts.end(), [](const NoticeRecord& n) { return n.key.empty(); });
         EXPECT_EQ(feats, 1) << c.feat;
         EXPECT_EQ(NivoSave::Read(save).feats, 1 << c.feat) << "saved at once";
     }
@@ -126,85 +126,85 @@ TEST_F(MetaTest, FeatsOfAWonRun) {
         int32_t feats;
     } cases[] = {
         {"a clean win of chapter 0", 0, [](Session&) {}, 0b1111},
-        {"someone froze, late spring", 0, [](Session& s) { s.sim.counters.frozen = 1, s.sim.day = 5; }, 0b0110},
-        {"an instant rescue and a lost game", 0, [](Session& s) { ++s.rescues.insta, ++s.rescues.lost; }, 0b1001},
+        {"someone froze, late spring", 0, [](Session& s) { Probe(s).sim.counters.frozen = 1, Probe(s).sim.day = 5; }, 0b0110},
+        {"an instant rescue and a lost game", 0, [](Session& s) { ++Probe(s).rescues.insta, ++Probe(s).rescues.lost; }, 0b1001},
         {"wolf pass unbitten", 1, [](Session&) {}, 0b11111},
-        {"wolf pass bitten", 1, [](Session& s) { s.sim.counters.bitten = 2; }, 0b01111},
+        {"wolf pass bitten", 1, [](Session& s) { Probe(s).sim.counters.bitten = 2; }, 0b01111},
         {"the lake without plunges", 2, [](Session&) {}, 0b101111},
-        {"avalanche ridge buried", 5, [](Session& s) { s.sim.counters.buried = 1; }, 0b1111},
+        {"avalanche ridge buried", 5, [](Session& s) { Probe(s).sim.counters.buried = 1; }, 0b1111},
         {"the long night", 7, [](Session&) {}, 0b10001111},
     };
     for (const Case& c : cases) {
         auto s = Make();
-        s->playChapter = c.chapter;
-        s->endlessPlay = false;
-        s->sim.counters = RunCounters{};
-        s->sim.day = 3;
-        s->sim.night = 3;
-        s->sim.params.no_day = false;
-        s->runStartRescues = s->rescues;
+        Probe(*s).playChapter = c.chapter;
+        Probe(*s).endlessPlay = false;
+        Probe(*s).sim.counters = RunCounters{};
+        Probe(*s).sim.day = 3;
+        Probe(*s).sim.night = 3;
+        Probe(*s).sim.params.no_day = false;
+        Probe(*s).runStartRescues = Probe(*s).rescues;
         c.set(*s);
         s->feats.CheckRunFeats(false);
-        ASSERT_EQ(s->save.feats, 0) << c.what;
+        ASSERT_EQ(Probe(*s).save.feats, 0) << c.what;
         s->feats.CheckRunFeats(true);
-        EXPECT_EQ(s->save.feats, c.feats) << c.what;
+        EXPECT_EQ(Probe(*s).save.feats, c.feats) << c.what;
     }
     auto endless = Make();
-    endless->endlessPlay = true;
+    Probe(*endless).endlessPlay = true;
     endless->feats.CheckRunFeats(true);
-    EXPECT_EQ(endless->save.feats, 0);
+    EXPECT_EQ(Probe(*endless).save.feats, 0);
 }
 
 TEST_F(MetaTest, TheEndOfARunAwardsItsFeatsAndKeepsTheBoardScore) {
     auto won = Make({{"nivo.social", "standin"}, {"nivo.screen", "win"}});
-    EXPECT_EQ(won->mode, 6);
-    EXPECT_EQ(won->save.feats & 0b1111, 0b1111) << "a first clean win of chapter 0 on day 1";
-    EXPECT_EQ(NivoSave::Read(save).feats, won->save.feats);
+    EXPECT_EQ(Probe(*won).mode, 6);
+    EXPECT_EQ(Probe(*won).save.feats & 0b1111, 0b1111) << "a first clean win of chapter 0 on day 1";
+    EXPECT_EQ(NivoSave::Read(save).feats, Probe(*won).save.feats);
     bool chapterSent = false;
-    for (const auto& [id, p] : won->substitutes.social.achievements) chapterSent |= p == 100 && id == CurrentData().achievements[0];
+    for (const auto& [id, p] : Probe(*won).substitutes.social.achievements) chapterSent |= p == 100 && id == CurrentData().achievements[0];
     EXPECT_TRUE(chapterSent);
 
     auto endless = Make({{"nivo.screen", "endless"}, {"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
-    ASSERT_TRUE(endless->endlessPlay);
-    endless->mode = 1;
-    endless->sim.counters.nights = 3;
-    endless->sim.result = 1;
+    ASSERT_TRUE(Probe(*endless).endlessPlay);
+    Probe(*endless).mode = 1;
+    Probe(*endless).sim.counters.nights = 3;
+    Probe(*endless).sim.result = 1;
     endless->EndRun();
-    EXPECT_EQ(endless->save.feats, 0) << "no run feats for endless runs";
+    EXPECT_EQ(Probe(*endless).save.feats, 0) << "no run feats for endless runs";
     EXPECT_EQ(endless->leaderboard.boardScreen.lastRunNights, 3);
-    EXPECT_EQ(endless->save.board_pend_nights, 3);
+    EXPECT_EQ(Probe(*endless).save.board_pend_nights, 3);
     EXPECT_TRUE(endless->leaderboard.board->InFlight(BoardClient::Scores));
     EXPECT_EQ(NivoSave::Read(save).board_pend_nights, 3) << "kept in the save until accepted";
 }
 
 TEST_F(MetaTest, AQuitRunCountsOnce) {
     auto s = Make({{"nivo.screen", "endless"}});
-    s->mode = 1;
-    s->sim.counters.rescued = 2;
-    s->sim.counters.built = 3;
-    s->sim.counters.nights = 4;
-    s->sim.goals_met = 1;
-    s->save.endless_best = 4;
-    s->save.endless_goals = 0;
+    Probe(*s).mode = 1;
+    Probe(*s).sim.counters.rescued = 2;
+    Probe(*s).sim.counters.built = 3;
+    Probe(*s).sim.counters.nights = 4;
+    Probe(*s).sim.goals_met = 1;
+    Probe(*s).save.endless_best = 4;
+    Probe(*s).save.endless_goals = 0;
     s->feats.CountQuitRun();
     s->feats.CountQuitRun();
-    EXPECT_EQ(s->save.total_rescued, 2);
-    EXPECT_EQ(s->save.total_built, 3);
-    EXPECT_EQ(s->save.total_nights, 4);
-    EXPECT_EQ(s->save.endless_goals, 1) << "as many nights, more goals";
-    EXPECT_EQ(s->eventCounts["run_quit"], 1);
+    EXPECT_EQ(Probe(*s).save.total_rescued, 2);
+    EXPECT_EQ(Probe(*s).save.total_built, 3);
+    EXPECT_EQ(Probe(*s).save.total_nights, 4);
+    EXPECT_EQ(Probe(*s).save.endless_goals, 1) << "as many nights, more goals";
+    EXPECT_EQ(Probe(*s).eventCounts["run_quit"], 1);
     EXPECT_EQ(NivoSave::Read(save).total_nights, 4);
     s->QuitRun();
-    EXPECT_EQ(s->save.total_nights, 4) << "the quit itself counts nothing more";
+    EXPECT_EQ(Probe(*s).save.total_nights, 4) << "the quit itself counts nothing more";
 }
 
 TEST_F(MetaTest, StatEventsGoToTheStatsClient) {
     auto off = Make();
     off->RecordStat("run_win", 1, "", 3);
-    EXPECT_TRUE(off->stats->Off()) << "automation without a stats address";
-    EXPECT_TRUE(off->stats->Queued().empty());
+    EXPECT_TRUE(Probe(*off).stats->Off()) << "automation without a stats address";
+    EXPECT_TRUE(Probe(*off).stats->Queued().empty());
     auto s = Make({{"nivo.stats-url", "http://127.0.0.1:9/api/hollowmere/stats"}});
-    ASSERT_FALSE(s->stats->Off());
+    ASSERT_FALSE(Probe(*s).stats->Off());
     s->RecordStat("bonus_opened", 9, "ad", 0);
     s->RecordStat("bonus_opened", 9, "ad", 0);
     StatKey key;
@@ -212,110 +212,110 @@ TEST_F(MetaTest, StatEventsGoToTheStatsClient) {
     key.chapter = 9;
     key.mode = "ad";
     key.b = 0;
-    ASSERT_EQ(s->stats->Queued().count(key), 1u);
-    EXPECT_EQ(s->stats->Queued().at(key), 2);
+    ASSERT_EQ(Probe(*s).stats->Queued().count(key), 1u);
+    EXPECT_EQ(Probe(*s).stats->Queued().at(key), 2);
 }
 
 TEST_F(MetaTest, FeatsOfRescueGames) {
     auto s = Make();
     s->rescue.bonusResult = {2, true, 3, 3, 0};
-    s->save.baths3 = 9;
+    Probe(*s).save.baths3 = 9;
     s->feats.CheckBonusFeats();
-    EXPECT_EQ(s->save.feats, 1 << 8 | 1 << 9);
-    EXPECT_EQ(s->save.baths3, 10);
+    EXPECT_EQ(Probe(*s).save.feats, 1 << 8 | 1 << 9);
+    EXPECT_EQ(Probe(*s).save.baths3, 10);
     s->rescue.bonusResult = {1, true, 0, 0, 149};
     s->feats.CheckBonusFeats();
-    EXPECT_FALSE(s->save.feats >> 10 & 1);
+    EXPECT_FALSE(Probe(*s).save.feats >> 10 & 1);
     s->rescue.bonusResult = {1, true, 0, 0, 150};
     s->feats.CheckBonusFeats();
-    EXPECT_TRUE(s->save.feats >> 10 & 1);
+    EXPECT_TRUE(Probe(*s).save.feats >> 10 & 1);
     s->rescue.bonusResult = {0, false, 0, 0, 0};
     s->feats.CheckBonusFeats();
-    EXPECT_EQ(s->save.pin_wins, 0) << "a lost game counts nothing";
+    EXPECT_EQ(Probe(*s).save.pin_wins, 0) << "a lost game counts nothing";
     s->rescue.bonusResult.won = true;
     s->feats.CheckBonusFeats();
-    EXPECT_EQ(s->save.pin_wins, 1);
+    EXPECT_EQ(Probe(*s).save.pin_wins, 1);
 }
 
 TEST_F(MetaTest, MilestonesAnnounceEachTierOnce) {
     auto s = Make();
-    s->save.total_rescued = 50;  // the first two goals of the first milestone
+    Probe(*s).save.total_rescued = 50;  // the first two goals of the first milestone
     s->feats.CheckLiveMilestones();
-    EXPECT_EQ(s->save.mission_seen[0], 2);
-    ASSERT_EQ(s->toasts.size(), 2u);
-    for (const NoticeRecord& n : s->toasts) {
+    EXPECT_EQ(Probe(*s).save.mission_seen[0], 2);
+    ASSERT_EQ(Probe(*s).toasts.size(), 2u);
+    for (const NoticeRecord& n : Probe(*s).toasts) {
         EXPECT_EQ(n.value, 50);
         EXPECT_EQ(n.icon, 9);  // person
     }
     s->feats.CheckLiveMilestones();
-    EXPECT_EQ(s->toasts.size(), 2u);
+    EXPECT_EQ(Probe(*s).toasts.size(), 2u);
     EXPECT_EQ(NivoSave::Read(save).mission_seen[0], 2);
 }
 
 TEST_F(MetaTest, EndlessTenEarnedDuringTheRun) {
     auto s = Make({{"nivo.screen", "endless"}});
-    ASSERT_TRUE(s->runActive);
-    ASSERT_TRUE(s->endlessPlay);
-    s->mode = 1;
-    s->sim.night = 9;
+    ASSERT_TRUE(Probe(*s).runActive);
+    ASSERT_TRUE(Probe(*s).endlessPlay);
+    Probe(*s).mode = 1;
+    Probe(*s).sim.night = 9;
     s->feats.CheckLiveMilestones();
-    EXPECT_FALSE(s->save.feats >> 15 & 1);
-    s->sim.night = 10;
+    EXPECT_FALSE(Probe(*s).save.feats >> 15 & 1);
+    Probe(*s).sim.night = 10;
     s->feats.CheckLiveMilestones();
-    EXPECT_TRUE(s->save.feats >> 15 & 1);
-    EXPECT_EQ(s->sim.result, 0) << "before the run ends";
+    EXPECT_TRUE(Probe(*s).save.feats >> 15 & 1);
+    EXPECT_EQ(Probe(*s).sim.result, 0) << "before the run ends";
 }
 
 TEST_F(MetaTest, ClaimsPayOnceAndBadIdsClaimNothing) {
     auto s = Make();
     s->trophies.OpenTrophies();
     const Milestone& first = NewestScripts().trophies.milestones[0];
-    s->save.mission[0] = 3;
-    s->save.total_rescued = first.goals[3];
-    const int32_t before = s->save.embers;
+    Probe(*s).save.mission[0] = 3;
+    Probe(*s).save.total_rescued = first.goals[3];
+    const int32_t before = Probe(*s).save.embers;
     s->feats.Claim("claim:0");
-    EXPECT_EQ(s->save.mission[0], 4);
-    EXPECT_FALSE(s->save.MissionReady(0)) << "the card shows no claim";
-    EXPECT_EQ(s->save.embers, before + first.rewards[3]);
-    EXPECT_EQ(s->cueLog, (std::vector<std::string>{"build_pack", "kindle"}));
+    EXPECT_EQ(Probe(*s).save.mission[0], 4);
+    EXPECT_FALSE(Probe(*s).save.MissionReady(0)) << "the card shows no claim";
+    EXPECT_EQ(Probe(*s).save.embers, before + first.rewards[3]);
+    EXPECT_EQ(Probe(*s).cueLog, (std::vector<std::string>{"build_pack", "kindle"}));
     EXPECT_EQ(NivoSave::Read(save).mission[0], 4);
 
-    s->save.feats = 0b1;
-    const NivoSave kept = s->save;
+    Probe(*s).save.feats = 0b1;
+    const NivoSave kept = Probe(*s).save;
     for (const char* id : {"claim:0", "claim:", "claim:7", "claim:-1", "claim:1x", "claim: 1", "claim:99999999999", "feat:16",
                            "feat:abc", "feat:1", "feat:+0", "gift:0"}) {
-        s->cueLog.clear();
+        Probe(*s).cueLog.clear();
         s->feats.Claim(id);
-        EXPECT_EQ(s->save, kept) << id;
-        EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"}) << id;
+        EXPECT_EQ(Probe(*s).save, kept) << id;
+        EXPECT_EQ(Probe(*s).cueLog, std::vector<std::string>{"ui_tap"}) << id;
     }
     s->feats.Claim("feat:0");
-    EXPECT_EQ(s->save.feats_claimed, 1);
-    EXPECT_EQ(s->save.embers, kept.embers + NewestScripts().trophies.feats[0].reward);
-    s->cueLog.clear();
+    EXPECT_EQ(Probe(*s).save.feats_claimed, 1);
+    EXPECT_EQ(Probe(*s).save.embers, kept.embers + NewestScripts().trophies.feats[0].reward);
+    Probe(*s).cueLog.clear();
     s->feats.Claim("feat:0");
-    EXPECT_EQ(s->cueLog, std::vector<std::string>{"ui_tap"});
+    EXPECT_EQ(Probe(*s).cueLog, std::vector<std::string>{"ui_tap"});
 }
 
 TEST_F(MetaTest, ClaimBurstsSizedByTheReward) {
     UseChanged("trophies", "t.feats[1].reward = 5\nt.feats[2].reward = 1000");
     auto s = Make();
-    s->save.feats = 0b11;
+    Probe(*s).save.feats = 0b11;
     s->trophies.OpenTrophies();
     s->feats.Claim("feat:0");
-    EXPECT_EQ(s->embers.size(), 8u);
-    s->embers.clear();
+    EXPECT_EQ(Probe(*s).embers.size(), 8u);
+    Probe(*s).embers.clear();
     s->feats.Claim("feat:1");
-    ASSERT_EQ(s->embers.size(), 24u);
-    const UiButton& b = s->layout[static_cast<size_t>(Index(*s, "feat:1"))];
+    ASSERT_EQ(Probe(*s).embers.size(), 24u);
+    const UiButton& b = Probe(*s).layout[static_cast<size_t>(Index(*s, "feat:1"))];
     const auto [targetX, targetY] = s->EmberTarget();
-    EXPECT_DOUBLE_EQ(targetY, s->menus.bar.y + s->menus.bar.h / 2) << "the ember pill on the top bar";
-    for (size_t k = 0; k < s->embers.size(); ++k) {
-        const FlyingEmber& e = s->embers[k];
+    EXPECT_DOUBLE_EQ(targetY, Probe(*s).menus.bar.y + Probe(*s).menus.bar.h / 2) << "the ember pill on the top bar";
+    for (size_t k = 0; k < Probe(*s).embers.size(); ++k) {
+        const FlyingEmber& e = Probe(*s).embers[k];
         EXPECT_DOUBLE_EQ(e.startX, b.x + b.w / 2);
         EXPECT_NEAR(std::hypot(e.burstX - e.startX, e.burstY - e.startY), 23, 13.01);
         EXPECT_DOUBLE_EQ(e.targetX, targetX);
-        EXPECT_DOUBLE_EQ(e.targetX, s->menus.bar.x + s->menus.bar.w - 30);
+        EXPECT_DOUBLE_EQ(e.targetX, Probe(*s).menus.bar.x + Probe(*s).menus.bar.w - 30);
         EXPECT_DOUBLE_EQ(e.delay, k * 0.025);
     }
 }
@@ -324,59 +324,59 @@ TEST_F(MetaTest, SocialScoresAndAchievements) {
     UseChanged("trophies", "t.feats[10].count = nil");
     auto s = Make({{"nivo.social", "standin"}});
     s->feats.SubmitSocialScores();
-    EXPECT_TRUE(s->substitutes.social.scores.empty()) << "scores of 0 are never sent";
+    EXPECT_TRUE(Probe(*s).substitutes.social.scores.empty()) << "scores of 0 are never sent";
     bool bathFull = false;
-    for (const auto& [id, p] : s->substitutes.social.achievements) bathFull |= id == "feat_bath_master" && p == 100;
+    for (const auto& [id, p] : Probe(*s).substitutes.social.achievements) bathFull |= id == "feat_bath_master" && p == 100;
     EXPECT_TRUE(bathFull) << "a goal of 0 is met";
-    s->save.endless_best = 3;
+    Probe(*s).save.endless_best = 3;
     s->feats.SubmitSocialScores();
     s->feats.SubmitSocialScores();
-    ASSERT_EQ(s->substitutes.social.scores.size(), 1u);
-    EXPECT_EQ(s->substitutes.social.scores[0], (std::pair<std::string, long long>{"nivo_endless", 3}));
-    s->save.endless_best = 2;
+    ASSERT_EQ(Probe(*s).substitutes.social.scores.size(), 1u);
+    EXPECT_EQ(Probe(*s).substitutes.social.scores[0], (std::pair<std::string, long long>{"nivo_endless", 3}));
+    Probe(*s).save.endless_best = 2;
     s->feats.SubmitSocialScores();
-    EXPECT_EQ(s->substitutes.social.scores.size(), 1u) << "never less than already sent";
+    EXPECT_EQ(Probe(*s).substitutes.social.scores.size(), 1u) << "never less than already sent";
 }
 
 TEST_F(MetaTest, NothingWhileTheProgressGuardIsSet) {
     auto s = Make({{"nivo.social", "standin"}});
     s->trophies.OpenTrophies();
     s->feats.progressGuard = true;
-    s->save.daily_best = 9;
-    s->save.total_rescued = 1000;
-    s->save.endless_best = 5;
-    s->save.feats = 1;
-    const NivoSave kept = s->save;
+    Probe(*s).save.daily_best = 9;
+    Probe(*s).save.total_rescued = 1000;
+    Probe(*s).save.endless_best = 5;
+    Probe(*s).save.feats = 1;
+    const NivoSave kept = Probe(*s).save;
     s->feats.CheckMetaFeats();
     s->feats.CheckLiveMilestones();
     s->feats.AwardFeat(3);
     s->feats.Claim("feat:0");
     s->feats.SubmitSocialScores();
     s->feats.TrophyToast(-1, 0, 2);
-    EXPECT_EQ(s->save, kept);
-    EXPECT_TRUE(s->toasts.empty());
-    EXPECT_TRUE(s->substitutes.social.scores.empty());
-    EXPECT_TRUE(s->cueLog.empty());
+    EXPECT_EQ(Probe(*s).save, kept);
+    EXPECT_TRUE(Probe(*s).toasts.empty());
+    EXPECT_TRUE(Probe(*s).substitutes.social.scores.empty());
+    EXPECT_TRUE(Probe(*s).cueLog.empty());
 }
 
 TEST_F(MetaTest, TrophyToastsAndTheirStandBys) {
     auto s = Make();
     s->feats.TrophyToast(-1, 0, 20);
     s->feats.TrophyToast(9, 5, -1);
-    ASSERT_EQ(s->toasts.size(), 2u);
-    EXPECT_EQ(s->toasts[0].icon, Ui::IconMoon) << "a feat past the icons takes the last feat's";
-    EXPECT_EQ(s->toasts[1].icon, Ui::IconSun) << "a milestone past the icons takes the last milestone's";
-    EXPECT_EQ(s->toasts[1].value, 5);
+    ASSERT_EQ(Probe(*s).toasts.size(), 2u);
+    EXPECT_EQ(Probe(*s).toasts[0].icon, Ui::IconMoon) << "a feat past the icons takes the last feat's";
+    EXPECT_EQ(Probe(*s).toasts[1].icon, Ui::IconSun) << "a milestone past the icons takes the last milestone's";
+    EXPECT_EQ(Probe(*s).toasts[1].value, 5);
     UseChanged("ui/menus", "t.toasts.feat = function() return 'only a title' end\n"
                            "t.chapters.card = function(v, n) return { art = 1 } end");
     const OnlyNewest only("menus");
-    s->toasts.clear();
+    Probe(*s).toasts.clear();
     s->feats.TrophyToast(-1, 0, 15);
     s->feats.TrophyToast(-1, 0, 20);
-    ASSERT_EQ(s->toasts.size(), 2u);
-    EXPECT_EQ(s->toasts[0].title, "Long Winter") << "the stand-by names the feat from the game data";
-    EXPECT_EQ(s->toasts[1].title, "") << "past the data's list the stand-by names nothing";
-    EXPECT_EQ(s->toasts[1].icon, Ui::IconMoon);
+    ASSERT_EQ(Probe(*s).toasts.size(), 2u);
+    EXPECT_EQ(Probe(*s).toasts[0].title, "Long Winter") << "the stand-by names the feat from the game data";
+    EXPECT_EQ(Probe(*s).toasts[1].title, "") << "past the data's list the stand-by names nothing";
+    EXPECT_EQ(Probe(*s).toasts[1].icon, Ui::IconMoon);
     EXPECT_NE(s->gate.lastUiError.find("toasts line: expected a string, got nil"), std::string::npos) << s->gate.lastUiError;
     const UiChapterCard card = s->gate.ChapterCardUi(3);
     EXPECT_EQ(card.name, "Script error");
@@ -423,25 +423,25 @@ TEST_F(MetaTest, TrophiesLayout) {
         int columns;
     } cases[] = {{732, 2}, {731, 1}};
     for (const Case& c : cases) {
-        s->viewW = c.width;
+        Probe(*s).viewW = c.width;
         s->trophies.OpenTrophies();
-        ASSERT_EQ(s->content.w, c.width - 32);
+        ASSERT_EQ(Probe(*s).content.w, c.width - 32);
         const bool sideBySide = s->trophies.trophiesScreen.milestoneRects[1].y == s->trophies.trophiesScreen.milestoneRects[0].y;
         EXPECT_EQ(sideBySide ? 2 : 1, c.columns) << c.width;
     }
-    s->viewW = 980 + 32;
+    Probe(*s).viewW = 980 + 32;
     s->trophies.LayoutTrophies();
     EXPECT_EQ(s->trophies.trophiesScreen.featColumns, 6);
-    s->viewW = 200;
+    Probe(*s).viewW = 200;
     s->trophies.LayoutTrophies();
     EXPECT_EQ(s->trophies.trophiesScreen.featColumns, 2);
     // The shipped screen has a leaderboard link: one row of links above the milestones.
-    s->viewW = 1000;
+    Probe(*s).viewW = 1000;
     s->trophies.LayoutTrophies();
     EXPECT_EQ(Index(*s, "back"), 0);
     EXPECT_EQ(Index(*s, "board"), 1);
     EXPECT_EQ(s->trophies.trophiesScreen.milestoneRects[0].y, 84 + 12 + 4 + 12 + 58 + 32);
-    EXPECT_EQ(s->layout.size(), 1 + 1 + 7 + 16u);
+    EXPECT_EQ(Probe(*s).layout.size(), 1 + 1 + 7 + 16u);
 
     UseChanged("ui/menus", "local screen = t.trophies.screen\n"
                            "t.trophies.screen = function(v) local r = screen(v); r.leaderboard = nil; return r end");
@@ -455,26 +455,26 @@ TEST_F(MetaTest, TrophiesLayout) {
     s->trophies.LayoutTrophies();
     EXPECT_EQ(s->trophies.trophiesScreen.trophiesText.title, "");
     EXPECT_EQ(s->trophies.trophiesScreen.trophiesText.summary, "");
-    EXPECT_EQ(s->layout.size(), 1 + 7 + 16u) << "the cards are still laid out";
+    EXPECT_EQ(Probe(*s).layout.size(), 1 + 7 + 16u) << "the cards are still laid out";
 }
 
 TEST_F(MetaTest, AReadyMilestoneTakesTheFocusOnOpen) {
     auto s = Make();
-    s->save.total_built = 20;  // milestone 2's first goal
-    s->keysInUse = true;
+    Probe(*s).save.total_built = 20;  // milestone 2's first goal
+    Probe(*s).keysInUse = true;
     s->trophies.OpenTrophies();
-    ASSERT_GE(s->focusIndex, 0);
-    EXPECT_EQ(s->layout[static_cast<size_t>(s->focusIndex)].id, "claim:2");
-    s->save.total_built = 0;
-    s->save.feats = 1 << 4;
+    ASSERT_GE(Probe(*s).focusIndex, 0);
+    EXPECT_EQ(Probe(*s).layout[static_cast<size_t>(Probe(*s).focusIndex)].id, "claim:2");
+    Probe(*s).save.total_built = 0;
+    Probe(*s).save.feats = 1 << 4;
     s->trophies.OpenTrophies();
-    EXPECT_EQ(s->layout[static_cast<size_t>(s->focusIndex)].id, "feat:4");
+    EXPECT_EQ(Probe(*s).layout[static_cast<size_t>(Probe(*s).focusIndex)].id, "feat:4");
 }
 
 TEST_F(MetaTest, BoardNames) {
     UseChanged("ui/board", "t.name = function(v, a, b, c) return a .. '-' .. b .. '-' .. c end");
     auto s = Make();
-    s->save.player_id = "0123456789abcdef0123456789abcdef";
+    Probe(*s).save.player_id = "0123456789abcdef0123456789abcdef";
     struct Case {
         const char* option;
         const char* name;
@@ -498,45 +498,45 @@ TEST_F(MetaTest, BoardNames) {
 TEST_F(MetaTest, BoardScopesAndReturningToTrophies) {
     auto s = Make({{"nivo.board-url", "http://127.0.0.1:9/api/hollowmere/board"}});
     ASSERT_FALSE(s->leaderboard.boardScreen.boardDisabled);
-    s->viewH = 600;
+    Probe(*s).viewH = 600;
     s->trophies.OpenTrophies();
-    ASSERT_GT(s->scrollLimit, 120);
-    s->scroll = 120;
+    ASSERT_GT(Probe(*s).scrollLimit, 120);
+    Probe(*s).scroll = 120;
     s->leaderboard.OpenBoard();
-    EXPECT_EQ(s->screen, "board");
+    EXPECT_EQ(Probe(*s).screen, "board");
     EXPECT_EQ(s->leaderboard.boardScreen.boardScope, 0);
     EXPECT_TRUE(s->leaderboard.board->InFlight(BoardClient::Week));
-    int32_t serial = s->screenSerial;
+    int32_t serial = Probe(*s).screenSerial;
     s->leaderboard.BoardScope(-1);
-    EXPECT_EQ(s->screenSerial, serial) << "-1 is the week, already shown";
+    EXPECT_EQ(Probe(*s).screenSerial, serial) << "-1 is the week, already shown";
     s->leaderboard.BoardScope(5);
     EXPECT_EQ(s->leaderboard.boardScreen.boardScope, 1);
     EXPECT_TRUE(s->leaderboard.board->InFlight(BoardClient::All));
-    serial = s->screenSerial;
+    serial = Probe(*s).screenSerial;
     s->leaderboard.BoardScope(1);
-    EXPECT_EQ(s->screenSerial, serial) << "the same scope twice does not refetch";
+    EXPECT_EQ(Probe(*s).screenSerial, serial) << "the same scope twice does not refetch";
     s->CloseBoard();
-    EXPECT_EQ(s->screen, "trophies");
-    EXPECT_EQ(s->scroll, 120);
+    EXPECT_EQ(Probe(*s).screen, "trophies");
+    EXPECT_EQ(Probe(*s).scroll, 120);
 }
 
 TEST_F(MetaTest, HapticTicksAndRumble) {
     auto s = Make();
     std::vector<int> sent;
     Vorn::Input::HapticHook() = [&](int strength) { sent.push_back(strength); };
-    s->clock = 10;
+    Probe(*s).clock = 10;
     s->Haptic(0);
-    s->clock = 10.05;
+    Probe(*s).clock = 10.05;
     s->Haptic(0);  // too soon after the last light tick
     s->Haptic(1);
     s->Haptic(2);
-    s->clock = 10.2;
+    Probe(*s).clock = 10.2;
     s->Haptic(0);
     s->Rumble(0.2, 0.65);
     s->Rumble(0.3, 0.0);
     s->Rumble(0.1, 0.2);
     EXPECT_EQ(sent, (std::vector<int>{0, 1, 2, 0, 2, 1, 0}));
-    s->user.vibration = false;
+    Probe(*s).user.vibration = false;
     s->Haptic(2);
     s->Rumble(1, 1);
     EXPECT_EQ(sent.size(), 7u);

@@ -41,29 +41,29 @@ protected:
 
 TEST_F(SettingsActionsTest, PreferencesAreStagedUntilApplied) {
     Run("g.set_pref('music', 0.25) g.apply_prefs()");
-    EXPECT_FLOAT_EQ(s->user.musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(Probe(*s).user.musicVolume, 0.25f);
     Run("g.set_pref('zoom', 3)");
-    EXPECT_FLOAT_EQ(s->user.viewZoom, 3.0f) << "stored as given";
+    EXPECT_FLOAT_EQ(Probe(*s).user.viewZoom, 3.0f) << "stored as given";
     Run("g.apply_prefs()");
-    EXPECT_FLOAT_EQ(s->user.viewZoom, 1.35f);
+    EXPECT_FLOAT_EQ(Probe(*s).user.viewZoom, 1.35f);
     for (const char* value : {"1", "true"}) {
-        s->user.reducedEffects = false;
+        Probe(*s).user.reducedEffects = false;
         Run(std::string("g.set_pref('reduced', ") + value + ")");
-        EXPECT_TRUE(s->user.reducedEffects) << value;
+        EXPECT_TRUE(Probe(*s).user.reducedEffects) << value;
     }
     Run("g.set_pref('reduced', false)");
-    EXPECT_FALSE(s->user.reducedEffects);
+    EXPECT_FALSE(Probe(*s).user.reducedEffects);
     Run("g.set_pref('stick', 1.9)");
-    EXPECT_EQ(s->user.touchStick, 1);
+    EXPECT_EQ(Probe(*s).user.touchStick, 1);
     Run("g.set_pref('guides', 0/0)");
-    EXPECT_TRUE(s->user.guides) << "NaN is not 0";
+    EXPECT_TRUE(Probe(*s).user.guides) << "NaN is not 0";
 
-    const Vorn::Settings::UserSettings before = s->user;
+    const Vorn::Settings::UserSettings before = Probe(*s).user;
     EXPECT_EQ(Run("g.set_pref('Volume', 1)"), "error: set_pref: no setting is called \"Volume\"");
     EXPECT_TRUE(Raises("g.set_pref('volume', '1')", "not a numeric type"));
     EXPECT_TRUE(Raises("g.set_pref('volume')", "bad argument #2")) << Run("g.set_pref('volume')");
     EXPECT_TRUE(Raises("g.set_pref('volume', {})", "not a numeric type"));
-    EXPECT_TRUE(s->user.Equals(before));
+    EXPECT_TRUE(Probe(*s).user.Equals(before));
 }
 
 TEST_F(SettingsActionsTest, DisplayValuesAreClampedIntoIntegersFirst) {
@@ -146,21 +146,21 @@ TEST_F(SettingsActionsTest, FocusStatsAndRevertWithoutATrial) {
     EXPECT_EQ(s->display.width, live.width);
 
     // Held off for this automated session: the choice is saved, the client stays off.
-    ASSERT_TRUE(s->statsHeldOff);
+    ASSERT_TRUE(Probe(*s).statsHeldOff);
     Run("g.set_stats_off(false)");
-    EXPECT_FALSE(s->save.stats_off);
-    EXPECT_TRUE(s->stats->Off());
+    EXPECT_FALSE(Probe(*s).save.stats_off);
+    EXPECT_TRUE(Probe(*s).stats->Off());
     Run("g.set_stats_off(true)");
     EXPECT_TRUE(NivoSave::Read((dir / "save.ini").string()).stats_off);
-    s->statsHeldOff = false;
+    Probe(*s).statsHeldOff = false;
     Run("g.set_stats_off(false)");
-    EXPECT_FALSE(s->stats->Off());
+    EXPECT_FALSE(Probe(*s).stats->Off());
     EXPECT_TRUE(Raises("g.set_stats_off(1)", "bad argument #1"));
 
     // Back from the credits with the mouse leaves no focus.
-    s->keysInUse = s->padInUse = false;
+    Probe(*s).keysInUse = Probe(*s).padInUse = false;
     Run("g.back_from_credits()");
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->settingsScreen.settings.focus, -1);
 }
 

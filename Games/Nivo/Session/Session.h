@@ -15,6 +15,10 @@
 //                   what it changes: PartViews.cpp)
 //   driver          automation that plays the session from outside (Games/Nivo/Automation)
 //
+// Its state is one record, SessionState (SessionState.h; stats and substitutes are in it), kept
+// as a private base, and the three answers and the driver are private too: what stays public
+// are its operations, the given spec and the other parts above, each with a face of its own.
+//
 // The session's own members are defined in Session.cpp (construction, options, slots, suspend
 // and resume), SessionFrame.cpp (BeginFrame, Update and the fixed step), SessionReport.cpp
 // (reports and traces), RunFlow.cpp (starting, saving, pausing and ending runs), CampSession.cpp,
@@ -72,6 +76,7 @@
 #include "Games/Nivo/Session/RunRecords.h"
 #include "Games/Nivo/Session/ScriptAnswers.h"
 #include "Games/Nivo/Session/ServiceAnswers.h"
+#include "Games/Nivo/Session/SessionState.h"
 #include "Games/Nivo/Session/SettingsScreen.h"
 #include "Games/Nivo/Session/Sound.h"
 #include "Games/Nivo/Session/TitleScreen.h"
@@ -82,7 +87,9 @@
 
 namespace Nivo {
 
-class Session : public IGame {
+class Drivers;
+
+class Session : public IGame, private SessionState {
 public:
     using GameSpec = Vorn::Games::GameSpec;
 
@@ -165,8 +172,10 @@ public:
     void Rumble(double low, double high);
 
     // The rescue games (Games/Nivo/Rescue): the round, the plans and the flow of the four games,
-    // and the session's answers to them (BonusAnswers.cpp).
+    // and the session's answers to them (BonusAnswers.cpp), which only the session hands out.
+private:
     BonusAnswers bonusAnswers{*this};
+public:
     RescueGame rescue{bonusAnswers};
     double UiScale() const;  // the rescue screens' scale of the view
 
@@ -193,7 +202,9 @@ public:
 
     // The UI scripts' gate (Games/Nivo/Script), and the session's answers to it
     // (ScriptAnswers.cpp): the operations behind g's primitives and the records the views show.
+private:
     ScriptAnswers scriptAnswers{*this};
+public:
     UiGate gate{scriptAnswers, scriptAnswers.Shown()};
     // The game's own handling behind g's primitives.
     void ShowScreen(const std::string& name);
@@ -239,20 +250,8 @@ public:
     bool TouchPlay() const;
     // Lived-in hearths cold long enough; the indices of the longest and the shortest cold.
     int32_t ColdDistrictHearths(int32_t* longest, int32_t* shortest = nullptr) const;
-    int snowImage = -1;
-    double uiSize = 1, worldZoom = 1, labelScale = 1, panelScale = 1;
-    double shake = 0, shakeLength = 0;
-    CampSights sights;
-    int32_t coldHearths = 0;
-    std::string objectiveText;  // the objective line the HUD shows
-    int32_t bites = 0, plunges = 0, raids = 0, darkFreezes = 0;
-    // The world labels of the last frame, for the state report.
-    bool guideShown = false;
-    int32_t edgePinCount = 0;
-    std::vector<WorldLabelHit> worldLabelHits;
     // The menu frame (MenuFrame.cpp): the current screen's or card's buttons, the cards, the
     // navigation between screens and the notices.
-    Menus::Frame menus;
     void ToFrame();
     void FromFrame();
     void LayoutMenus();
@@ -274,7 +273,6 @@ public:
     GlyphQueue Glyphs() {
         return [this](int32_t glyph, double x, double y, double size, uint32_t colour) { QueueGlyph(glyph, x, y, size, colour); };
     }
-    std::vector<QueuedGlyph> glyphs;
 
     // Pictures (Pictures.cpp).
     using HItem = ::Nivo::HItem;
@@ -283,142 +281,30 @@ public:
     void DrawCampScene(const HItem& item, double x, double y, double w, double h, bool next);
 
     GameSpec spec;
-    Sim sim;
-    bool simLive = false;
-    bool titleCamp = false;
-    AutoPlan bot;
-    int32_t mode = 0;
-    double stepAccum = 0;
     static constexpr double kStep = 1.0 / 60.0;
-    bool rescuePending = false;
-    double rescueDelay = 0;
-    int32_t rescueSurvivor = -1;
-    int32_t today = -1;
-    int64_t now = -1;
-    std::string medal;
-    Vorn::Canvas2D::Context canvas;
-    bool graphicsReady = false;
-    std::array<int, 4> fonts{-1, -1, -1, -1};
-    double viewW = 1.0, viewH = 1.0, ratio = 1.0;
-    double insets[4] = {0, 0, 0, 0};  // safe area: top, right, bottom, left
-    int32_t fbW = 0, fbH = 0;
-    double clock = 0, prevClock = 0, frameDt = 0;
-    // Automation (the bot, checks, reports, traces, set screens) steps 1/60 s a frame and draws
-    // its randomness from a seeded mixer, so a run ends the same on any machine and window
-    // (fixedFrames, below).
-    std::mt19937 rng{std::random_device{}()};
-    bool deterministic = false;
-    uint32_t randomState = 0, playRandomState = 0;
-    std::string screen, returnScreen;
-    int32_t focusIndex = -1;
-    std::string pendingFocus;
-    int32_t screenSerial = 0;
-    std::vector<NoticeRecord> toasts, banners;
-    bool rulesFailed = false;
-    std::string rulesError, lastScriptError;
-    int32_t reloads = 0;
-    NivoSave save;
-    std::string savePath;
-    std::filesystem::path privateDir;  // automation's own save folder, removed with the session
-    bool quiet = false;
-    bool gift = false;
-    // The lite check (LiteWatch.h).
-    LiteWatch lite;
     void LiteCheck(double dt);
-    Vorn::Settings::UserSettings user;
-    std::unique_ptr<Sound::Front> sound;
-    double cameraX = 0, cameraY = 0;
-    bool glyphZoom = false;
-    bool hud = true;
-    bool paused = false;
-    // automation
-    bool autoplay = false;
-    double autoplayUntil = 1e18;
-    bool captureOn = false, captureHold = false;
-    bool controllerCheck = false, lifecycleCheck = false, volcanoCheck = false;
-    std::ofstream trace;
-    std::string pendingShot;
-    int32_t frame = 0;
-    int32_t suspends = 0, resumes = 0;
-    std::array<uint8_t, 4> perks{};  // coat, axe, coals, shoes
-    std::map<std::string, int32_t> eventCounts;
-    RescueTally rescues;
-    // Navigation state: the laid-out buttons of the open screen, its scroll view and focus.
-    std::vector<UiButton> layout;
     using Rect = ScreenRect;
-    Rect scrollView, sheetRect;
-    double scroll = 0, scrollLimit = 0, rowStep = 40;
-    bool sheetOpen = false;
-    int32_t boardTab = 0, hearthTab = 0;
-    bool keysInUse = true, padInUse = false;  // until the pointer is used, keys drive the menus
-    int32_t hover = -1, pressed = -1;
-    NavMemory navMemory;
-    int32_t padFamily = 0;
-    std::vector<std::string> activated;
 
-    // Run flow state.
-    ChapterPick pick;
-    int32_t playChapter = 0;
-    bool endlessPlay = false, stormPlay = false;
-    bool runActive = false;
-    bool attract = false;  // the demo camp that plays itself; the title camp behind the menus is not one
-    bool noSave = false;
-    bool introRescue = false;
-    bool pauseFromRound = false;
-    RunHeader endlessHeader;
-    std::array<RunHeader, 9> chapterHeaders{};
-    int32_t rescueCount = 0, seedCounter = 0;
-    bool endlessOpenedNotice = false;
-    EndCard endCard;
-    std::vector<StatEvent> statEvents;
-    std::vector<std::string> cueLog;
-    std::vector<Burst> bursts;
-    std::string hearthNote;
     // The services (Games/Nivo/Services) and the session's answers to them (ServiceAnswers.cpp).
+private:
     ServiceAnswers serviceAnswers{*this};
-    Completions completions;
+public:
     AdService adService{serviceAnswers, completions};
     ReminderService reminderService{serviceAnswers, completions, save};
-    // The reminders and social services the session plays itself for automated runs.
-    ServiceSubstitutes substitutes;
 
     // Feats, trophies and the board, as parts of their own (Feats.h, TrophiesScreen.h,
     // Leaderboard.h).
-    bool fireRelit = false;  // the run went on after its fire went out
-    RescueTally runStartRescues;
-    std::vector<FlyingEmber> embers;
-    ContentArea content;
-    std::unique_ptr<StatsClient> stats;
     Feats feats{serviceAnswers};
     TrophiesScreen trophies{TrophiesSees()};
     Leaderboard leaderboard{serviceAnswers};
-    // The on-screen stick of a pointer held down in a run: its anchor and its point (UI units).
-    TouchStick stick;
-    int32_t touchStickMode = 0;  // 1: a fixed stick in the corner; otherwise it starts where pressed
-    double touchStickSize = 1.0;
 
     // Flying embers (Pictures.cpp).
     void DrawFlyingEmbers(double dt);
-    // What the UI scripts' views read beyond the run and the save.
-    CardFit cardFit;
-    int32_t hearthKind = 0, hearthIndex = 0;
-    bool dailyDoubled = false;
     bool ResultDoubled() const { return endCard.shown && doubledAtRun == save.runs; }
-    bool relightUsed = false, challengeOn = false;
-    int32_t dailyGot = 0;
-    double adElapsed = 0;
-    bool adEndPlain = false;
-    std::vector<RunTrophy> runTrophies;
-    // The in-run banner.
-    RunBanner runBanner;
-    std::string lastPressed, remindThen;
-    uint32_t uiGeneration = 0;
-    HapticLog haptics;
 
     // The settings screen and the display trial (SettingsScreen.h); the frame's start ends a trial past its time.
     SettingsScreen settingsScreen{SettingsSees()};
     void BeginFrame(double now) override;
-    bool statsHeldOff = false;  // automation and new games send no stats whatever the player chose
 
     // The chapters screen, which steps the pick, and the hearth screen with its detail sheet.
     ChaptersScreen chaptersScreen{ChaptersSees()};
@@ -427,15 +313,23 @@ public:
     // The drivers that play the session from outside (Games/Nivo/Automation), made with the
     // session by the maker the game's entry sets; none without one.
     static std::function<std::unique_ptr<SessionDriver>(Session&)>& DriverMaker();
-    std::unique_ptr<SessionDriver> driver;
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
 
 private:
+    std::unique_ptr<SessionDriver> driver;  // reached through DriversOf (Automation/Drivers.h)
     // What only the session itself touches. The answers to the rescue games, the scripts' gate,
     // the services, the feats and the board hold the session.
     friend class BonusAnswers;
     friend class ScriptAnswers;
     friend class ServiceAnswers;
+    // The drivers that play the session from outside (Games/Nivo/Automation) read and set its
+    // state as a player's hands and eyes would; tests and benches reach it through Probe
+    // (SessionTestProbe.h), which product code never includes.
+    friend class CaptureDriver;
+    friend class CheckDriver;
+    friend Drivers& DriversOf(Session& session);
+    friend SessionState& Probe(Session& session);
+    friend const SessionState& Probe(const Session& session);
     // What each part sees of the session (PartViews.cpp).
     ScreenKit KitSees();
     SettingsSessionView SettingsSees();

@@ -12,6 +12,7 @@
 #include "Engine/Testing/CpuClock.h"
 #include "Games/Nivo/Data/Loader.h"
 #include "Games/Nivo/Session/Session.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 
 namespace fs = std::filesystem;
 
@@ -30,7 +31,7 @@ int main() {
         const auto t0 = Clock::now();
         s.SkipTo(600, false);
         const auto t1 = Clock::now();
-        return std::make_pair(std::chrono::duration<double>(t1 - t0).count(), s.sim.t);
+        return std::make_pair(std::chrono::duration<double>(t1 - t0).count(), Probe(s).sim.t);
     };
     auto plainRun = [&](double until) {
         Nivo::Sim sim;

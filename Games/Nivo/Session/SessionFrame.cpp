@@ -32,9 +32,8 @@ std::string Tenths(double x) {
 // back afterwards, also when a painter throws.
 class ZoomSpace {
 public:
-    explicit ZoomSpace(Session& s) : s_(s), w_(s.viewW), h_(s.viewH), ratio_(s.ratio) {
+    ZoomSpace(SessionState& s, double z) : s_(s), w_(s.viewW), h_(s.viewH), ratio_(s.ratio) {
         std::copy(std::begin(s.insets), std::end(s.insets), insets_);
-        const double z = s.UiZoom();
         s.ratio *= z;
         for (double& v : s.insets) v /= z;
         s.glyphZoom = true;
@@ -50,7 +49,7 @@ public:
     ZoomSpace& operator=(const ZoomSpace&) = delete;
 
 private:
-    Session& s_;
+    SessionState& s_;
     double w_, h_, ratio_;
     double insets_[4];
 };
@@ -358,7 +357,7 @@ void Session::RenderWorld(int width, int height) {
         return;
     }
     {
-        ZoomSpace zoom(*this);
+        ZoomSpace zoom(*this, UiZoom());
         LayoutMenus();
         DrawMenus();
     }
@@ -366,7 +365,7 @@ void Session::RenderWorld(int width, int height) {
         canvas.ResetTransform();
         rescue.RenderRescue(prevClock);
         if (mode == 4) {
-            ZoomSpace zoom(*this);
+            ZoomSpace zoom(*this, UiZoom());
             hudState.DrawInstaCard();
         }
     } else {
@@ -375,12 +374,12 @@ void Session::RenderWorld(int width, int height) {
         const bool withHud = mode != 0 && hud && !menuScreen;
         // The HUD is laid out before the world (whose labels keep clear of it) and painted after.
         if (withHud) {
-            ZoomSpace zoom(*this);
+            ZoomSpace zoom(*this, UiZoom());
             hudState.LayoutHud(frameDt);
         }
         DrawWorld();
         if (withHud) {
-            ZoomSpace zoom(*this);
+            ZoomSpace zoom(*this, UiZoom());
             DrawHud();
             DrawPauseScreen();
         }
@@ -391,7 +390,7 @@ void Session::RenderWorld(int width, int height) {
         driver->DrawCaption();
     }
     {
-        ZoomSpace zoom(*this);
+        ZoomSpace zoom(*this, UiZoom());
         DrawMenuScreens();
         canvas.ResetTransform();
         canvas.SetTransform(ratio, 0, 0, ratio, 0, 0);

@@ -44,7 +44,7 @@ protected:
         auto s = Make({{"nivo.autoplay", "1"}});
         RunConfig config;
         s->StartGame(7, false, config);
-        EXPECT_EQ(s->mode, 1);
+        EXPECT_EQ(Probe(*s).mode, 1);
         return s;
     }
     Vorn::Testing::TempDir dir{"nivo-session"};
@@ -59,18 +59,18 @@ TEST_F(SessionTest, FixedStepSixAtMostAndOffersEmptyTheAccumulator) {
     for (const Case c : {Case{0.1, 6, 0.0}, Case{0.03, 1, 0.03 - 1.0 / 60}, Case{0.01, 0, 0.01}}) {
         SCOPED_TRACE(c.dt);
         auto s = Playing();
-        const double t0 = s->sim.t;
+        const double t0 = Probe(*s).sim.t;
         s->StepSim(c.dt);
-        EXPECT_NEAR(s->sim.t - t0, c.steps / 60.0, 1e-9);
-        EXPECT_NEAR(s->stepAccum, c.left, 1e-9);
+        EXPECT_NEAR(Probe(*s).sim.t - t0, c.steps / 60.0, 1e-9);
+        EXPECT_NEAR(Probe(*s).stepAccum, c.left, 1e-9);
     }
     auto s = Playing();
-    s->stepAccum = 0.01;
-    s->sim.boat_pending = true;
-    const double t0 = s->sim.t;
+    Probe(*s).stepAccum = 0.01;
+    Probe(*s).sim.boat_pending = true;
+    const double t0 = Probe(*s).sim.t;
     s->StepSim(0.05);
-    EXPECT_EQ(s->sim.t, t0);
-    EXPECT_EQ(s->stepAccum, 0.0);
+    EXPECT_EQ(Probe(*s).sim.t, t0);
+    EXPECT_EQ(Probe(*s).stepAccum, 0.0);
 }
 
 TEST_F(SessionTest, RulesFailureStopsTheRunOncePerMessage) {
@@ -80,22 +80,22 @@ TEST_F(SessionTest, RulesFailureStopsTheRunOncePerMessage) {
     s->RulesFailed("rules/base.lua:3: boom");
     s->RulesFailed("rules/base.lua:4: other");
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s->banners.size(), 2u);
+    EXPECT_EQ(Probe(*s).banners.size(), 2u);
     size_t count = 0;
     for (size_t at = 0; (at = err.find("NIVO rules: rules/base.lua:3: boom (the run stopped)", at)) != std::string::npos; ++at) ++count;
     EXPECT_EQ(count, 1u) << err;
-    const double t0 = s->sim.t;
+    const double t0 = Probe(*s).sim.t;
     s->UpdateStep(0.1);
-    EXPECT_EQ(s->mode, 2);
-    EXPECT_EQ(s->screen, "rulesError");
-    EXPECT_EQ(s->sim.t, t0) << "a stopped run is not stepped";
+    EXPECT_EQ(Probe(*s).mode, 2);
+    EXPECT_EQ(Probe(*s).screen, "rulesError");
+    EXPECT_EQ(Probe(*s).sim.t, t0) << "a stopped run is not stepped";
 
     // On the title the flag is simply cleared.
     auto title = Make();
     title->RulesFailed("x");
     title->UpdateStep(0);
-    EXPECT_FALSE(title->rulesFailed);
-    EXPECT_EQ(title->mode, 0);
+    EXPECT_FALSE(Probe(*title).rulesFailed);
+    EXPECT_EQ(Probe(*title).mode, 0);
 }
 
 TEST_F(SessionTest, ReportLineSummaryAndProgressLine) {
@@ -117,13 +117,13 @@ TEST_F(SessionTest, ReportLineSummaryAndProgressLine) {
         ASSERT_NE(found, std::string::npos) << key << " in " << line;
         at = found;
     }
-    s->sim.result = 1;
+    Probe(*s).sim.result = 1;
     EXPECT_EQ(s->ResultText(), "\"win\"");
-    s->sim.result = 2;
+    Probe(*s).sim.result = 2;
     EXPECT_EQ(s->ResultText(), "\"over\"");
 
     for (const auto& [t, text] : std::vector<std::pair<double, std::string>>{{12.0, " t=12 "}, {12.34, " t=12.3 "}, {-0.01, " t=0 "}}) {
-        s->sim.t = t;
+        Probe(*s).sim.t = t;
         EXPECT_NE(s->ProgressLine().find(text), std::string::npos) << s->ProgressLine();
     }
     EXPECT_EQ(s->ProgressLine().rfind("NIVO progress: frame=0 mode=0 t=", 0), 0u);
@@ -142,11 +142,11 @@ TEST_F(SessionTest, TraceLinesShotsAndScreenshotHandOver) {
     for (int i = 0; i < 6; ++i) {
         s->Update(1.0f / 60, {}, true);
         const std::string shot = s->TakeScreenshotPath();
-        EXPECT_EQ(shot.empty(), s->frame % 3 != 0) << s->frame;
-        if (!shot.empty()) EXPECT_EQ(fs::path(shot).filename().string(), s->frame == 3 ? "shot-000003.ppm" : "shot-000006.ppm");
+        EXPECT_EQ(shot.empty(), Probe(*s).frame % 3 != 0) << Probe(*s).frame;
+        if (!shot.empty()) EXPECT_EQ(fs::path(shot).filename().string(), Probe(*s).frame == 3 ? "shot-000003.ppm" : "shot-000006.ppm");
         EXPECT_EQ(s->TakeScreenshotPath(), "") << "handed over once";
     }
-    s->trace.flush();
+    Probe(*s).trace.flush();
     std::ifstream in(tracePath);
     std::string line;
     int lines = 0;
@@ -160,15 +160,15 @@ TEST_F(SessionTest, TraceLinesShotsAndScreenshotHandOver) {
 
 TEST_F(SessionTest, DeterministicRandomIsTheSameSequence) {
     auto s = Make();
-    s->deterministic = true;
-    s->randomState = 1;
+    Probe(*s).deterministic = true;
+    Probe(*s).randomState = 1;
     std::vector<double> first;
     for (int i = 0; i < 4; ++i) first.push_back(s->Random());
-    s->randomState = 1;
+    Probe(*s).randomState = 1;
     for (double v : first) EXPECT_EQ(s->Random(), v);
     for (double v : first) EXPECT_TRUE(v >= 0 && v < 1);
     EXPECT_NE(first[0], first[1]);
-    s->deterministic = false;
+    Probe(*s).deterministic = false;
     for (int i = 0; i < 100; ++i) {
         const double v = s->Random();
         EXPECT_TRUE(v >= 0 && v < 1);
@@ -182,15 +182,15 @@ TEST_F(SessionTest, ComebackGiftOnTheSecondDay) {
     const std::string path = (dir / "save.ini").string();
     {
         Session s(false, Spec({{"nivo.today", "20000"}}), path);
-        EXPECT_EQ(s.save.first_day, 20000);
-        EXPECT_EQ(s.save.gifts, 0);
-        EXPECT_TRUE(s.banners.empty());
+        EXPECT_EQ(Probe(s).save.first_day, 20000);
+        EXPECT_EQ(Probe(s).save.gifts, 0);
+        EXPECT_TRUE(Probe(s).banners.empty());
     }
     Session s(false, Spec({{"nivo.today", "20001"}}), path);
-    EXPECT_EQ(s.save.gifts, 1);
-    EXPECT_EQ(s.save.gift_last, 20001);
-    EXPECT_EQ(s.save.embers, gifts[0]);
-    EXPECT_EQ(s.banners.size(), 1u);
+    EXPECT_EQ(Probe(s).save.gifts, 1);
+    EXPECT_EQ(Probe(s).save.gift_last, 20001);
+    EXPECT_EQ(Probe(s).save.embers, gifts[0]);
+    EXPECT_EQ(Probe(s).banners.size(), 1u);
     const NivoSave back = NivoSave::Read(path);
     EXPECT_EQ(back.gifts, 1);
     EXPECT_EQ(back.gift_last, 20001);
@@ -203,9 +203,9 @@ TEST_F(SessionTest, AutomationKeepsItsProgressPrivate) {
     fs::path folder;
     {
         Session s(false, Spec({{"nivo.autoplay", "1"}}), "");
-        folder = s.privateDir;
+        folder = Probe(s).privateDir;
         ASSERT_FALSE(folder.empty());
-        EXPECT_EQ(fs::path(s.savePath).parent_path(), folder);
+        EXPECT_EQ(fs::path(Probe(s).savePath).parent_path(), folder);
         EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
     }
     EXPECT_FALSE(fs::exists(folder));
@@ -216,7 +216,7 @@ TEST_F(SessionTest, AFrameOfTheCampIsPainted) {
     constexpr int W = 320, H = 200;
     Vorn::Testing::GLTestContext gl(W, H);
     auto s = Make();
-    ASSERT_TRUE(s->graphicsReady);
+    ASSERT_TRUE(Probe(*s).graphicsReady);
     EXPECT_NE(s->ReadyText().find(" trees, audio offline, "), std::string::npos) << s->ReadyText();
     for (int i = 0; i < 10; ++i) s->Update(1.0f / 60, {}, true);
     gl.BindOffscreen();
@@ -253,7 +253,7 @@ TEST_F(SessionTest, ScriptReloadReportsBothWays) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("NIVO scripts reloaded ("), std::string::npos) << out;
     EXPECT_NE(out.find(" files)"), std::string::npos) << out;
-    EXPECT_EQ(s->reloads, 1);
+    EXPECT_EQ(Probe(*s).reloads, 1);
 
     touch("return {", 10);
     testing::internal::CaptureStderr();
@@ -261,10 +261,10 @@ TEST_F(SessionTest, ScriptReloadReportsBothWays) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("NIVO scripts: "), std::string::npos) << err;
     EXPECT_NE(err.find(" (still running on the scripts it had)"), std::string::npos) << err;
-    EXPECT_FALSE(s->lastScriptError.empty());
-    EXPECT_EQ(s->reloads, 1);
-    ASSERT_FALSE(s->toasts.empty());
-    EXPECT_EQ(s->toasts.back().title, "Still running on the old scripts");
+    EXPECT_FALSE(Probe(*s).lastScriptError.empty());
+    EXPECT_EQ(Probe(*s).reloads, 1);
+    ASSERT_FALSE(Probe(*s).toasts.empty());
+    EXPECT_EQ(Probe(*s).toasts.back().title, "Still running on the old scripts");
     s.reset();
     Lua::ScriptsFolder = fs::path(VORN_SOURCE_DIR) / "Games/Nivo/Scripts";
     ASSERT_TRUE(Lua::LoadScripts().ok);
@@ -272,18 +272,18 @@ TEST_F(SessionTest, ScriptReloadReportsBothWays) {
 
 TEST_F(SessionTest, NothingIsDrawnBeforeTheFonts) {
     auto s = Make();
-    s->graphicsReady = false;
-    const double w = s->viewW, h = s->viewH;
+    Probe(*s).graphicsReady = false;
+    const double w = Probe(*s).viewW, h = Probe(*s).viewH;
     s->hudState.hudSlots = {{"kept", 1, 2, 3, 4}};
-    const size_t buttons = s->layout.size();
+    const size_t buttons = Probe(*s).layout.size();
     s->RenderWorld(64, 64);  // no context needed: it returns first
     // A drawn frame would have sized the view to 64x64 and laid the HUD out anew.
-    EXPECT_EQ(s->viewW, w);
-    EXPECT_EQ(s->viewH, h);
+    EXPECT_EQ(Probe(*s).viewW, w);
+    EXPECT_EQ(Probe(*s).viewH, h);
     ASSERT_EQ(s->hudState.hudSlots.size(), 1u);
     EXPECT_EQ(s->hudState.hudSlots[0].name, "kept");
-    EXPECT_EQ(s->layout.size(), buttons);
-    EXPECT_TRUE(s->glyphs.empty());
+    EXPECT_EQ(Probe(*s).layout.size(), buttons);
+    EXPECT_TRUE(Probe(*s).glyphs.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// The game spec the winter game's session tests start from: the checkout's game folder, the
-// given game arguments, and the run report sent into the test's own folder.
+// Test support for the winter game's session: a look at its state (Probe, SessionTestProbe.h),
+// and the game spec the tests start from (the checkout's game folder, the given game arguments,
+// and the run report sent into the test's own folder).
 #include <filesystem>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include "Engine/App/GameSpec.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Games/Nivo/Automation/Drivers.h"
+#include "Games/Nivo/Session/SessionTestProbe.h"
 
 namespace Nivo {
 

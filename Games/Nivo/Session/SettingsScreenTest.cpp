@@ -116,8 +116,8 @@ protected:
         Vorn::Games::GameSpec spec = TestSpec(dir, std::move(args));
         spec.gameArgs["nivo.today"] = "20000";
         auto s = std::make_unique<Session>(false, spec, (dir / "save.ini").string());
-        s->save.intro_seen = 0xFFFF;
-        s->save.coached = true;
+        Probe(*s).save.intro_seen = 0xFFFF;
+        Probe(*s).save.coached = true;
         s->settingsScreen.windowClock = [this] { return now; };
         s->display.mode = 0;
         s->display.width = 1280;
@@ -155,32 +155,32 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
         EXPECT_EQ(s->settingsScreen.settingsNotice, "");
     }
 
-    ASSERT_EQ(s->screen, "title");
-    s->keysInUse = true;
+    ASSERT_EQ(Probe(*s).screen, "title");
+    Probe(*s).keysInUse = true;
     s->settingsScreen.OpenSettings();
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->settingsScreen.settings.focus, 1);
     EXPECT_EQ(s->settingsScreen.settings.settingsTab, 1) << "the tab last shown";
     s->settingsScreen.CloseSettings();
-    EXPECT_EQ(s->screen, "title");
-    EXPECT_EQ(s->pendingFocus, "settings");
+    EXPECT_EQ(Probe(*s).screen, "title");
+    EXPECT_EQ(Probe(*s).pendingFocus, "settings");
 
     s->PlayChapter(0);
     s->Pause();
-    ASSERT_EQ(s->screen, "pause");
-    s->keysInUse = s->padInUse = false;
+    ASSERT_EQ(Probe(*s).screen, "pause");
+    Probe(*s).keysInUse = Probe(*s).padInUse = false;
     s->Activate("sound");
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->settingsScreen.settings.focus, -1);
     s->settingsScreen.SettingsStep("credits", 0);
-    EXPECT_EQ(s->screen, "credits");
+    EXPECT_EQ(Probe(*s).screen, "credits");
     s->Activate("creditsBack");
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     s->settingsScreen.CloseSettings();
-    EXPECT_EQ(s->screen, "pause");
+    EXPECT_EQ(Probe(*s).screen, "pause");
 
     auto t = Make({{"nivo.settings", "7"}});
-    EXPECT_EQ(t->screen, "settings");
+    EXPECT_EQ(Probe(*t).screen, "settings");
     EXPECT_EQ(t->settingsScreen.settings.settingsTab, 3);
 }
 
@@ -191,12 +191,12 @@ TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
     std::streambuf* old = std::cout.rdbuf(out.rdbuf());
     s->settingsScreen.SettingsStep("nosuch", 1);
     s->settingsScreen.SettingsStep("nosuch", 0);
-    const float volume = s->user.volume;
+    const float volume = Probe(*s).user.volume;
     s->settingsScreen.SettingsStep("volume", -1);  // handled: nothing logged
     std::cout.rdbuf(old);
     EXPECT_EQ(out.str(), "NIVO ui: Settings has no step for the row \"nosuch\" (ui/settings.lua)\n"
                          "NIVO ui: Settings has no step for the row \"nosuch\" (ui/settings.lua)\n");
-    EXPECT_LT(s->user.volume, volume);
+    EXPECT_LT(Probe(*s).user.volume, volume);
 
     // A step that uses a game action and answers nothing is not reported.
     lua_State* L = Lua::ScriptSets().back()->lua.lua_state();
@@ -226,7 +226,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->settingsScreen.settings.draft.frameLimit = 60;
     s->settingsScreen.ApplyDisplay();
     EXPECT_FALSE(s->settingsScreen.settings.trial);
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->display.frameLimit, 60);
     EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_applied"));
     EXPECT_EQ(SavedDisplay(*s).frameLimit, 60);
@@ -236,8 +236,8 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->settingsScreen.settings.draft.height = 900;
     s->settingsScreen.ApplyDisplay();
     EXPECT_TRUE(s->settingsScreen.settings.trial);
-    EXPECT_EQ(s->screen, "setKeep");
-    EXPECT_EQ(s->focusIndex, 0) << "Keep is focused, so Enter or A keeps, whatever pressed Apply";
+    EXPECT_EQ(Probe(*s).screen, "setKeep");
+    EXPECT_EQ(Probe(*s).focusIndex, 0) << "Keep is focused, so Enter or A keeps, whatever pressed Apply";
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(SavedDisplay(*s).width, 1280) << "an unconfirmed trial stays out of the file";
     now += 14.9;
@@ -248,7 +248,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->display.width, 1280);
     EXPECT_EQ(s->settingsScreen.settings.draft.width, 1280);
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->settingsScreen.settingsNotice, timeoutText);
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
 
@@ -262,14 +262,14 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     EXPECT_EQ(s->display.mode, 0);
     EXPECT_FLOAT_EQ(s->display.brightness, 1.2f);
     EXPECT_EQ(s->settingsScreen.settingsNotice, restoredText);
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
 
     // Escape on the keep card reverts as well.
     s->settingsScreen.settings.draft.mode = 1;
     s->settingsScreen.ApplyDisplay();
     s->BackPress(true);
     EXPECT_EQ(s->display.mode, 0);
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
 
     // Kept: from now on the file holds it.
     s->settingsScreen.settings.draft.width = 1600;
@@ -278,7 +278,7 @@ TEST_F(SettingsScreenTest, TheTrialReachesTheFileOnlyWhenKept) {
     s->Activate("keepVideo");
     EXPECT_FALSE(s->settingsScreen.settings.trial);
     EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_saved"));
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     const DisplaySettings saved = SavedDisplay(*s);
     EXPECT_EQ(saved.width, 1600);
     EXPECT_EQ(saved.height, 900);
@@ -342,11 +342,11 @@ TEST_F(SettingsScreenTest, AHandResizeFollowsIntoAnUneditedDraft) {
 TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     auto s = Make();
     s->settingsScreen.OpenSettings();
-    s->user.volume = 0.1f;
-    s->user.viewZoom = 1.3f;
-    s->user.touchStick = 1;
-    s->user.guides = false;
-    s->user.language = 1;
+    Probe(*s).user.volume = 0.1f;
+    Probe(*s).user.viewZoom = 1.3f;
+    Probe(*s).user.touchStick = 1;
+    Probe(*s).user.guides = false;
+    Probe(*s).user.language = 1;
     s->display.vsync = false;
     s->display.frameLimit = 60;
     s->display.brightness = 1.2f;
@@ -357,11 +357,11 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     s->ShowScreen("setReset");
     s->Activate("resetYes");
     const Vorn::Settings::UserSettings d = Vorn::Settings::DefaultsFor("nivo");
-    EXPECT_FLOAT_EQ(s->user.volume, d.volume);
-    EXPECT_FLOAT_EQ(s->user.viewZoom, d.viewZoom);
-    EXPECT_EQ(s->user.touchStick, d.touchStick);
-    EXPECT_EQ(s->user.guides, d.guides);
-    EXPECT_EQ(s->user.language, 1);
+    EXPECT_FLOAT_EQ(Probe(*s).user.volume, d.volume);
+    EXPECT_FLOAT_EQ(Probe(*s).user.viewZoom, d.viewZoom);
+    EXPECT_EQ(Probe(*s).user.touchStick, d.touchStick);
+    EXPECT_EQ(Probe(*s).user.guides, d.guides);
+    EXPECT_EQ(Probe(*s).user.language, 1);
     EXPECT_EQ(s->display.vsync, d.display.vsync);
     EXPECT_EQ(s->display.frameLimit, d.display.frameLimit);
     EXPECT_FLOAT_EQ(s->display.brightness, d.display.brightness);
@@ -369,7 +369,7 @@ TEST_F(SettingsScreenTest, ResetKeepsModeSizeAndLanguage) {
     EXPECT_EQ(s->display.width, 1600);
     EXPECT_EQ(s->display.msaa, 4);
     EXPECT_EQ(s->settingsScreen.settings.draft.width, 1600);
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.settings_reset"));
     EXPECT_EQ(s->settingsScreen.settings.scroll, 0);
 }
@@ -404,13 +404,13 @@ TEST_F(SettingsScreenTest, TheTrialOnARealWindow) {
     s->settingsScreen.ApplyDisplay();
     frame();
     EXPECT_EQ(size(), (std::pair{1600, 900}));
-    EXPECT_EQ(s->screen, "setKeep");
+    EXPECT_EQ(Probe(*s).screen, "setKeep");
     EXPECT_EQ(SavedDisplay(*s).width, 1280);
     now += 15;
     frame();
     frame();
     EXPECT_EQ(size(), (std::pair{1280, 720}));
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     EXPECT_EQ(s->settingsScreen.settingsNotice, s->gate.Text("notice.display_timeout"));
 
     // The player drags the window to a new size: the unedited draft follows it.
@@ -442,7 +442,7 @@ protected:
     std::unique_ptr<Session> Open(int w, int h, int tab) {
         gl = std::make_unique<Vorn::Testing::GLTestContext>(w, h);
         auto s = Make();
-        s->user.reducedEffects = true;  // no entrance motion, no glide
+        Probe(*s).user.reducedEffects = true;  // no entrance motion, no glide
         s->settingsScreen.settings.settingsTab = tab;
         s->settingsScreen.OpenSettings();
         Frame(*s);
@@ -494,10 +494,10 @@ TEST_F(SettingsDrawTest, CompactBelow561AndTheViewFitsShortContent) {
     EXPECT_DOUBLE_EQ(s->settingsScreen.settings.viewH, content);
     EXPECT_EQ(s->settingsScreen.settings.maxScroll, 0);
     // The dispatcher's list: the tab bar, the rows, done.
-    ASSERT_FALSE(s->menus.buttons.empty());
-    EXPECT_EQ(s->menus.buttons.front().id, "tabs");
-    EXPECT_EQ(s->menus.buttons[1].id, "row:volume");
-    EXPECT_EQ(s->menus.buttons.back().id, "done");
+    ASSERT_FALSE(Probe(*s).menus.buttons.empty());
+    EXPECT_EQ(Probe(*s).menus.buttons.front().id, "tabs");
+    EXPECT_EQ(Probe(*s).menus.buttons[1].id, "row:volume");
+    EXPECT_EQ(Probe(*s).menus.buttons.back().id, "done");
 }
 
 TEST_F(SettingsDrawTest, NarrowColumnsStackTheValue) {
@@ -520,12 +520,12 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     EXPECT_LT(dec - st.zones.data(), row - st.zones.data()) << "arrows come before the rows";
 
     // A tap on the left arrow steps; elsewhere on the row it only focuses.
-    const float zoom = s->user.viewZoom;
+    const float zoom = Probe(*s).user.viewZoom;
     Tap(*s, dec->x + 25, dec->y + 25);
-    EXPECT_LT(s->user.viewZoom, zoom);
-    const float stepped = s->user.viewZoom;
+    EXPECT_LT(Probe(*s).user.viewZoom, zoom);
+    const float stepped = Probe(*s).user.viewZoom;
     Tap(*s, row->x + 20, row->y + row->h / 2);
-    EXPECT_EQ(s->user.viewZoom, stepped);
+    EXPECT_EQ(Probe(*s).user.viewZoom, stepped);
     EXPECT_EQ(st.focus, 1);
 
     // 8 px of movement still taps; 9 px scrolls and cancels the tap.
@@ -534,8 +534,8 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     s->settingsScreen.SettingsHit(true, true, x, y, 0);
     s->settingsScreen.SettingsHit(true, true, x, y + 8, 0);
     s->settingsScreen.SettingsHit(false, true, x, y + 8, 0);
-    EXPECT_GT(s->user.viewZoom, stepped);
-    const float after = s->user.viewZoom;
+    EXPECT_GT(Probe(*s).user.viewZoom, stepped);
+    const float after = Probe(*s).user.viewZoom;
     st.scroll = 20;
     Frame(*s);
     const SettingsZone* inc2 = Zone(*s, "inc:shake");
@@ -544,8 +544,8 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     EXPECT_TRUE(st.dragging);
     EXPECT_DOUBLE_EQ(st.scroll, 29);
     s->settingsScreen.SettingsHit(false, true, inc2->x + 25, inc2->y + 16, 0);
-    EXPECT_FLOAT_EQ(s->user.screenShake, 1.0f) << "a drag is no tap";
-    EXPECT_EQ(s->user.viewZoom, after);
+    EXPECT_FLOAT_EQ(Probe(*s).user.screenShake, 1.0f) << "a drag is no tap";
+    EXPECT_EQ(Probe(*s).user.viewZoom, after);
 
     // Released over another zone: nothing.
     Frame(*s);
@@ -554,7 +554,7 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     s->settingsScreen.SettingsHit(true, true, tab0->x + 5, tab0->y + 5, 0);
     s->settingsScreen.SettingsHit(false, true, done->x + 5, done->y + 5, 0);
     EXPECT_EQ(s->settingsScreen.settings.settingsTab, 1);
-    EXPECT_EQ(s->screen, "settings");
+    EXPECT_EQ(Probe(*s).screen, "settings");
     Tap(*s, tab0->x + 5, tab0->y + 5);
     EXPECT_EQ(s->settingsScreen.settings.settingsTab, 0);
 
@@ -566,7 +566,7 @@ TEST_F(SettingsDrawTest, PointerTapsScrollsAndArrows) {
     EXPECT_DOUBLE_EQ(st.scroll, std::min(std::clamp(st.viewH / 5, 12.0, 48.0), st.maxScroll));
     done = Zone(*s, "done");
     Tap(*s, done->x + 5, done->y + 5);
-    EXPECT_EQ(s->screen, "title");
+    EXPECT_EQ(Probe(*s).screen, "title");
 }
 
 // Replaces an entry of the newest set's ui/settings.lua for a test and puts it back.
@@ -642,16 +642,16 @@ TEST_F(SettingsDrawTest, KeysAndPadMoveTheFocus) {
     // Right on a stepper steps it; activate on done closes.
     Frame(*s);
     st.focus = 1;
-    s->user.volume = 0.5f;
+    Probe(*s).user.volume = 0.5f;
     SettingsNav right;
     right.right = true;
     s->settingsScreen.SettingsPadNav(right);
-    EXPECT_FLOAT_EQ(s->user.volume, 0.6f);
+    EXPECT_FLOAT_EQ(Probe(*s).user.volume, 0.6f);
     st.focus = static_cast<int32_t>(st.rows.size()) + 1;
     SettingsNav go;
     go.activate = true;
     s->settingsScreen.SettingsPadNav(go);
-    EXPECT_EQ(s->screen, "title");
+    EXPECT_EQ(Probe(*s).screen, "title");
 }
 
 TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
@@ -666,12 +666,12 @@ TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
     ASSERT_TRUE(row);
     const double x0 = st.contentX + st.contentW - 50, x1 = st.contentX + st.contentW;
     EXPECT_GT(Count(x0, row->y, x1, row->y + row->h, 0x2874AE, 8), 200);
-    s->user.reducedEffects = false;
-    s->menus.screenClock = s->menus.itemClock = 10;  // the entrance is over
+    Probe(*s).user.reducedEffects = false;
+    Probe(*s).menus.screenClock = Probe(*s).menus.itemClock = 10;  // the entrance is over
     Frame(*s);
     EXPECT_EQ(Count(x0, row->y, x1, row->y + row->h, 0x2874AE, 8), 0);
     EXPECT_GT(Count(x0, row->y, x1, row->y + row->h, 0xE0DAC7, 8), 200);
-    s->user.reducedEffects = true;
+    Probe(*s).user.reducedEffects = true;
 
     // Scrolled, the rows are cut at the list's top: the gap above it is the card's paper.
     st.scroll = st.maxScroll;
@@ -687,19 +687,19 @@ TEST_F(SettingsDrawTest, PixelsOfTheScreen) {
     // Glyphs: the keys' tab switch fits the wide card's margins; the pad's back glyph stands by a
     // lit done button, its shoulders do not fit.
     auto wide = Open(900, 800, 0);
-    wide->keysInUse = true;
-    wide->glyphs.clear();
+    Probe(*wide).keysInUse = true;
+    Probe(*wide).glyphs.clear();
     Frame(*wide);
     std::vector<int32_t> codes;
-    for (const auto& g : wide->glyphs) codes.push_back(g.glyph);
+    for (const auto& g : Probe(*wide).glyphs) codes.push_back(g.glyph);
     EXPECT_EQ(codes, (std::vector<int32_t>{1, 0}));
-    wide->padInUse = true;
-    wide->padFamily = 1;
+    Probe(*wide).padInUse = true;
+    Probe(*wide).padFamily = 1;
     wide->settingsScreen.settings.focus = static_cast<int32_t>(wide->settingsScreen.settings.rows.size()) + 1;
-    wide->glyphs.clear();
+    Probe(*wide).glyphs.clear();
     Frame(*wide);
     codes.clear();
-    for (const auto& g : wide->glyphs) codes.push_back(g.glyph);
+    for (const auto& g : Probe(*wide).glyphs) codes.push_back(g.glyph);
     EXPECT_EQ(codes, (std::vector<int32_t>{16}));
 }
 

@@ -40,26 +40,26 @@ protected:
     void Title(const std::string& lua) { Publish("ui/menus.lua", "  title = title,", "  title = " + lua + ","); }
     // The title's layout and painter alone on a black target.
     void PaintTitle(Session& s, int w, int h) {
-        s.menus.reducedMotion = true;
+        Probe(s).menus.reducedMotion = true;
         Paint(s, w, h, [&] {
-            s.menus.buttons.clear();
+            Probe(s).menus.buttons.clear();
             s.title.LayoutTitle();
             s.title.DrawTitle();
         });
     }
     const Menus::Button* Find(const Session& s, const std::string& id) const {
-        for (const Menus::Button& b : s.menus.buttons)
+        for (const Menus::Button& b : Probe(s).menus.buttons)
             if (b.id == id) return &b;
         return nullptr;
     }
     int Kinds(const Session& s, int32_t kind) const {
         int n = 0;
-        for (const Building& b : s.sim.buildings) n += b.kind == kind;
+        for (const Building& b : Probe(s).sim.buildings) n += b.kind == kind;
         return n;
     }
     int Offered(const Session& s, std::initializer_list<int32_t> pads) const {
         int n = 0;
-        for (int32_t p : pads) n += s.sim.PadOffered(p);
+        for (int32_t p : pads) n += Probe(s).sim.PadOffered(p);
         return n;
     }
     int published = 0;
@@ -71,90 +71,90 @@ TEST_F(TitleTest, CampFollowsTheProgress) {
     using namespace PadId;
     // A fresh save: chapter 0, its huts and fixtures, furnace 1, three idle; its four
     // survivors leave none for the workers, so only the clock moves.
-    ASSERT_TRUE(s.simLive);
-    EXPECT_EQ(s.mode, 0);
-    EXPECT_TRUE(s.titleCamp);
-    EXPECT_EQ(s.sim.config.chapter, 0);
+    ASSERT_TRUE(Probe(s).simLive);
+    EXPECT_EQ(Probe(s).mode, 0);
+    EXPECT_TRUE(Probe(s).titleCamp);
+    EXPECT_EQ(Probe(s).sim.config.chapter, 0);
     EXPECT_EQ(Kinds(s, BuildKind::hut), Offered(s, {hut1, hut2, hut3}));
     EXPECT_EQ(Kinds(s, BuildKind::torch), Offered(s, {torch1, torch2, torch3, torch4, torch5, torch6, torch7, torch8, torch9, torch10}));
     EXPECT_EQ(Kinds(s, BuildKind::shed) + Kinds(s, BuildKind::tower) + Kinds(s, BuildKind::cook) + Kinds(s, BuildKind::pyre), 0);
-    EXPECT_EQ(s.sim.furnace_level, 1);
-    EXPECT_TRUE(s.sim.tut_done);
-    EXPECT_TRUE(s.sim.outlines.empty());
-    EXPECT_EQ(s.sim.day, 2);
-    EXPECT_EQ(s.sim.phase, 0);
+    EXPECT_EQ(Probe(s).sim.furnace_level, 1);
+    EXPECT_TRUE(Probe(s).sim.tut_done);
+    EXPECT_TRUE(Probe(s).sim.outlines.empty());
+    EXPECT_EQ(Probe(s).sim.day, 2);
+    EXPECT_EQ(Probe(s).sim.phase, 0);
     int idle = 0, workers = 0;
-    for (const Survivor& v : s.sim.survivors) {
+    for (const Survivor& v : Probe(s).sim.survivors) {
         idle += v.state == SurvivorState::idle;
         workers += v.state == SurvivorState::worker;
     }
     EXPECT_EQ(idle, 3);
     EXPECT_EQ(workers, 0);
-    ASSERT_GE(s.title.titleLayout.carrier, static_cast<int>(s.sim.survivors.size()));
-    const std::vector<Survivor> before = s.sim.survivors;
+    ASSERT_GE(s.title.titleLayout.carrier, static_cast<int>(Probe(s).sim.survivors.size()));
+    const std::vector<Survivor> before = Probe(s).sim.survivors;
     s.title.StepTitleCamp(0.5);
     EXPECT_DOUBLE_EQ(s.title.titleLayout.clock, 0.5);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(s.sim.survivors[i].x, before[i].x);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Probe(s).sim.survivors[i].x, before[i].x);
 
     // Every chapter won: chapter 7, the pyre where its pad allows it, furnace 3, seven idle and
     // the two workers.
-    for (auto& w : s.save.valley_wins) w = 1;
+    for (auto& w : Probe(s).save.valley_wins) w = 1;
     s.title.BuildTitleCamp();
-    ASSERT_TRUE(s.simLive);
-    EXPECT_EQ(s.sim.config.chapter, 7);
+    ASSERT_TRUE(Probe(s).simLive);
+    EXPECT_EQ(Probe(s).sim.config.chapter, 7);
     EXPECT_EQ(Kinds(s, BuildKind::pyre), Offered(s, {PadId::pyre}));
     EXPECT_EQ(Kinds(s, BuildKind::hut), Offered(s, {hut1, hut2, hut3, hut4, hut5, hut6}));
     EXPECT_EQ(Kinds(s, BuildKind::tower), Offered(s, {tower}));
-    EXPECT_EQ(s.sim.furnace_level, 3);
-    if (!s.sim.params.no_day) EXPECT_EQ(s.sim.day, 2);
+    EXPECT_EQ(Probe(s).sim.furnace_level, 3);
+    if (!Probe(s).sim.params.no_day) EXPECT_EQ(Probe(s).sim.day, 2);
     idle = 0;
-    for (const Survivor& v : s.sim.survivors) idle += v.state == SurvivorState::idle;
+    for (const Survivor& v : Probe(s).sim.survivors) idle += v.state == SurvivorState::idle;
     EXPECT_EQ(idle, 7);
     const Menus::TitleLayout& l = s.title.titleLayout;
-    ASSERT_LT(l.carrier, static_cast<int>(s.sim.survivors.size()));
-    EXPECT_EQ(l.chopper, s.sim.survivors.size() >= 10 ? 8 : l.chopper);
-    const Survivor& chopper = s.sim.survivors[static_cast<size_t>(l.chopper)];
+    ASSERT_LT(l.carrier, static_cast<int>(Probe(s).sim.survivors.size()));
+    EXPECT_EQ(l.chopper, Probe(s).sim.survivors.size() >= 10 ? 8 : l.chopper);
+    const Survivor& chopper = Probe(s).sim.survivors[static_cast<size_t>(l.chopper)];
     EXPECT_EQ(chopper.state, SurvivorState::worker);
     EXPECT_EQ(chopper.task, 2);
-    EXPECT_EQ(s.sim.survivors[static_cast<size_t>(l.carrier)].carried, 3);
+    EXPECT_EQ(Probe(s).sim.survivors[static_cast<size_t>(l.carrier)].carried, 3);
     // The carrier walks to the pile, stops, drops its logs and heads for the far tree.
     bool dropped = false, walked = false;
     for (int i = 0; i < 60; ++i) {
         s.title.StepTitleCamp(0.05);
-        const Survivor& c = s.sim.survivors[static_cast<size_t>(l.carrier)];
+        const Survivor& c = Probe(s).sim.survivors[static_cast<size_t>(l.carrier)];
         walked = walked || c.moving;
         dropped = dropped || c.carried == 0;
     }
     EXPECT_TRUE(walked);
     EXPECT_TRUE(dropped);
-    EXPECT_GT(s.sim.trees[static_cast<size_t>(l.treeA)].chop + s.sim.survivors[static_cast<size_t>(l.chopper)].chop, 0);
+    EXPECT_GT(Probe(s).sim.trees[static_cast<size_t>(l.treeA)].chop + Probe(s).sim.survivors[static_cast<size_t>(l.chopper)].chop, 0);
 
     // Without trees nothing animates, not even the clock.
-    s.sim.trees.clear();
+    Probe(s).sim.trees.clear();
     const double clock = l.clock;
-    const Survivor carrier = s.sim.survivors[static_cast<size_t>(l.carrier)];
+    const Survivor carrier = Probe(s).sim.survivors[static_cast<size_t>(l.carrier)];
     s.title.StepTitleCamp(0.5);
     EXPECT_DOUBLE_EQ(l.clock, clock);
-    EXPECT_EQ(s.sim.survivors[static_cast<size_t>(l.carrier)].x, carrier.x);
+    EXPECT_EQ(Probe(s).sim.survivors[static_cast<size_t>(l.carrier)].x, carrier.x);
 }
 
 TEST_F(TitleTest, AFailingRulesBuildLeavesTheTitleWithoutAWorld) {
     Open(640, 480);
     Publish("rules/base.lua", "placed = function(run)", "placed = function(run) error('no camp today')");
     Session& s = Make();
-    EXPECT_FALSE(s.simLive);
-    EXPECT_EQ(s.mode, 0);
-    EXPECT_TRUE(s.titleCamp);
-    EXPECT_EQ(s.screen, "title");
+    EXPECT_FALSE(Probe(s).simLive);
+    EXPECT_EQ(Probe(s).mode, 0);
+    EXPECT_TRUE(Probe(s).titleCamp);
+    EXPECT_EQ(Probe(s).screen, "title");
     Frame(s, 640, 480);
-    ASSERT_FALSE(s.menus.buttons.empty());
-    EXPECT_EQ(s.menus.buttons[0].id, "play");
+    ASSERT_FALSE(Probe(s).menus.buttons.empty());
+    EXPECT_EQ(Probe(s).menus.buttons[0].id, "play");
 }
 
 TEST_F(TitleTest, LayoutAtSeveralSizes) {
     Open(1280, 800);
     Session& s = Make();
-    s.save.valley_wins[0] = 1;  // the endless run is open
+    Probe(s).save.valley_wins[0] = 1;  // the endless run is open
     struct Case {
         int w, h;
         double inset;
@@ -177,7 +177,7 @@ TEST_F(TitleTest, LayoutAtSeveralSizes) {
         const Menus::Button* play = Find(s, "play");
         const Menus::Button* endless = Find(s, "titleEndless");
         ASSERT_TRUE(play && endless);
-        EXPECT_EQ(&s.menus.buttons[0], play);
+        EXPECT_EQ(&Probe(s).menus.buttons[0], play);
         EXPECT_TRUE(play->primary);
         EXPECT_DOUBLE_EQ(play->h, c.playH);
         EXPECT_DOUBLE_EQ(endless->h, c.endlessH);
@@ -188,14 +188,14 @@ TEST_F(TitleTest, LayoutAtSeveralSizes) {
         const double pad = c.h < 560 ? 10 : 14;
         EXPECT_DOUBLE_EQ(play->w, wide ? std::min((l.panelW - 2 * pad) * 0.42, 320.0) : l.panelW - 2 * pad);
         EXPECT_DOUBLE_EQ(l.panelY + l.panelH, c.h - c.inset - pad - (c.h < 560 ? 0 : 20));
-        for (size_t i = 2; i < s.menus.buttons.size(); ++i) EXPECT_DOUBLE_EQ(s.menus.buttons[i].h, c.tileH);
+        for (size_t i = 2; i < Probe(s).menus.buttons.size(); ++i) EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[i].h, c.tileH);
         // The camp's camera looks a little below the middle of the band between wordmark and panel.
         const double y0 = l.titleY + l.blockH, mid = (y0 + l.panelY) / 2 + (l.panelY - y0) * 0.08;
         EXPECT_DOUBLE_EQ(l.cameraY, -30 - (mid - c.h / 2.0));
     }
     for (double& v : viewInsets) v = 0;
     // Without the endless run there is no endless button.
-    s.save.valley_wins[0] = 0;
+    Probe(s).save.valley_wins[0] = 0;
     PaintTitle(s, 400, 540);
     EXPECT_EQ(Find(s, "titleEndless"), nullptr);
 }
@@ -215,15 +215,15 @@ TEST_F(TitleTest, TilesShareTheRowAndAFailingScriptKeepsPlayAndThePanel) {
     };
     Title(tiles(1));
     PaintTitle(s, 500, 700);
-    ASSERT_EQ(s.menus.buttons.size(), 2u) << "an empty endless label leaves the button out";
+    ASSERT_EQ(Probe(s).menus.buttons.size(), 2u) << "an empty endless label leaves the button out";
     const double innerW = s.title.titleLayout.panelW - 28;
-    EXPECT_DOUBLE_EQ(s.menus.buttons[1].w, innerW);
+    EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[1].w, innerW);
     Title(tiles(6));
     PaintTitle(s, 500, 700);
-    ASSERT_EQ(s.menus.buttons.size(), 7u);
+    ASSERT_EQ(Probe(s).menus.buttons.size(), 7u);
     for (size_t i = 1; i < 7; ++i) {
-        EXPECT_DOUBLE_EQ(s.menus.buttons[i].w, (innerW - 5 * 10) / 6);
-        EXPECT_DOUBLE_EQ(s.menus.buttons[i].x, s.menus.buttons[1].x + static_cast<double>(i - 1) * (s.menus.buttons[1].w + 10));
+        EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[i].w, (innerW - 5 * 10) / 6);
+        EXPECT_DOUBLE_EQ(Probe(s).menus.buttons[i].x, Probe(s).menus.buttons[1].x + static_cast<double>(i - 1) * (Probe(s).menus.buttons[1].w + 10));
     }
     // Seven tiles, a bad icon, a stray key, a script that throws: play (as far as it was read)
     // and the panel stay.
@@ -246,9 +246,9 @@ TEST_F(TitleTest, TilesShareTheRowAndAFailingScriptKeepsPlayAndThePanel) {
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         EXPECT_NE(s.gate.lastUiError.find(b.message), std::string::npos) << s.gate.lastUiError;
-        ASSERT_GE(s.menus.buttons.size(), 1u);
-        EXPECT_EQ(s.menus.buttons[0].id, "play");
-        EXPECT_EQ(s.menus.buttons[0].label, b.play);
+        ASSERT_GE(Probe(s).menus.buttons.size(), 1u);
+        EXPECT_EQ(Probe(s).menus.buttons[0].id, "play");
+        EXPECT_EQ(Probe(s).menus.buttons[0].label, b.play);
         EXPECT_GT(s.title.titleLayout.panelH, 0);
         EXPECT_TRUE(Near(At(int(s.title.titleLayout.panelX + s.title.titleLayout.panelW / 2), int(s.title.titleLayout.panelY + 5)),
                          HexRgb(0xFFFCF0), 2));
@@ -298,8 +298,8 @@ TEST_F(TitleTest, AnEndlessBadgeGivesTheAccentLook) {
 TEST_F(TitleTest, ThePanelStandsOverTheCamp) {
     Open(1280, 720);
     Session& s = Make();
-    s.menus.reducedMotion = true;
-    s.user.reducedEffects = true;
+    Probe(s).menus.reducedMotion = true;
+    Probe(s).user.reducedEffects = true;
     Frame(s, 1280, 720);
     const Menus::TitleLayout& l = s.title.titleLayout;
     EXPECT_TRUE(Near(At(int(l.panelX + l.panelW / 2), int(l.panelY + 5)), HexRgb(0xFFFCF0), 2));
