@@ -1,5 +1,6 @@
 #include "Engine/Graphics/RenderTarget.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -126,6 +127,79 @@ TEST_F(RenderTargetTest, ASharedDepthRenderbufferAttachesAndDetaches) {
     Context().BindOffscreen();
     target.Release();
     glDeleteRenderbuffers(1, &depth);
+}
+
+GLint AttachmentType(unsigned framebuffer, GLenum attachment) {
+    GLint type = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    return type;
+}
+
+// A multisampled depth-stencil target resolves by blitting into a sampled one, as the
+// post-processing pass does; both carry stencil.
+TEST_F(RenderTargetTest, MultisampledDepthStencilResolvesIntoASampledTarget) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (maxSamples < 2) GTEST_SKIP() << "no multisampling";
+    Gl::TargetFormat many;
+    many.colour = Gl::TargetColour::Rgb8;
+    many.depth = Gl::TargetDepth::StencilRenderbuffer;
+    many.samples = std::min(4, int(maxSamples));
+    Gl::RenderTarget msaa(many);
+    ASSERT_TRUE(msaa.Resize(6, 2));
+    EXPECT_EQ(msaa.ColourTexture(), 0u);
+    GLint samples = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.ColourRenderbuffer());
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(samples, many.samples);
+
+    Gl::TargetFormat one = many;
+    one.depth = Gl::TargetDepth::StencilTexture;
+    one.samples = 0;
+    Gl::RenderTarget sampled(one);
+    ASSERT_TRUE(sampled.Resize(6, 2));
+    GLint depthFormat = 0;
+    glBindTexture(GL_TEXTURE_2D, sampled.DepthTexture());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &depthFormat);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(depthFormat, GL_DEPTH24_STENCIL8);
+    for (unsigned fbo : {msaa.Framebuffer(), sampled.Framebuffer()})
+        EXPECT_NE(AttachmentType(fbo, GL_STENCIL_ATTACHMENT), GL_NONE) << fbo;
+
+    msaa.Bind();
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClearDepth(0.5);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sampled.Framebuffer());
+    glBlitFramebuffer(0, 0, 6, 2, 0, 0, 6, 2, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    sampled.Bind();
+    std::vector<uint8_t> rgb(6 * 2 * 3);
+    Gl::ReadPixelsRgb(6, 2, rgb.data());
+    EXPECT_EQ(rgb[5 * 3 + 1], 255);
+    EXPECT_EQ(rgb[5 * 3 + 0], 0);
+    float depth = 0;
+    glReadPixels(5, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_NEAR(depth, 0.5f, 1e-4f);
+    Context().BindOffscreen();
+}
+
+// A colour texture handed out outlives its target; the target makes a new one when resized.
+TEST_F(RenderTargetTest, AColourTextureHandedOutOutlivesTheTarget) {
+    Gl::RenderTarget target(Gl::TargetFormat{});
+    ASSERT_TRUE(target.Resize(4, 4));
+    const unsigned texture = target.TakeColourTexture();
+    EXPECT_EQ(target.ColourTexture(), 0u);
+    EXPECT_EQ(AttachmentType(target.Framebuffer(), GL_COLOR_ATTACHMENT0), GL_NONE);
+    Context().BindOffscreen();
+    ASSERT_TRUE(target.Resize(4, 4));
+    EXPECT_NE(target.ColourTexture(), 0u);
+    EXPECT_NE(target.ColourTexture(), texture);
+    target.Release();
+    EXPECT_TRUE(glIsTexture(texture));
+    glDeleteTextures(1, &texture);
 }
 
 }  // namespace
