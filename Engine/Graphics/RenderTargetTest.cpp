@@ -21,6 +21,14 @@ GLint TexParameter(unsigned texture, GLenum name) {
     return value;
 }
 
+GLint InternalFormat(unsigned texture) {
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return format;
+}
+
 // Colour and depth both land in the target's own attachments, and making it disturbs nothing.
 TEST_F(RenderTargetTest, ColourAndDepthDrawAndTheCallersBindingsStay) {
     GLint before = 0;
@@ -97,11 +105,7 @@ TEST_F(RenderTargetTest, ShadowMapsAndSingleChannelTargets) {
     red.colour = Gl::TargetColour::R8;
     Gl::RenderTarget ao(red);
     ASSERT_TRUE(ao.Resize(4, 4));
-    GLint format = 0;
-    glBindTexture(GL_TEXTURE_2D, ao.ColourTexture());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(format, GL_R8);
+    EXPECT_EQ(InternalFormat(ao.ColourTexture()), GL_R8);
 }
 
 // Targets that share one depth buffer: attached, detached, and the depth test works through it.
@@ -160,11 +164,7 @@ TEST_F(RenderTargetTest, MultisampledDepthStencilResolvesIntoASampledTarget) {
     one.samples = 0;
     Gl::RenderTarget sampled(one);
     ASSERT_TRUE(sampled.Resize(6, 2));
-    GLint depthFormat = 0;
-    glBindTexture(GL_TEXTURE_2D, sampled.DepthTexture());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &depthFormat);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(depthFormat, GL_DEPTH24_STENCIL8);
+    EXPECT_EQ(InternalFormat(sampled.DepthTexture()), GL_DEPTH24_STENCIL8);
     for (unsigned fbo : {msaa.Framebuffer(), sampled.Framebuffer()})
         EXPECT_NE(AttachmentType(fbo, GL_STENCIL_ATTACHMENT), GL_NONE) << fbo;
 
