@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "Engine/App/LoadingArt.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Platform/LoadingPulse.h"
 
 struct GLFWwindow;

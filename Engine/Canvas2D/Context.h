@@ -35,7 +35,7 @@
 #include "Engine/Canvas2D/ShapeCache.h"
 #include "Engine/Canvas2D/State.h"
 #include "Engine/Canvas2D/Text.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
 namespace Vorn::Canvas2D {
 

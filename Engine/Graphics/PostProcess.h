@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "Engine/Graphics/PostEffects.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
 struct ShaderProgram;
 

@@ -1,4 +1,4 @@
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
 #include <algorithm>
 #include <array>
@@ -183,6 +183,28 @@ TEST_F(RenderTargetTest, MultisampledDepthStencilResolvesIntoASampledTarget) {
     float depth = 0;
     glReadPixels(5, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_NEAR(depth, 0.5f, 1e-4f);
+    Context().BindOffscreen();
+}
+
+// One sample keeps colour in a plain renderbuffer, as the hidden window's own target does, and
+// reads back directly.
+TEST_F(RenderTargetTest, OneSampleKeepsColourInAReadableRenderbuffer) {
+    Gl::RenderTarget target({Gl::TargetColour::Rgba8, {}, Gl::TargetDepth::StencilRenderbuffer, {}, 1});
+    ASSERT_TRUE(target.Resize(3, 3));
+    EXPECT_EQ(target.ColourTexture(), 0u);
+    EXPECT_EQ(AttachmentType(target.Framebuffer(), GL_COLOR_ATTACHMENT0), GL_RENDERBUFFER);
+    GLint samples = -1;
+    glBindRenderbuffer(GL_RENDERBUFFER, target.ColourRenderbuffer());
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(samples, 0);
+    target.Bind();
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> rgb(3 * 3 * 3);
+    Gl::ReadPixelsRgb(3, 3, rgb.data());
+    EXPECT_EQ(rgb[4 * 3 + 0], 255);
+    EXPECT_EQ(rgb[4 * 3 + 1], 0);
     Context().BindOffscreen();
 }
 

@@ -1,4 +1,4 @@
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
 #include <epoxy/gl.h>
 
@@ -92,10 +92,13 @@ void RenderTarget::AttachColour(int width, int height) {
     const GLenum internal = format_.colour == TargetColour::R8    ? GL_R8
                             : format_.colour == TargetColour::Rgb8 ? GL_RGB8
                                                                    : GL_RGBA8;
-    if (format_.samples >= 2) {
+    if (format_.samples >= 1) {
         if (!colourRenderbuffer_) glGenRenderbuffers(1, &colourRenderbuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, colourRenderbuffer_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, format_.samples, internal, width, height);
+        if (format_.samples >= 2)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, format_.samples, internal, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourRenderbuffer_);
         return;
     }

@@ -25,8 +25,8 @@ struct TargetFormat {
     TargetSampling colourSampling;
     TargetDepth depth = TargetDepth::None;
     TargetSampling depthSampling{TargetFilter::Nearest, TargetWrap::Edge, false};
-    // 2 or more: colour and depth are multisampled renderbuffers (depth must be a renderbuffer
-    // kind), read back by blitting into a single-sampled target.
+    // 0: colour in a texture. 1 or more: colour in a renderbuffer (depth must then be a
+    // renderbuffer kind), multisampled from 2 and read back by blitting into a sampled target.
     int samples = 0;
 };
 
