@@ -339,18 +339,9 @@ void LoadingScreen::EnsureCanvas(int w, int h) {
     const Canvas c = CanvasFor(w, h);
     if (canvasMade && c.width == canvas.width && c.height == canvas.height && c.scale == canvas.scale) return;
     canvas = c;
-    if (!canvasTexture) glGenTextures(1, &canvasTexture);
-    if (!canvasFramebuffer) glGenFramebuffers(1, &canvasFramebuffer);
-    glBindTexture(GL_TEXTURE_2D, canvasTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.width, c.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindFramebuffer(GL_FRAMEBUFFER, canvasFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, canvasTexture, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("Loading canvas framebuffer is incomplete");
+    if (!canvasTarget.Framebuffer())
+        canvasTarget = Gl::RenderTarget({Gl::TargetColour::Rgba8, {Gl::TargetFilter::Nearest, Gl::TargetWrap::Edge, false}});
+    if (!canvasTarget.Resize(c.width, c.height)) throw std::runtime_error("Loading canvas framebuffer is incomplete");
     canvasMade = true;
 }
 
@@ -547,7 +538,7 @@ void LoadingScreen::Render(int w, int h, double T) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, canvasFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, canvasTarget.Framebuffer());
     glViewport(0, 0, canvas.width, canvas.height);
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, wallTexture);
@@ -560,7 +551,7 @@ void LoadingScreen::Render(int w, int h, double T) {
     glBindFramebuffer(GL_FRAMEBUFFER, Window::ScreenFramebuffer());
     glViewport(0, 0, w, h);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, canvasTexture);
+    glBindTexture(GL_TEXTURE_2D, canvasTarget.ColourTexture());
     glDrawArrays(GL_TRIANGLES, GLint(stickerStart + stickerCount), 6);
 }
 
@@ -677,12 +668,14 @@ void LoadingScreen::ReleaseGl() {
         if (program) glDeleteProgram(program);
         if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
         if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
-        const GLuint textures[3] = {atlasTexture, wallTexture, canvasTexture};
+        const GLuint textures[2] = {atlasTexture, wallTexture};
         for (GLuint t : textures)
             if (t) glDeleteTextures(1, &t);
-        if (canvasFramebuffer) glDeleteFramebuffers(1, &canvasFramebuffer);
+        canvasTarget.Release();
+    } else {
+        canvasTarget.Forget();  // went with its context
     }
-    program = vertexArray = vertexBuffer = atlasTexture = wallTexture = canvasTexture = canvasFramebuffer = 0;
+    program = vertexArray = vertexBuffer = atlasTexture = wallTexture = 0;
     canvasMade = false;
 }
 

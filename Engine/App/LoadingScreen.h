@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Engine/App/LoadingArt.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Platform/LoadingPulse.h"
 
 struct GLFWwindow;
@@ -97,8 +98,8 @@ public:
     std::vector<StickerPlacement> placements;
     StickerPlacement badge, label;
     int32_t lineLabelImage = -1, stackedLabelImage = -1;
-    unsigned program = 0, vertexArray = 0, vertexBuffer = 0, atlasTexture = 0, wallTexture = 0, canvasTexture = 0,
-             canvasFramebuffer = 0;
+    unsigned program = 0, vertexArray = 0, vertexBuffer = 0, atlasTexture = 0, wallTexture = 0;
+    Gl::RenderTarget canvasTarget;  // the low-resolution wall, scaled up to the window
     int atlasWidth = 512, atlasHeight = 0;
     Canvas canvas;
     bool canvasMade = false;

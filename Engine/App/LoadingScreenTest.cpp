@@ -198,7 +198,7 @@ TEST_F(LoadingGl, FixedClearStepClearsInTheSameFramesEveryRunAndFreesEverything)
         EXPECT_EQ(ClearWall(), 86) << seed;
         EXPECT_FALSE(Screen().clearing);
         EXPECT_EQ(Screen().program, 0u);
-        EXPECT_EQ(Screen().canvasFramebuffer, 0u);
+        EXPECT_EQ(Screen().canvasTarget.Framebuffer(), 0u);
         EXPECT_EQ(Screen().badgeImage, -1);
     }
 }

@@ -172,7 +172,7 @@ void PostProcessGroup() {
     const int expected = std::min(4, static_cast<int>(maxSamples));
     post.Begin(800, 600);
     GLint allocated = 0;
-    glBindRenderbuffer(GL_RENDERBUFFER, post.msaaColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, post.msaaScene.ColourRenderbuffer());
     glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &allocated);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     Check(post.samples == expected && (expected < 2 || allocated == expected),

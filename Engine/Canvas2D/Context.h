@@ -35,6 +35,7 @@
 #include "Engine/Canvas2D/ShapeCache.h"
 #include "Engine/Canvas2D/State.h"
 #include "Engine/Canvas2D/Text.h"
+#include "Engine/Platform/RenderTarget.h"
 
 namespace Vorn::Canvas2D {
 
@@ -220,10 +221,7 @@ public:
     size_t indexBufferBytes = 0;
     unsigned rampTexture = 0;
     unsigned atlasTexture = 0;
-    unsigned layerTexture = 0;
-    unsigned layerFramebuffer = 0;
-    int layerWidth = 0;
-    int layerHeight = 0;
+    Gl::RenderTarget layer;  // RGBA8, nearest, made at the frame's size on first use
     int sizeLocation = -1;
     // Program variants by the kinds they draw (index: kinds >> 1); `program` draws every kind.
     std::array<unsigned, (kAllVertexKinds >> 1) + 1> variantPrograms{};

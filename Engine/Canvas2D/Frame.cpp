@@ -27,14 +27,19 @@ Context::~Context() {
         glDeleteBuffers(1, &indexBuffer);
         glDeleteTextures(1, &rampTexture);
         glDeleteTextures(1, &atlasTexture);
-        if (layerTexture) glDeleteTextures(1, &layerTexture);
-        if (layerFramebuffer) glDeleteFramebuffers(1, &layerFramebuffer);
+        layer.Release();
         for (const Image& image : images)
             if (image.texture) glDeleteTextures(1, &image.texture);
     }
 }
 
 namespace {
+
+Gl::TargetFormat LayerFormat() {
+    Gl::TargetFormat format;
+    format.colourSampling = {Gl::TargetFilter::Nearest, Gl::TargetWrap::Edge, false};
+    return format;
+}
 
 // Clears the bound framebuffer to (0, 0, 0, 0), leaving the caller's clear colour alone.
 void ClearTransparent() {
@@ -169,33 +174,18 @@ void Context::End() {
 void Context::BeginLayer() {
     Flush();
     EnsureLayerTarget();
-    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.Framebuffer());
     glViewport(0, 0, frameWidth, frameHeight);
     ClearTransparent();
     inLayer = true;
 }
 
 void Context::EnsureLayerTarget() {
-    if (!layerTexture) {
-        glGenTextures(1, &layerTexture);
-        glGenFramebuffers(1, &layerFramebuffer);
-    } else if (layerWidth == frameWidth && layerHeight == frameHeight) {
-        return;
-    }
-    glBindTexture(GL_TEXTURE_2D, layerTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, frameWidth, frameHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture, 0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, inLayer ? layerFramebuffer : frameTarget);
-    if (!complete) throw std::runtime_error("Canvas2D layer framebuffer is incomplete");
-    layerWidth = frameWidth;
-    layerHeight = frameHeight;
+    // A frame without pixels gets no layer (the target would round it up to one pixel).
+    if (frameWidth < 1 || frameHeight < 1) throw std::runtime_error("Canvas2D layer framebuffer is incomplete");
+    if (layer.Framebuffer() && layer.Width() == frameWidth && layer.Height() == frameHeight) return;
+    if (!layer.Framebuffer()) layer = Gl::RenderTarget(LayerFormat());
+    if (!layer.Resize(frameWidth, frameHeight)) throw std::runtime_error("Canvas2D layer framebuffer is incomplete");
 }
 
 void Context::EndLayer() {
@@ -227,36 +217,24 @@ int Context::CreateImage(int width, int height, const std::function<void(Context
     CreateProgram();
     // Checked before any object is made, so a misplaced call leaves nothing behind.
     if (frameActive) throw std::runtime_error("Canvas2D::Begin while a frame is active");
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glBindTexture(GL_TEXTURE_2D, 0);
-
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
+    // Linear with the driver's repeat, so the image also serves as a pattern.
+    Gl::RenderTarget target({Gl::TargetColour::Rgba8, {Gl::TargetFilter::Linear, Gl::TargetWrap::Unset, false}});
+    target.Resize(width, height);
     GLint remembered = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &remembered);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
     ClearTransparent();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(remembered));
 
-    Begin(width, height, static_cast<int>(framebuffer), 1);
+    Begin(width, height, static_cast<int>(target.Framebuffer()), 1);
     try {
         draw(*this);
     } catch (...) {
         End();
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
         throw;
     }
     End();
-    glDeleteFramebuffers(1, &framebuffer);
+    const unsigned texture = target.TakeColourTexture();
     images.push_back({texture, width, height});
     return static_cast<int>(images.size()) - 1;
 }

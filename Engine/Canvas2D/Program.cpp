@@ -372,7 +372,7 @@ void Context::Flush() {
         }
 
         glActiveTexture(GL_TEXTURE3);
-        glBindTexture(GL_TEXTURE_2D, inLayer ? 0 : layerTexture);
+        glBindTexture(GL_TEXTURE_2D, inLayer ? 0 : layer.ColourTexture());
 
         // Unit 1's texture and the blend function are set again only where a command's differ
         // from the last drawn command's: every draw sees the same state, with a few thousand

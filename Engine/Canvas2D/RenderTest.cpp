@@ -416,12 +416,12 @@ TEST_F(RenderTest, LayersCompositeWithTheirOwnOpacity) {
     ExpectPx(At(20, 20), 128, 0, 0, 128);
     ExpectPx(At(80, 80), 0, 255, 0, 255);
     ExpectPx(At(60, 60), 0, 0, 0, 0);
-    EXPECT_EQ(canvas->layerWidth, W);
+    EXPECT_EQ(canvas->layer.Width(), W);
 
-    unsigned texture = canvas->layerTexture;
+    unsigned texture = canvas->layer.ColourTexture();
     Render([](Context& c) { c.EnsureLayerTarget(); });
-    EXPECT_EQ(canvas->layerTexture, texture);
-    EXPECT_EQ(canvas->layerWidth, W);
+    EXPECT_EQ(canvas->layer.ColourTexture(), texture);
+    EXPECT_EQ(canvas->layer.Width(), W);
     Render([](Context& c) {
         c.frameWidth = 64;  // as if the frame had begun at another size
         c.frameHeight = 32;
@@ -429,8 +429,8 @@ TEST_F(RenderTest, LayersCompositeWithTheirOwnOpacity) {
         c.frameWidth = W;
         c.frameHeight = H;
     });
-    EXPECT_EQ(canvas->layerWidth, 64);
-    EXPECT_EQ(canvas->layerHeight, 32);
+    EXPECT_EQ(canvas->layer.Width(), 64);
+    EXPECT_EQ(canvas->layer.Height(), 32);
 }
 
 TEST_F(RenderTest, ImagesAsPatterns) {

@@ -36,33 +36,32 @@ std::shared_ptr<ShaderProgram> BuildProgram(const char* vertexPath, const char* 
     return program;
 }
 
-void NearestClamp() {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+constexpr Gl::TargetSampling kNearestEdge{Gl::TargetFilter::Nearest, Gl::TargetWrap::Edge, false};
+
+Gl::TargetFormat SceneFormat(int samples) {
+    Gl::TargetFormat format;
+    format.colour = Gl::TargetColour::Rgb8;
+    format.colourSampling = kNearestEdge;
+    format.depth = samples >= 2 ? Gl::TargetDepth::StencilRenderbuffer : Gl::TargetDepth::StencilTexture;
+    format.depthSampling = kNearestEdge;
+    format.samples = samples;
+    return format;
+}
+
+Gl::TargetFormat CopyFormat() {
+    Gl::TargetFormat format;
+    format.colourSampling = kNearestEdge;
+    return format;
 }
 
 }  // namespace
 
-PostProcess::PostProcess() {
+PostProcess::PostProcess() : scene(SceneFormat(0)) {
     program = BuildProgram("Shaders/postprocess.vert", "Shaders/postprocess.frag");
     glGenVertexArrays(1, &vertexArray);
-    glGenFramebuffers(1, &sceneFramebuffer);
-    glGenFramebuffers(1, &msaaFramebuffer);
-    glGenTextures(1, &sceneColor);
-    glGenTextures(1, &sceneDepth);
-    glGenRenderbuffers(1, &msaaColor);
-    glGenRenderbuffers(1, &msaaDepth);
 }
 
 PostProcess::~PostProcess() {
-    glDeleteTextures(1, &sceneColor);
-    glDeleteTextures(1, &sceneDepth);
-    glDeleteFramebuffers(1, &sceneFramebuffer);
-    glDeleteFramebuffers(1, &msaaFramebuffer);
-    glDeleteRenderbuffers(1, &msaaColor);
-    glDeleteRenderbuffers(1, &msaaDepth);
     glDeleteVertexArrays(1, &vertexArray);
     program.reset();
 }
@@ -76,7 +75,7 @@ void PostProcess::Begin(int width, int height) {
         samples = 0;
     } else {
         EnsureTargets(width, height);
-        target = samples > 1 ? msaaFramebuffer : sceneFramebuffer;
+        target = samples > 1 ? msaaScene.Framebuffer() : scene.Framebuffer();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, internalWidth, internalHeight);
@@ -104,30 +103,10 @@ void PostProcess::EnsureTargets(int width, int height) {
     if (iw == madeWidth_ && ih == madeHeight_ && count == madeSamples_) return;
     madeSamples_ = -1;  // until both targets are complete
 
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, iw, ih, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    NearestClamp();
-    glBindTexture(GL_TEXTURE_2D, sceneDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, iw, ih, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
-    NearestClamp();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, sceneDepth, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("Scene framebuffer is incomplete");
-
+    if (!scene.Resize(iw, ih)) throw std::runtime_error("Scene framebuffer is incomplete");
     if (count >= 2) {
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGB8, iw, ih);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH24_STENCIL8, iw, ih);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            throw std::runtime_error("Anti-aliasing framebuffer is incomplete");
+        if (msaaScene.Format().samples != count) msaaScene = Gl::RenderTarget(SceneFormat(count));
+        if (!msaaScene.Resize(iw, ih)) throw std::runtime_error("Anti-aliasing framebuffer is incomplete");
     }
     madeWidth_ = iw;
     madeHeight_ = ih;
@@ -142,8 +121,8 @@ void PostProcess::End(int width, int height) {
         return;
     }
     if (samples > 1) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaScene.Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene.Framebuffer());
         glBlitFramebuffer(0, 0, internalWidth, internalHeight, 0, 0, internalWidth, internalHeight,
                           GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     }
@@ -177,43 +156,30 @@ void PostProcess::End(int width, int height) {
     program->SetVec3("outlineColor", fx ? &fx->outlineColor.x : black);
 
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, sceneDepth);
+    glBindTexture(GL_TEXTURE_2D, scene.DepthTexture());
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glBindTexture(GL_TEXTURE_2D, scene.ColourTexture());
     glBindVertexArray(vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glEnable(GL_DEPTH_TEST);
 }
 
-CrtOverlay::CrtOverlay() {
+CrtOverlay::CrtOverlay() : copy(CopyFormat()) {
     program = BuildProgram("Shaders/postprocess.vert", "Shaders/crt.frag");
     glGenVertexArrays(1, &vertexArray);
-    glGenFramebuffers(1, &framebuffer);
-    glGenTextures(1, &copyTexture);
 }
 
 CrtOverlay::~CrtOverlay() {
-    glDeleteTextures(1, &copyTexture);
-    glDeleteFramebuffers(1, &framebuffer);
     glDeleteVertexArrays(1, &vertexArray);
     program.reset();
 }
 
 void CrtOverlay::Draw(int w, int h, float strength) {
     if (w < 1 || h < 1) return;
-    if (w != width || h != height) {
-        width = w;
-        height = h;
-        glBindTexture(GL_TEXTURE_2D, copyTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        NearestClamp();
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copyTexture, 0);
-    }
+    copy.Resize(w, h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Vorn::Window::ScreenFramebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.Framebuffer());
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 
     Vorn::Window::BindScreenFramebuffer();
@@ -230,7 +196,7 @@ void CrtOverlay::Draw(int w, int h, float strength) {
     program->SetFloat("fade", 1.0f - std::clamp(strength, 0.0f, 1.0f));
 
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    glBindTexture(GL_TEXTURE_2D, copy.ColourTexture());
     glBindVertexArray(vertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Engine/Graphics/PostEffects.h"
+#include "Engine/Platform/RenderTarget.h"
 
 struct ShaderProgram;
 
@@ -31,12 +32,8 @@ public:
     void EnsureTargets(int width, int height);
     void End(int width, int height);
 
-    unsigned sceneFramebuffer = 0;
-    unsigned sceneColor = 0;  // GL_RGB8 texture
-    unsigned sceneDepth = 0;  // GL_DEPTH24_STENCIL8 texture
-    unsigned msaaFramebuffer = 0;
-    unsigned msaaColor = 0;   // renderbuffers, used with 2 or more samples
-    unsigned msaaDepth = 0;
+    Gl::RenderTarget scene;      // RGB8 colour and depth-stencil textures, sampled by the pass
+    Gl::RenderTarget msaaScene;  // multisampled renderbuffers, used with 2 or more samples
 
     // Inputs, set by the shell and the frame loop.
     int msaa = 0;
@@ -74,10 +71,7 @@ public:
 
     std::shared_ptr<ShaderProgram> program;
     unsigned vertexArray = 0;
-    unsigned framebuffer = 0;
-    unsigned copyTexture = 0;
-    int width = 0;
-    int height = 0;
+    Gl::RenderTarget copy;  // the window's picture, sampled by the pass
 };
 
 }  // namespace Vorn::Post

@@ -83,7 +83,7 @@ TEST_F(PostTest, RetroRendersSmallAndQuantises) {
     EXPECT_FALSE(post_->direct);
     EXPECT_EQ(post_->internalWidth, 320);
     EXPECT_EQ(post_->internalHeight, 180);
-    EXPECT_EQ(static_cast<GLuint>(Bound(GL_FRAMEBUFFER_BINDING)), post_->sceneFramebuffer);
+    EXPECT_EQ(static_cast<GLuint>(Bound(GL_FRAMEBUFFER_BINDING)), post_->scene.Framebuffer());
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 320);
@@ -153,7 +153,7 @@ TEST_F(PostTest, InternalSize) {
         EXPECT_FALSE(post_->direct);
         EXPECT_EQ(post_->internalWidth, c.iw) << c.w << "x" << c.h;
         EXPECT_EQ(post_->internalHeight, c.ih) << c.w << "x" << c.h;
-        glBindTexture(GL_TEXTURE_2D, post_->sceneColor);
+        glBindTexture(GL_TEXTURE_2D, post_->scene.ColourTexture());
         GLint tw = 0, th = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
@@ -176,9 +176,9 @@ TEST_F(PostTest, MultisamplingAndBrightness) {
     EXPECT_EQ(post_->internalWidth, kW);
     EXPECT_EQ(post_->internalHeight, kH);
     if (post_->samples > 1) {
-        EXPECT_EQ(static_cast<GLuint>(Bound(GL_FRAMEBUFFER_BINDING)), post_->msaaFramebuffer);
+        EXPECT_EQ(static_cast<GLuint>(Bound(GL_FRAMEBUFFER_BINDING)), post_->msaaScene.Framebuffer());
         GLint rbSamples = 0;
-        glBindRenderbuffer(GL_RENDERBUFFER, post_->msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, post_->msaaScene.ColourRenderbuffer());
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &rbSamples);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         EXPECT_GE(rbSamples, post_->samples);
@@ -195,7 +195,7 @@ TEST_F(PostTest, MultisamplingAndBrightness) {
     post_->msaa = -3;
     post_->Begin(kW, kH);
     EXPECT_EQ(post_->samples, 0);
-    EXPECT_EQ(static_cast<GLuint>(Bound(GL_FRAMEBUFFER_BINDING)), post_->sceneFramebuffer);
+    EXPECT_EQ(static_cast<GLuint>(Bound(GL_FRAMEBUFFER_BINDING)), post_->scene.Framebuffer());
     post_->End(kW, kH);
 
     post_->msaa = 0;
@@ -320,9 +320,9 @@ TEST_F(PostTest, CrtOverlay) {
         crt.Draw(kW, c.h, c.strength);
         EXPECT_EQ(UniformFloat(p, "lineHeight"), c.lineHeight) << c.h;
         EXPECT_FLOAT_EQ(UniformFloat(p, "fade"), c.fade) << c.h;
-        EXPECT_EQ(crt.height, c.h);
+        EXPECT_EQ(crt.copy.Height(), c.h);
     }
-    const GLuint copy = crt.copyTexture;
+    const GLuint copy = crt.copy.ColourTexture();
 
     // Full strength darkens every second row of a grey window; strength 0 leaves it alone.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -341,14 +341,14 @@ TEST_F(PostTest, CrtOverlay) {
     glDisable(GL_BLEND);
     for (int y = 0; y < 4; ++y) EXPECT_NEAR(Red(WindowPixel(0, y)), 128, 1) << y;
     crt.Draw(kW, kH, 1.0f);
-    EXPECT_EQ(crt.copyTexture, copy);
+    EXPECT_EQ(crt.copy.ColourTexture(), copy);
     EXPECT_NEAR(Red(WindowPixel(0, 0)), 128, 1);
     EXPECT_LT(Red(WindowPixel(0, 1)), 80);
     EXPECT_NEAR(Red(WindowPixel(0, 2)), 128, 1);
     EXPECT_LT(Green(WindowPixel(0, 2)), Red(WindowPixel(0, 2)));  // the mask tints columns
 
     crt.Draw(0, kH, 1.0f);  // nothing at all
-    EXPECT_EQ(crt.width, kW);
+    EXPECT_EQ(crt.copy.Width(), kW);
 }
 
 }  // namespace

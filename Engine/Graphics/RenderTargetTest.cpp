@@ -1,5 +1,6 @@
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -18,6 +19,14 @@ GLint TexParameter(unsigned texture, GLenum name) {
     glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
     glBindTexture(GL_TEXTURE_2D, 0);
     return value;
+}
+
+GLint InternalFormat(unsigned texture) {
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return format;
 }
 
 // Colour and depth both land in the target's own attachments, and making it disturbs nothing.
@@ -96,11 +105,7 @@ TEST_F(RenderTargetTest, ShadowMapsAndSingleChannelTargets) {
     red.colour = Gl::TargetColour::R8;
     Gl::RenderTarget ao(red);
     ASSERT_TRUE(ao.Resize(4, 4));
-    GLint format = 0;
-    glBindTexture(GL_TEXTURE_2D, ao.ColourTexture());
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(format, GL_R8);
+    EXPECT_EQ(InternalFormat(ao.ColourTexture()), GL_R8);
 }
 
 // Targets that share one depth buffer: attached, detached, and the depth test works through it.
@@ -126,6 +131,97 @@ TEST_F(RenderTargetTest, ASharedDepthRenderbufferAttachesAndDetaches) {
     Context().BindOffscreen();
     target.Release();
     glDeleteRenderbuffers(1, &depth);
+}
+
+GLint AttachmentType(unsigned framebuffer, GLenum attachment) {
+    GLint type = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    return type;
+}
+
+// A multisampled depth-stencil target resolves by blitting into a sampled one, as the
+// post-processing pass does; both carry stencil.
+TEST_F(RenderTargetTest, MultisampledDepthStencilResolvesIntoASampledTarget) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (maxSamples < 2) GTEST_SKIP() << "no multisampling";
+    Gl::TargetFormat many;
+    many.colour = Gl::TargetColour::Rgb8;
+    many.depth = Gl::TargetDepth::StencilRenderbuffer;
+    many.samples = std::min(4, int(maxSamples));
+    Gl::RenderTarget msaa(many);
+    ASSERT_TRUE(msaa.Resize(6, 2));
+    EXPECT_EQ(msaa.ColourTexture(), 0u);
+    GLint samples = 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa.ColourRenderbuffer());
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(samples, many.samples);
+
+    Gl::TargetFormat one = many;
+    one.depth = Gl::TargetDepth::StencilTexture;
+    one.samples = 0;
+    Gl::RenderTarget sampled(one);
+    ASSERT_TRUE(sampled.Resize(6, 2));
+    EXPECT_EQ(InternalFormat(sampled.DepthTexture()), GL_DEPTH24_STENCIL8);
+    for (unsigned fbo : {msaa.Framebuffer(), sampled.Framebuffer()})
+        EXPECT_NE(AttachmentType(fbo, GL_STENCIL_ATTACHMENT), GL_NONE) << fbo;
+
+    msaa.Bind();
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClearDepth(0.5);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sampled.Framebuffer());
+    glBlitFramebuffer(0, 0, 6, 2, 0, 0, 6, 2, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    sampled.Bind();
+    std::vector<uint8_t> rgb(6 * 2 * 3);
+    Gl::ReadPixelsRgb(6, 2, rgb.data());
+    EXPECT_EQ(rgb[5 * 3 + 1], 255);
+    EXPECT_EQ(rgb[5 * 3 + 0], 0);
+    float depth = 0;
+    glReadPixels(5, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_NEAR(depth, 0.5f, 1e-4f);
+    Context().BindOffscreen();
+}
+
+// One sample keeps colour in a plain renderbuffer, as the hidden window's own target does, and
+// reads back directly.
+TEST_F(RenderTargetTest, OneSampleKeepsColourInAReadableRenderbuffer) {
+    Gl::RenderTarget target({Gl::TargetColour::Rgba8, {}, Gl::TargetDepth::StencilRenderbuffer, {}, 1});
+    ASSERT_TRUE(target.Resize(3, 3));
+    EXPECT_EQ(target.ColourTexture(), 0u);
+    EXPECT_EQ(AttachmentType(target.Framebuffer(), GL_COLOR_ATTACHMENT0), GL_RENDERBUFFER);
+    GLint samples = -1;
+    glBindRenderbuffer(GL_RENDERBUFFER, target.ColourRenderbuffer());
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(samples, 0);
+    target.Bind();
+    glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<uint8_t> rgb(3 * 3 * 3);
+    Gl::ReadPixelsRgb(3, 3, rgb.data());
+    EXPECT_EQ(rgb[4 * 3 + 0], 255);
+    EXPECT_EQ(rgb[4 * 3 + 1], 0);
+    Context().BindOffscreen();
+}
+
+// A colour texture handed out outlives its target; the target makes a new one when resized.
+TEST_F(RenderTargetTest, AColourTextureHandedOutOutlivesTheTarget) {
+    Gl::RenderTarget target(Gl::TargetFormat{});
+    ASSERT_TRUE(target.Resize(4, 4));
+    const unsigned texture = target.TakeColourTexture();
+    EXPECT_EQ(target.ColourTexture(), 0u);
+    EXPECT_EQ(AttachmentType(target.Framebuffer(), GL_COLOR_ATTACHMENT0), GL_NONE);
+    Context().BindOffscreen();
+    ASSERT_TRUE(target.Resize(4, 4));
+    EXPECT_NE(target.ColourTexture(), 0u);
+    EXPECT_NE(target.ColourTexture(), texture);
+    target.Release();
+    EXPECT_TRUE(glIsTexture(texture));
+    glDeleteTextures(1, &texture);
 }
 
 }  // namespace

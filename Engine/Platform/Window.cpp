@@ -72,8 +72,8 @@ void OnGlfwError(int, const char* description) { std::fprintf(stderr, "Error: %s
 
 void Window::Create(bool visibleWindow, bool borderlessWindow, int width, int height) {
     handle = nullptr;
-    screenFramebuffer = screenColour = screenDepth = 0;
-    screenWidth = screenHeight = 0;
+    screen.Forget();
+    screen = Gl::RenderTarget({Gl::TargetColour::Rgba8, {}, Gl::TargetDepth::StencilRenderbuffer, {}, 1});
     windowedX = windowedY = 80;
     display = Settings::DisplaySettings();
     forcedWidth = forcedHeight = 0;
@@ -201,33 +201,10 @@ void Window::FitScreenFramebuffer() {
     if (!handle || visible) return;
     int w = 0, h = 0;
     glfwGetFramebufferSize(handle, &w, &h);
-    w = std::max(w, 1);
-    h = std::max(h, 1);
-    if (screenFramebuffer && w == screenWidth && h == screenHeight) return;
-    GLint boundRenderbuffer = 0, boundDraw = 0, boundRead = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundRenderbuffer);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
-    if (!screenFramebuffer) {
-        glGenFramebuffers(1, &screenFramebuffer);
-        glGenRenderbuffers(1, &screenColour);
-        glGenRenderbuffers(1, &screenDepth);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, screenColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, screenDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, screenFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, screenDepth);
-    screenWidth = w;
-    screenHeight = h;
-    glBindRenderbuffer(GL_RENDERBUFFER, GLuint(boundRenderbuffer));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(boundDraw));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(boundRead));
+    screen.Resize(w, h);  // a minimised window's 0 x 0 becomes 1 x 1
 }
 
-unsigned ScreenFramebuffer() { return theWindow ? theWindow->screenFramebuffer : 0; }
+unsigned ScreenFramebuffer() { return theWindow ? theWindow->screen.Framebuffer() : 0; }
 
 void BindScreenFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, ScreenFramebuffer()); }
 
@@ -236,9 +213,7 @@ Window::~Window() {
     if (theWindow == this) theWindow = nullptr;
     Present::Stop();
     glfwMakeContextCurrent(handle);
-    if (screenFramebuffer) glDeleteFramebuffers(1, &screenFramebuffer);
-    if (screenColour) glDeleteRenderbuffers(1, &screenColour);
-    if (screenDepth) glDeleteRenderbuffers(1, &screenDepth);
+    screen.Release();
     glfwDestroyWindow(handle);
     handle = nullptr;
     glfwTerminate();

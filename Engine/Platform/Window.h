@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Engine/Platform/DisplaySettings.h"
+#include "Engine/Platform/RenderTarget.h"
 
 struct GLFWwindow;
 struct GLFWmonitor;
@@ -60,8 +61,7 @@ public:
 
     // A hidden window's own framebuffer cannot be relied on for reading back (it need not follow a
     // resize, and an unmapped window owns no pixels), so a hidden run draws into this instead.
-    unsigned screenFramebuffer = 0, screenColour = 0, screenDepth = 0;
-    int screenWidth = 0, screenHeight = 0;
+    Gl::RenderTarget screen;  // RGBA8 and depth-stencil renderbuffers
     // Sizes the offscreen target to the framebuffer size (hidden windows only).
     void FitScreenFramebuffer();
 };

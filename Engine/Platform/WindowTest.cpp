@@ -393,8 +393,8 @@ TEST_F(WindowTest, HiddenWindowReadsBackWhatWasDrawnAfterAResize) {
     glfwGetFramebufferSize(win.handle, &fw, &fh);
     ASSERT_EQ(fw, 1000);
     ASSERT_EQ(fh, 600);
-    EXPECT_EQ(win.screenWidth, 1000);
-    EXPECT_EQ(win.screenHeight, 600);
+    EXPECT_EQ(win.screen.Width(), 1000);
+    EXPECT_EQ(win.screen.Height(), 600);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Vorn::Window::BindScreenFramebuffer();
     EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
@@ -420,13 +420,13 @@ TEST_F(WindowTest, HiddenWindowReadsBackWhatWasDrawnAfterAResize) {
     // A resize from outside (the size callback) follows too.
     glfwSetWindowSize(win.handle, 400, 300);
     glfwPollEvents();
-    EXPECT_EQ(win.screenWidth, 400);
-    EXPECT_EQ(win.screenHeight, 300);
+    EXPECT_EQ(win.screen.Width(), 400);
+    EXPECT_EQ(win.screen.Height(), 300);
 }
 
 TEST_F(WindowTest, VisibleWindowDrawsIntoItsOwnFramebuffer) {
     Window win;
     win.Create(true, false, 320, 240);
     EXPECT_EQ(Vorn::Window::ScreenFramebuffer(), 0u);
-    EXPECT_EQ(win.screenFramebuffer, 0u);
+    EXPECT_EQ(win.screen.Framebuffer(), 0u);
 }

@@ -15,7 +15,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Graphics/Texture2D.h"
 #include "Engine/Models/SkinnedModel.h"

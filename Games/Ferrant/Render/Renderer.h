@@ -26,7 +26,7 @@
 
 #include <glm/glm.hpp>
 
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Models/SkinnedModel.h"
 

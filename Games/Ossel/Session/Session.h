@@ -26,7 +26,7 @@
 #include "Engine/App/IGame.h"
 #include "Engine/App/Settings.h"
 #include "Engine/Graphics/PostEffects.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Models/SkinnedModel.h"
 #include "Engine/Scripting/Sandbox.h"

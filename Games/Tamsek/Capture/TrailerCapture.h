@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Games/Tamsek/Capture/TrailerDirector.h"
 
 struct GLFWwindow;

@@ -21,7 +21,7 @@
 #include <imgui.h>
 
 #include "Games/Tamsek/Data/Art/InterfaceAssets.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
 struct Texture2D;

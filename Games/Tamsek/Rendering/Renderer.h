@@ -20,7 +20,7 @@
 #include <glm/vec4.hpp>
 
 #include "Engine/App/GameSpec.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Rendering/Mesh.h"

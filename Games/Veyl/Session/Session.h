@@ -13,7 +13,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 #include "Engine/Models/SkinnedModel.h"
 #include "Games/Veyl/Audio/AudioOut.h"
 #include "Games/Veyl/Data/GameData.h"

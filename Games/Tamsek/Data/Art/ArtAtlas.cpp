@@ -9,7 +9,7 @@
 #include <array>
 #include <unordered_map>
 
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
 namespace Tamsek::ArtAtlas {
 namespace {

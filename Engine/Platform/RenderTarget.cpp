@@ -1,4 +1,4 @@
-#include "Engine/Graphics/RenderTarget.h"
+#include "Engine/Platform/RenderTarget.h"
 
 #include <epoxy/gl.h>
 
@@ -57,6 +57,7 @@ RenderTarget& RenderTarget::operator=(RenderTarget&& other) noexcept {
     format_ = other.format_;
     framebuffer_ = std::exchange(other.framebuffer_, 0);
     colour_ = std::exchange(other.colour_, 0);
+    colourRenderbuffer_ = std::exchange(other.colourRenderbuffer_, 0);
     depthTexture_ = std::exchange(other.depthTexture_, 0);
     depthRenderbuffer_ = std::exchange(other.depthRenderbuffer_, 0);
     sharedDepth_ = std::exchange(other.sharedDepth_, 0);
@@ -76,37 +77,67 @@ bool RenderTarget::Resize(int width, int height) {
     height_ = height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
 
-    if (format_.colour != TargetColour::None) {
-        if (!colour_) glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        if (format_.colour == TargetColour::R8)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        ApplySampling(format_.colourSampling);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-    } else {
+    AttachColour(width, height);
+    AttachDepth(width, height);
+    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return complete_;
+}
+
+void RenderTarget::AttachColour(int width, int height) {
+    if (format_.colour == TargetColour::None) {
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
+        return;
     }
+    const GLenum internal = format_.colour == TargetColour::R8    ? GL_R8
+                            : format_.colour == TargetColour::Rgb8 ? GL_RGB8
+                                                                   : GL_RGBA8;
+    if (format_.samples >= 1) {
+        if (!colourRenderbuffer_) glGenRenderbuffers(1, &colourRenderbuffer_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colourRenderbuffer_);
+        if (format_.samples >= 2)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, format_.samples, internal, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colourRenderbuffer_);
+        return;
+    }
+    const GLenum layout = format_.colour == TargetColour::R8    ? GL_RED
+                          : format_.colour == TargetColour::Rgb8 ? GL_RGB
+                                                                 : GL_RGBA;
+    if (!colour_) glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, layout, GL_UNSIGNED_BYTE, nullptr);
+    ApplySampling(format_.colourSampling);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+}
 
-    if (format_.depth == TargetDepth::Texture) {
+void RenderTarget::AttachDepth(int width, int height) {
+    const bool stencil = format_.depth == TargetDepth::StencilTexture || format_.depth == TargetDepth::StencilRenderbuffer;
+    const GLenum attachment = stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    if (format_.depth == TargetDepth::Texture || format_.depth == TargetDepth::StencilTexture) {
         if (!depthTexture_) glGenTextures(1, &depthTexture_);
         glBindTexture(GL_TEXTURE_2D, depthTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        if (stencil)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+                         GL_UNSIGNED_INT_24_8, nullptr);
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
         ApplySampling(format_.depthSampling);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture_, 0);
-    } else if (format_.depth == TargetDepth::Renderbuffer) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, depthTexture_, 0);
+    } else if (format_.depth == TargetDepth::Renderbuffer || format_.depth == TargetDepth::StencilRenderbuffer) {
         if (!depthRenderbuffer_) glGenRenderbuffers(1, &depthRenderbuffer_);
         glBindRenderbuffer(GL_RENDERBUFFER, depthRenderbuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRenderbuffer_);
+        const GLenum internal = stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+        if (format_.samples >= 2)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, format_.samples, internal, width, height);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, internal, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, depthRenderbuffer_);
     } else if (sharedDepth_) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sharedDepth_);
     }
-    complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    return complete_;
 }
 
 void RenderTarget::AttachDepthRenderbuffer(unsigned renderbuffer) {
@@ -118,12 +149,29 @@ void RenderTarget::AttachDepthRenderbuffer(unsigned renderbuffer) {
     complete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
+unsigned RenderTarget::TakeColourTexture() {
+    const unsigned texture = std::exchange(colour_, 0);
+    if (texture) {
+        const KeptBindings kept;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        width_ = height_ = 0;  // so the next Resize makes a new texture
+        complete_ = false;
+    }
+    return texture;
+}
+
 void RenderTarget::Release() {
     if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
     if (colour_) glDeleteTextures(1, &colour_);
+    if (colourRenderbuffer_) glDeleteRenderbuffers(1, &colourRenderbuffer_);
     if (depthTexture_) glDeleteTextures(1, &depthTexture_);
     if (depthRenderbuffer_) glDeleteRenderbuffers(1, &depthRenderbuffer_);
-    framebuffer_ = colour_ = depthTexture_ = depthRenderbuffer_ = sharedDepth_ = 0;
+    Forget();
+}
+
+void RenderTarget::Forget() {
+    framebuffer_ = colour_ = colourRenderbuffer_ = depthTexture_ = depthRenderbuffer_ = sharedDepth_ = 0;
     width_ = height_ = 0;
     complete_ = false;
 }

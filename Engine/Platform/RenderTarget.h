@@ -6,8 +6,9 @@
 
 namespace Vorn::Gl {
 
-enum class TargetColour : uint8_t { None, Rgba8, R8 };
-enum class TargetDepth : uint8_t { None, Texture, Renderbuffer };
+enum class TargetColour : uint8_t { None, Rgba8, Rgb8, R8 };
+// The Stencil kinds hold 24-bit depth with 8-bit stencil in one attachment.
+enum class TargetDepth : uint8_t { None, Texture, Renderbuffer, StencilTexture, StencilRenderbuffer };
 enum class TargetFilter : uint8_t { Nearest, Linear };
 // Unset leaves the driver's default (repeat); Border clamps to a white border, which reads as
 // "lit" when a shadow lookup falls outside the map.
@@ -24,6 +25,9 @@ struct TargetFormat {
     TargetSampling colourSampling;
     TargetDepth depth = TargetDepth::None;
     TargetSampling depthSampling{TargetFilter::Nearest, TargetWrap::Edge, false};
+    // 0: colour in a texture. 1 or more: colour in a renderbuffer (depth must then be a
+    // renderbuffer kind), multisampled from 2 and read back by blitting into a sampled target.
+    int samples = 0;
 };
 
 class RenderTarget {
@@ -42,13 +46,18 @@ public:
     // Attaches a renderbuffer someone else owns as the depth buffer (0 detaches); for targets
     // that share one depth buffer. Nothing happens when it is already attached.
     void AttachDepthRenderbuffer(unsigned renderbuffer);
+    // Hands the colour texture to the caller, who deletes it; the next Resize makes a new one.
+    unsigned TakeColourTexture();
     // Deletes the GL objects; the format stays for the next Resize.
     void Release();
+    // Drops the names without deleting them, for when their context is already gone.
+    void Forget();
     // Binds the framebuffer for drawing and reading and sets the viewport to the whole target.
     void Bind() const;
 
     unsigned Framebuffer() const { return framebuffer_; }
     unsigned ColourTexture() const { return colour_; }
+    unsigned ColourRenderbuffer() const { return colourRenderbuffer_; }
     unsigned DepthTexture() const { return depthTexture_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -56,9 +65,13 @@ public:
     const TargetFormat& Format() const { return format_; }
 
 private:
+    void AttachColour(int width, int height);
+    void AttachDepth(int width, int height);
+
     TargetFormat format_;
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
+    unsigned colourRenderbuffer_ = 0;  // multisampled colour
     unsigned depthTexture_ = 0;
     unsigned depthRenderbuffer_ = 0;  // our own, for TargetDepth::Renderbuffer
     unsigned sharedDepth_ = 0;        // someone else's, attached by AttachDepthRenderbuffer
