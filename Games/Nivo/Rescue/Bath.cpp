@@ -278,13 +278,10 @@ void RescueGame::DrawSoilPicture() {
 void RescueGame::RenderCarve(double t) {
     Vorn::Canvas2D::Context& canvas = host.Canvas();
     const Sim& sim = host.RescueSim();
-    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
+    const double u = UiScale();
     const BonusRounds::CarveLevel& level = *round.bath_level;
     const BonusRounds::BathState& bath = round.bath;
-    const SkyLook sky = RescueSky(sim.phase == 1);
-
-    WideBackdrop(canvas, W, H, sky);
-    if (sky.snowing) SnowFall(canvas, W, H, t);
+    const SkyLook sky = DrawRescueBackdrop(t, sim.phase == 1);
     const int32_t need = round.need;
     const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {
         const std::string count = std::to_string(std::min(round.delivered, need)) + "/" + std::to_string(need);

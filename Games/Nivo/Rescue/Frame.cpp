@@ -78,6 +78,14 @@ Rescue::SkyLook RescueGame::RescueSky(bool night) const {
     return Rescue::SkyOf(sim.config.endless ? 0 : sim.config.chapter, night);
 }
 
+Rescue::SkyLook RescueGame::DrawRescueBackdrop(double t, bool night) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    const Rescue::SkyLook sky = RescueSky(night);
+    Rescue::WideBackdrop(canvas, frame.viewW, frame.viewH, sky);
+    if (sky.snowing) Rescue::SnowFall(canvas, frame.viewW, frame.viewH, t);
+    return sky;
+}
+
 RescueGame::BoardView RescueGame::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {
     const double u = UiScale(), W = frame.viewW, H = frame.viewH;
     const double head = 12 * u + top, G = H - head;

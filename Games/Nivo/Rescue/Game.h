@@ -60,6 +60,9 @@ public:
     // The sky a rescue is played under: the day's sky for the daily rescue, else the run's chapter
     // (the first for endless runs), at night only where the round asks for it.
     Rescue::SkyLook RescueSky(bool night) const;
+    // That sky behind the whole view, with its snow where it snows; the sky is handed back for the
+    // board's own gradient.
+    Rescue::SkyLook DrawRescueBackdrop(double t, bool night);
 
     BonusRounds::Round round;
     bool roundActive = false;

@@ -421,12 +421,10 @@ void DrawNailRow(Vorn::Canvas2D::Context& canvas, const DrawCall& d) {
 void RescueGame::RenderNails(double t) {
     Vorn::Canvas2D::Context& canvas = host.Canvas();
     const Sim& sim = host.RescueSim();
-    const double u = UiScale(), W = frame.viewW, H = frame.viewH;
+    const double u = UiScale();
     const BonusRounds::NailLevel& level = *round.nail_level;
     const BonusRounds::NailState& n = round.nails;
-    const SkyLook sky = RescueSky(sim.phase == 1);
-    WideBackdrop(canvas, W, H, sky);
-    if (sky.snowing) SnowFall(canvas, W, H, t);
+    const SkyLook sky = DrawRescueBackdrop(t, sim.phase == 1);
 
     const int32_t percent = NailsPercent(n.removed, n.need);
     const double top = DrawRescueHeader(RescueEyebrow(""), level.title, [&](double x, double y) {

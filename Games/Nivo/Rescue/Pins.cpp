@@ -17,9 +17,7 @@ using namespace Rescue;
 void RescueGame::RenderPins(double t) {
     Vorn::Canvas2D::Context& canvas = host.Canvas();
     const double s = UiScale(), W = frame.viewW, H = frame.viewH;
-    const SkyLook sky = RescueSky(false);
-    WideBackdrop(canvas, W, H, sky);
-    if (sky.snowing) SnowFall(canvas, W, H, t);
+    const SkyLook sky = DrawRescueBackdrop(t, false);
 
     const int32_t need = round.need;
     const double header = DrawRescueHeader(RescueEyebrow(round.pin_level->eyebrow), round.pin_level->title,
