@@ -70,12 +70,6 @@ public:
     // A room's screens shown without a socket (captures and tests): the role alone.
     void SetRole(int32_t role) { online = role; }
 
-    RoomHost& Host() { return host; }
-    const RoomHost& Host() const { return host; }
-    RoomClient& Client() { return client; }
-    const RoomClient& Client() const { return client; }
-    RoomOptions& Options() { return options; }
-
     // The Network screen's choices for the next room.
     const RoomOptions& Options() const { return options; }
     void SetRelayRoom(bool relay) { options.relayRoom = relay; }
