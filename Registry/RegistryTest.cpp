@@ -382,7 +382,8 @@ TEST(Layering, OnlyTheKitchenRoomChangesItsOwnState) {
     auto changes = [](const std::string& line) {
         for (const std::string type : {"RoomHost&", "RoomClient&", "RoomOptions&", "RoomPeer&"})
             for (size_t at = line.find(type); at != std::string::npos; at = line.find(type, at + 1)) {
-                const bool named = at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_');
+                const bool named =
+                    at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_');
                 if (named && (at < 6 || line.compare(at - 6, 6, "const ") != 0)) return true;
             }
         return false;

@@ -59,9 +59,9 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     ASSERT_TRUE(Click("joinRoom", On(g)));
     ASSERT_EQ(g.room.Online(), 2) << g.room.Status();
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).lobby && g.screen == Screen::ReadyRoom && !RoomProbe::Host(h.room).peers.empty();
-    }))
-        << g.room.Status();
+        return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).lobby && g.screen == Screen::ReadyRoom &&
+               !RoomProbe::Host(h.room).peers.empty();
+    })) << g.room.Status();
     ASSERT_FALSE(RoomProbe::Host(h.room).peers.empty());
     const int seat = RoomProbe::Host(h.room).peers[0].seat;
 

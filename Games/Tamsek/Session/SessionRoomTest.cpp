@@ -70,8 +70,9 @@ protected:
         EXPECT_TRUE(RoomProbe::Host(h.room).lobby);
         ASSERT_EQ(g.room.Online(), 2) << g.room.Status();
         if (impaired) Impair(h, g);
-        ASSERT_TRUE(StepUntil(h, g, [&] { return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).lobby && g.screen == Screen::ReadyRoom; }))
-            << g.room.Status();
+        ASSERT_TRUE(StepUntil(h, g, [&] {
+            return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).lobby && g.screen == Screen::ReadyRoom;
+        })) << g.room.Status();
         EXPECT_EQ(g.shiftPath, h.shiftPath);
         EXPECT_FALSE(h.AllReady());
         // A roster of a new revision clears the guest's flag, so both keep saying they are ready.
@@ -83,7 +84,8 @@ protected:
         h.StartWhenReady();
         EXPECT_EQ(h.screen, Screen::Play);
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            return g.screen == Screen::Play && g.sim && !RoomProbe::Client(g.room).lobby && g.sim->runId == h.sim->runId;
+            return g.screen == Screen::Play && g.sim && !RoomProbe::Client(g.room).lobby &&
+                   g.sim->runId == h.sim->runId;
         }));
         EXPECT_EQ(g.sim->runId, h.sim->runId);
         const int w = RoomProbe::Client(g.room).seat;
@@ -117,7 +119,8 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
         RoomProbe::Options(h->room).relayRoom = RoomProbe::Options(g->room).relayRoom = false;  // a direct room
         h->OpenRoom();
         ASSERT_EQ(h->room.Online(), 1) << h->room.Status();
-        RoomProbe::Options(g->room).joinAddress = "127.0.0.1:" + std::to_string(RoomProbe::Host(h->room).transport.LocalPort());
+        RoomProbe::Options(g->room).joinAddress =
+            "127.0.0.1:" + std::to_string(RoomProbe::Host(h->room).transport.LocalPort());
         g->JoinRoom();
         EXPECT_NE(g->profile.net_id, 0u);
         Play(*h, *g, impaired);

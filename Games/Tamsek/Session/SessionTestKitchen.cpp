@@ -15,9 +15,7 @@ void Session::OpenTestKitchen() {
     const std::vector<std::string>& lessons = LessonShifts();
     const auto at = std::find(lessons.begin(), lessons.end(), shiftPath);
     if (at != lessons.end()) selectedLesson = int32_t(at - lessons.begin());
-    if (room.Online() == 1) {
-        room.RosterChanged();
-    }
+    if (room.Online() == 1) room.RosterChanged();
     screen = Screen::TestKitchen;
     screenTime = 0;
     paused = false;

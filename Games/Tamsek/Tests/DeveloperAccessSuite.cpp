@@ -247,7 +247,8 @@ void OnlinePractice(Fixture& f) {
     s.selectedLesson = 3;
     s.StartLesson();
     f.check(s.screen == Screen::ReadyRoom && s.shiftPath == "shifts/test_fire.lua" &&
-                std::all_of(RoomProbe::Host(s.room).ready.begin(), RoomProbe::Host(s.room).ready.end(), [](uint8_t r) { return r == 0; }),
+                std::all_of(RoomProbe::Host(s.room).ready.begin(), RoomProbe::Host(s.room).ready.end(),
+                            [](uint8_t r) { return r == 0; }),
             "host chooses a test through the existing ready room and invalidates ready votes");
     s.StartShift();
     RunIdleTicks(f.sim(), 1);
@@ -256,7 +257,8 @@ void OnlinePractice(Fixture& f) {
     f.check(f.sim().chefCount == 8 && present == 1 && s.data.shift.sandbox,
             "online test reserves eight seats but uses the connected crew count");
     s.OpenTestKitchen();
-    f.check(RoomProbe::Host(s.room).lobby && s.screen == Screen::TestKitchen, "switching tests returns the online crew to their room");
+    f.check(RoomProbe::Host(s.room).lobby && s.screen == Screen::TestKitchen,
+            "switching tests returns the online crew to their room");
     s.room.SetRole(2);
     const std::string path = s.shiftPath;
     s.selectedLesson = 0;

@@ -67,7 +67,8 @@ std::unique_ptr<Session> NewGuestSession(bool audio, const Vorn::Games::GameSpec
 
 // The host's own ready flag, a peer, and every peer ready with its chef present.
 bool SeatsReady(const Session& h) {
-    if (h.room.Online() != 1 || !RoomProbe::Host(h.room).ready[0] || RoomProbe::Host(h.room).peers.empty() || !h.sim) return false;
+    if (h.room.Online() != 1 || !RoomProbe::Host(h.room).ready[0] || RoomProbe::Host(h.room).peers.empty() || !h.sim)
+        return false;
     for (const RoomPeer& p : RoomProbe::Host(h.room).peers)
         if (!RoomProbe::Host(h.room).ready[size_t(p.seat)] || !h.sim->chefs[size_t(p.seat)].present) return false;
     return true;
@@ -192,7 +193,8 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     RoomProbe::Options(G.room).relayAddress = RendezvousText();
     G.TakeInvites(H.BuildPresence().joinSecret);
     RoomProbe::Client(G.room).forceRelay = ForcedRelay();
-    check(G.room.Online() == 2 && RoomProbe::Options(G.room).relayRoom && RoomProbe::Client(G.room).roomCode == H.room.CurrentRoomCode(),
+    check(G.room.Online() == 2 && RoomProbe::Options(G.room).relayRoom &&
+              RoomProbe::Client(G.room).roomCode == H.room.CurrentRoomCode(),
           "Discord invite enters the real Vornet connection flow without typing a code");
     auto pass = [&](int sleep) {
         Idle(H);
@@ -201,15 +203,20 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
         Sleep(sleep);
     };
     auto passes = [&](int count, int sleep, bool stopEarly, auto done) { Wait(count, stopEarly, [&] { pass(sleep); }, done); };
-    passes(200, 15, true, [&] { return RoomProbe::Client(G.room).joined && !RoomProbe::Host(H.room).peers.empty() && G.screen == Screen::ReadyRoom; });
-    check(RoomProbe::Client(G.room).joined && G.screen == Screen::ReadyRoom, "session client joins by code into the 3D ready room");
+    passes(200, 15, true, [&] {
+        return RoomProbe::Client(G.room).joined && !RoomProbe::Host(H.room).peers.empty() &&
+               G.screen == Screen::ReadyRoom;
+    });
+    check(RoomProbe::Client(G.room).joined && G.screen == Screen::ReadyRoom,
+          "session client joins by code into the 3D ready room");
     check(!H.BuildPresence().joinSecret.empty() && H.BuildPresence().joinSecret == G.BuildPresence().joinSecret &&
               !H.presenceLink.urlSchemeRegistered && !G.presenceLink.urlSchemeRegistered,
           "host and guest share the same Discord invitation; hidden sessions never register a launcher");
     const int slot = RoomProbe::Client(G.room).seat;
     check(slot >= 0 && H.sim->chefs[size_t(slot)].name == "mirel" && H.sim->chefs[size_t(slot)].look[0] == 2,
           "session join brings the chef's name and look");
-    check(G.profile.net_id != 0 && G.profile.net_id == RoomProbe::Client(G.room).netId, "join mints a persistent client id");
+    check(G.profile.net_id != 0 && G.profile.net_id == RoomProbe::Client(G.room).netId,
+          "join mints a persistent client id");
     check(CampaignProfile::Load(guestSave).net_id == G.profile.net_id, "client id persists to disk");
     check(H.sim->tick == 0, "ready room never advances gameplay");
 
@@ -224,9 +231,11 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     H.OpenShop(Screen::ReadyRoom);
     G.OpenShop(Screen::ReadyRoom);
     passes(30, 10, false, [&] {
-        return G.screen == Screen::Shop && RoomProbe::Client(G.room).wallet == 3 && RoomProbe::Client(G.room).ownedUpgrades == H.OwnedUpgradeIndices();
+        return G.screen == Screen::Shop && RoomProbe::Client(G.room).wallet == 3 &&
+               RoomProbe::Client(G.room).ownedUpgrades == H.OwnedUpgradeIndices();
     });
-    check(G.screen == Screen::Shop && RoomProbe::Client(G.room).wallet == 3 && RoomProbe::Client(G.room).ownedUpgrades == H.OwnedUpgradeIndices(),
+    check(G.screen == Screen::Shop && RoomProbe::Client(G.room).wallet == 3 &&
+              RoomProbe::Client(G.room).ownedUpgrades == H.OwnedUpgradeIndices(),
           "guest shop stays open and synchronizes the host's stars while the host browses upgrades");
 
     H.screen = G.screen = Screen::ReadyRoom;
@@ -259,7 +268,8 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     H.EnterArrange();
     check(H.screen == Screen::Arrange, "online host can open the 3D kitchen editor");
     passes(30, 10, false, [&] { return RoomProbe::Client(G.room).paused; });
-    check(H.sim->tick == tick && RoomProbe::Client(G.room).paused, "online arrangement pauses host and client prediction");
+    check(H.sim->tick == tick && RoomProbe::Client(G.room).paused,
+          "online arrangement pauses host and client prediction");
     H.EndArrange(true);
     passes(30, 10, false, [&] {
         return G.sim && G.sim->stations.size() == H.sim->stations.size() &&
@@ -281,7 +291,9 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
                RoomProbe::Host(H.room).peers[0].endpoint.Port() == RoomProbe::Client(G.room).transport.LocalPort();
     };
     passes(200, 15, true, rejoined);
-    check(RoomProbe::Client(G.room).joined && RoomProbe::Client(G.room).seat == noted && RoomProbe::Host(H.room).peers.size() == 1, "rejoin reclaims the same chef slot");
+    check(RoomProbe::Client(G.room).joined && RoomProbe::Client(G.room).seat == noted &&
+              RoomProbe::Host(H.room).peers.size() == 1,
+          "rejoin reclaims the same chef slot");
     check(RoomProbe::Host(H.room).RemoveSlot(*H.sim, noted), "host kick finds the remote");
     passes(100, 15, true, [&] { return G.screen == Screen::Network; });
     check(G.room.Online() == 0 && G.screen == Screen::Network, "kicked client returns to the lobby");
@@ -371,11 +383,11 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     auto seated = [&] {
         std::set<int> slots;
         for (auto& g : guests) slots.insert(RoomProbe::Client(g->room).seat);
-        return RoomProbe::Host(H.room).peers.size() == 7 &&
-               room.All([](const Session& g) {
-                   return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).seatCount == 8 && g.screen == Screen::ReadyRoom && RoomProbe::Client(g.room).relayed;
-               }) &&
-               slots.size() == 7 && *slots.rbegin() == 7;
+        return RoomProbe::Host(H.room).peers.size() == 7 && room.All([](const Session& g) {
+            return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).seatCount == 8 &&
+                   g.screen == Screen::ReadyRoom && RoomProbe::Client(g.room).relayed;
+        }) && slots.size() == 7 &&
+               *slots.rbegin() == 7;
     };
     room.Pump(140, seated);
     check(seated(), "all seven relayed guests join distinct slots including chef eight");
@@ -391,7 +403,8 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         ninth.Tick(nullptr, glfwGetTime());
         return ninth.ended;
     });
-    check(ninth.ended && !ninth.status.empty() && RoomProbe::Host(H.room).peers.size() == 7, "ninth chef receives a clear room-full rejection");
+    check(ninth.ended && !ninth.status.empty() && RoomProbe::Host(H.room).peers.size() == 7,
+          "ninth chef receives a clear room-full rejection");
 
     H.SetHandsOn(false);
     room.Pump(35);
@@ -400,14 +413,17 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     check(SeatsReady(H), "all eight ready flags are required and accepted");
     H.SetHandsOn(true);
     auto reconsent = [&] {
-        return !SeatsReady(H) && room.All([](const Session& g) { return RoomProbe::Client(g.room).handsOn && !RoomProbe::Client(g.room).ready; });
+        return !SeatsReady(H) && room.All([](const Session& g) {
+            return RoomProbe::Client(g.room).handsOn && !RoomProbe::Client(g.room).ready;
+        });
     };
     room.Pump(35, reconsent);
     check(reconsent(), "host modifier change reaches every relayed guest and requires fresh consent");
     H.ChooseRoomLevel(5);
     auto followDay = [&] {
-        return !SeatsReady(H) &&
-               room.All([&](const Session& g) { return !RoomProbe::Client(g.room).ready && g.RoomShift() == H.shiftPath; });
+        return !SeatsReady(H) && room.All([&](const Session& g) {
+            return !RoomProbe::Client(g.room).ready && g.RoomShift() == H.shiftPath;
+        });
     };
     room.Pump(35, followDay);
     check(followDay(), "changing day resets all seven guests and synchronizes the eight-chef preview");
@@ -419,10 +435,10 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     room.Pump(100, [&] {
         const uint64_t id = H.sim->runId;
         return H.sim->handsOnEnabled && H.sim->crewSize == 8 && room.All([&](const Session& g) {
-                   return g.screen == Screen::Play && g.sim && g.sim->handsOnEnabled && g.sim->crewSize == 8 &&
-                          g.sim->chefCount == 8 && g.sim->runId == id && RoomProbe::Client(g.room).lastSnapshotNumber != 0 &&
-                          RoomProbe::Client(g.room).hashMismatches == 0;
-               });
+            return g.screen == Screen::Play && g.sim && g.sim->handsOnEnabled && g.sim->crewSize == 8 &&
+                   g.sim->chefCount == 8 && g.sim->runId == id && RoomProbe::Client(g.room).lastSnapshotNumber != 0 &&
+                   RoomProbe::Client(g.room).hashMismatches == 0;
+        });
     });
     check(H.sim->handsOnEnabled && room.All([](const Session& g) { return g.sim && g.sim->handsOnEnabled; }),
           "Hands-On modifier starts identically on all eight machines");
@@ -515,11 +531,17 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     H.sim->clockHeld = 0;
     check(RoomProbe::Host(H.room).RemoveSlot(*H.sim, s), "host can remove an upper-slot guest");
     room.Pump(30, [&] { return remote.room.Online() == 0 && RoomProbe::Host(H.room).peers.size() == 6; });
-    check(remote.room.Online() == 0 && RoomProbe::Host(H.room).peers.size() == 6, "upper-slot disconnect frees one seat");
+    check(remote.room.Online() == 0 && RoomProbe::Host(H.room).peers.size() == 6,
+          "upper-slot disconnect frees one seat");
     check(H.sim->crewSize == 8, "mid-shift disconnect does not change difficulty or score targets");
     room.Join(remote, 6);
-    room.Pump(120, [&] { return RoomProbe::Client(remote.room).joined && RoomProbe::Client(remote.room).seat == s && RoomProbe::Host(H.room).peers.size() == 7; });
-    check(RoomProbe::Client(remote.room).joined && RoomProbe::Client(remote.room).seat == s && RoomProbe::Host(H.room).peers.size() == 7, "upper-slot guest can rejoin the available seat");
+    room.Pump(120, [&] {
+        return RoomProbe::Client(remote.room).joined && RoomProbe::Client(remote.room).seat == s &&
+               RoomProbe::Host(H.room).peers.size() == 7;
+    });
+    check(RoomProbe::Client(remote.room).joined && RoomProbe::Client(remote.room).seat == s &&
+              RoomProbe::Host(H.room).peers.size() == 7,
+          "upper-slot guest can rejoin the available seat");
 
     for (int i = 0; i < 7; ++i) guests[size_t(i)]->LeaveRoom();
     H.LeaveRoom();

@@ -116,7 +116,8 @@ void StandAtSpots(Sim& sim) {
 }
 
 void RoomsAndInvites(Session& s, Capture& capture, Check check) {
-    check(RoomProbe::Options(s.room).relayRoom && !RoomProbe::Options(s.room).relayAddress.empty() && RoomProbe::Options(s.room).relayAddress != "127.0.0.1:1",
+    check(RoomProbe::Options(s.room).relayRoom && !RoomProbe::Options(s.room).relayAddress.empty() &&
+              RoomProbe::Options(s.room).relayAddress != "127.0.0.1:1",
           "Vornet uses the published server and ignores legacy player address overrides");
     s.room.SetRole(2);
     RoomProbe::Client(s.room).seatCount = 4;
