@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -363,6 +364,54 @@ TEST(Layering, TheKitchenRoomNeverIncludesTheSession) {
                 offenders.push_back(file.lexically_relative(Vorn::Testing::SourceDir()).generic_string());
     }
     EXPECT_GT(files.size(), 10u);
+    EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}
+
+// The kitchen's online room keeps its host and client halves and the Network screen's choices to
+// itself: its header hands none of them out to change, no other file of the game names one to
+// change (the room's own source and its Room/ parts aside), and only tests reach inside, through
+// the room's test probe.
+TEST(Layering, OnlyTheKitchenRoomChangesItsOwnState) {
+    namespace fs = std::filesystem;
+    const fs::path tamsek = Vorn::Testing::SourceDir() / "Games" / "Tamsek";
+    const fs::path room = tamsek / "Session" / "Room";
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    // A reference to one of the room's halves, its choices or a peer that is not const.
+    auto changes = [](const std::string& line) {
+        for (const std::string type : {"RoomHost&", "RoomClient&", "RoomOptions&", "RoomPeer&"})
+            for (size_t at = line.find(type); at != std::string::npos; at = line.find(type, at + 1)) {
+                const bool named =
+                    at == 0 || !(std::isalnum(static_cast<unsigned char>(line[at - 1])) || line[at - 1] == '_');
+                if (named && (at < 6 || line.compare(at - 6, 6, "const ") != 0)) return true;
+            }
+        return false;
+    };
+    std::vector<std::string> offenders;
+    size_t files = 0, lookers = 0;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(tamsek)) {
+        const fs::path& path = e.path();
+        if (!e.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+        const std::string stem = path.stem().string();
+        if (path.parent_path() == room || stem == "RoomTestProbe" ||
+            path == tamsek / "Session" / "OnlineRoom.cpp")
+            continue;
+        const bool testSupport = path.parent_path() == tamsek / "Tests" || endsWith(stem, "Test") ||
+                                 endsWith(stem, "Bench") || endsWith(stem, "TestSupport");
+        ++files;
+        const std::string name = path.lexically_relative(Vorn::Testing::SourceDir()).generic_string();
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("#include \"Games/Tamsek/Session/RoomTestProbe.h\"", 0) == 0) {
+                if (testSupport) ++lookers;
+                else offenders.push_back(name + " looks inside the room");
+            }
+            if (!testSupport && changes(line)) offenders.push_back(name + ": " + line);
+        }
+    }
+    EXPECT_GT(files, 200u);
+    EXPECT_GE(lookers, 10u);
     EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 

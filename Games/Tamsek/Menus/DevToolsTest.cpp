@@ -6,9 +6,11 @@
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
 #include "Games/Tamsek/Session/CheatsDraw.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 
 namespace {
 
+using Tamsek::RoomProbe;
 using Tamsek::Screen;
 
 class DevTools : public TamsekTest::ScreenSession {};
@@ -44,16 +46,16 @@ TEST_F(DevTools, TheTestKitchenNeedsDeveloperKeysAndIsNotAClients) {
 TEST_F(DevTools, AHostChoosesTheLessonForTheCrewInTheReadyRoom) {
     s_->spec.dev = true;
     s_->room.SetRole(1);
-    s_->room.Host().ready.fill(1);
+    RoomProbe::Host(s_->room).ready.fill(1);
     s_->OpenTestKitchen();
     ASSERT_EQ(s_->screen, Screen::TestKitchen);
-    s_->room.Host().ready.fill(1);
+    RoomProbe::Host(s_->room).ready.fill(1);
     ASSERT_TRUE(Click("testSelect2", [this] { s_->DrawTestKitchen(); }));
     EXPECT_EQ(s_->selectedLesson, 2);
     ASSERT_TRUE(Click("startTest", [this] { s_->DrawTestKitchen(); }));
     EXPECT_EQ(s_->screen, Screen::ReadyRoom);
     EXPECT_EQ(s_->shiftPath, "shifts/test_football.lua");
-    for (const uint8_t r : s_->room.Host().ready) EXPECT_EQ(r, 0);
+    for (const uint8_t r : RoomProbe::Host(s_->room).ready) EXPECT_EQ(r, 0);
     s_->room.SetRole(0);
 }
 

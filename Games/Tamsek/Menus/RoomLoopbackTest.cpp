@@ -6,9 +6,11 @@
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
 #include "Games/Tamsek/Session/ResultsShop.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 
 namespace {
 
+using Tamsek::RoomProbe;
 using Tamsek::Screen;
 using Tamsek::Session;
 namespace UI = Tamsek::UI;
@@ -39,29 +41,29 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     for (Session* s : {&h, &g}) {
         s->profile.chef_created = true;
         s->profile.tutorial_done = true;
-        s->room.Options().relayRoom = false;
+        RoomProbe::Options(s->room).relayRoom = false;
         s->screen = Screen::Network;
     }
     h.profile.stars["b01"] = 3;  // a second day to choose
-    h.room.Options().directPort = 0;  // any free port
+    RoomProbe::Options(h.room).directPort = 0;  // any free port
 
     ASSERT_TRUE(Click("createRoom", On(h)));
     ASSERT_EQ(h.room.Online(), 1) << h.room.Status();
     EXPECT_EQ(h.screen, Screen::ReadyRoom);
     ASSERT_TRUE(Click("ready", On(h)));
-    EXPECT_EQ(h.room.Host().ready[0], 1);
+    EXPECT_EQ(RoomProbe::Host(h.room).ready[0], 1);
     ASSERT_TRUE(Click("roomStart", On(h)));
     EXPECT_EQ(h.screen, Screen::ReadyRoom) << "a host alone cannot open the kitchen";
 
-    g.network.addressField = "127.0.0.1:" + std::to_string(h.room.Host().transport.LocalPort());
+    g.network.addressField = "127.0.0.1:" + std::to_string(RoomProbe::Host(h.room).transport.LocalPort());
     ASSERT_TRUE(Click("joinRoom", On(g)));
     ASSERT_EQ(g.room.Online(), 2) << g.room.Status();
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        return g.room.Client().joined && g.room.Client().lobby && g.screen == Screen::ReadyRoom && !h.room.Host().peers.empty();
-    }))
-        << g.room.Status();
-    ASSERT_FALSE(h.room.Host().peers.empty());
-    const int seat = h.room.Host().peers[0].seat;
+        return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).lobby && g.screen == Screen::ReadyRoom &&
+               !RoomProbe::Host(h.room).peers.empty();
+    })) << g.room.Status();
+    ASSERT_FALSE(RoomProbe::Host(h.room).peers.empty());
+    const int seat = RoomProbe::Host(h.room).peers[0].seat;
 
     Frame(On(g));
     EXPECT_FALSE(Has("roomStart")) << "the client waits for the host";
@@ -70,11 +72,11 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     EXPECT_EQ(h.screen, Screen::ReadyRoom) << "the guest is not ready yet";
 
     ASSERT_TRUE(Click("ready", On(g)));
-    EXPECT_TRUE(g.room.Client().ready);
+    EXPECT_TRUE(RoomProbe::Client(g.room).ready);
     // A roster of a new revision may clear the guest's flag on the way; it says so again.
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        if (!g.room.Client().ready) Click("ready", On(g));
-        return h.room.Host().ready[size_t(seat)] != 0;
+        if (!RoomProbe::Client(g.room).ready) Click("ready", On(g));
+        return RoomProbe::Host(h.room).ready[size_t(seat)] != 0;
     }));
 
     // A host's purchase clears every ready flag and reaches the guest with the next roster.
@@ -85,9 +87,9 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     h.profile.upgrades.clear();
     h.profile.stars_spent = 0;
     ASSERT_TRUE(BuyShopUpgrade(h, bite));
-    for (uint8_t flag : h.room.Host().ready) EXPECT_EQ(flag, 0);
-    ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.Client().ownedUpgrades == std::vector<int32_t>{bite}; }));
-    EXPECT_EQ(g.room.Client().wallet, h.room.Host().wallet);
+    for (uint8_t flag : RoomProbe::Host(h.room).ready) EXPECT_EQ(flag, 0);
+    ASSERT_TRUE(StepUntil(h, g, [&] { return RoomProbe::Client(g.room).ownedUpgrades == std::vector<int32_t>{bite}; }));
+    EXPECT_EQ(RoomProbe::Client(g.room).wallet, RoomProbe::Host(h.room).wallet);
 
     // A new day: everyone readies up again.
     ASSERT_TRUE(Click("browseRoomDays", On(h)));
@@ -97,13 +99,13 @@ TEST_F(RoomLoopback, ACrewGathersReadiesAndOpensTheKitchen) {
     ASSERT_TRUE(Click("chooseRoomDay", On(h)));
     EXPECT_NE(h.shiftPath, before);
     EXPECT_FALSE(h.readyRoom.dayListOpen);
-    for (uint8_t flag : h.room.Host().ready) EXPECT_EQ(flag, 0);
+    for (uint8_t flag : RoomProbe::Host(h.room).ready) EXPECT_EQ(flag, 0);
 
     ASSERT_TRUE(StepUntil(h, g, [&] {
-        h.room.Host().ready[0] = 1;
-        if (!g.room.Client().ready) {
-            g.room.Client().ready = true;
-            g.room.Client().SendProfile();
+        RoomProbe::Host(h.room).ready[0] = 1;
+        if (!RoomProbe::Client(g.room).ready) {
+            RoomProbe::Client(g.room).ready = true;
+            RoomProbe::Client(g.room).SendProfile();
         }
         return h.AllReady();
     }));

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 
 namespace {
 
+using Tamsek::RoomProbe;
 using Tamsek::Screen;
 namespace UI = Tamsek::UI;
 
@@ -68,7 +70,7 @@ TEST_F(RoomPreview, ReusedForTheSameDayAndRebuiltForAnother) {
     s_->PreviewDay(days[1]);
     EXPECT_EQ(s_->dayPreviewer.builds, built + 3);
     s_->room.SetRole(1);
-    s_->room.Options().roomSize = 6;
+    RoomProbe::Options(s_->room).roomSize = 6;
     s_->PreviewDay(days[1]);
     EXPECT_EQ(s_->dayPreviewer.builds, built + 4);
     EXPECT_EQ(s_->dayPreviewer.current->sim->chefCount, 6);

@@ -11,6 +11,7 @@
 #include "Engine/App/Settings.h"
 #include "Engine/Platform/Input.h"
 #include "Games/Tamsek/Menus/ScreensTestSupport.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/SessionSettings.h"
 
 #define GLFW_INCLUDE_NONE
@@ -18,6 +19,7 @@
 
 namespace {
 
+using Tamsek::RoomProbe;
 using Tamsek::Screen;
 namespace UI = Tamsek::UI;
 
@@ -167,14 +169,14 @@ TEST_F(Rooms, PauseShowsWhatEachRoleMayDo) {
     for (int seat = 1; seat <= 4; ++seat) {
         Tamsek::RoomPeer peer;
         peer.seat = seat;
-        s_->room.Host().peers.push_back(peer);
+        RoomProbe::Host(s_->room).peers.push_back(peer);
     }
     UI::NamedControls().clear();
     Frame([this] { s_->DrawPause(nullptr, ""); });
     EXPECT_EQ(Count("kick"), 3);
     EXPECT_TRUE(Has("kick1") && Has("kick3") && !Has("kick4"));
     EXPECT_TRUE(Has("pauseArrange"));
-    s_->room.Host().peers.clear();
+    RoomProbe::Host(s_->room).peers.clear();
     s_->room.SetRole(0);
 
     // Settings from the pause menu, and the way back.
@@ -207,8 +209,8 @@ TEST_F(Rooms, ASettingsSaveFailureShowsInAlertOnThePauseMenu) {
 
 TEST_F(Rooms, TheJoinFieldChecksCodesAndKeepsBothBuffers) {
     s_->screen = Screen::Network;
-    s_->room.Options().relayRoom = true;
-    s_->room.Options().relayAddress = "127.0.0.1:47993";
+    RoomProbe::Options(s_->room).relayRoom = true;
+    RoomProbe::Options(s_->room).relayAddress = "127.0.0.1:47993";
     s_->network.roomCodeField = "ABC23";
     ASSERT_TRUE(ClickNetwork("joinRoom"));
     EXPECT_EQ(s_->room.Status(), "Enter the six-character room code.");
@@ -230,9 +232,9 @@ TEST_F(Rooms, TheJoinFieldChecksCodesAndKeepsBothBuffers) {
     s_->network.roomCodeField = "bqr-4x2";
     ASSERT_TRUE(ClickNetwork("joinRoom"));
     EXPECT_EQ(s_->room.Online(), 2) << s_->room.Status();
-    EXPECT_EQ(s_->room.Options().joinAddress, "bqr-4x2");
+    EXPECT_EQ(RoomProbe::Options(s_->room).joinAddress, "bqr-4x2");
     // Joining: neither entry can be pressed again.
-    s_->room.Options().roomSize = 4;
+    RoomProbe::Options(s_->room).roomSize = 4;
     const std::string status = s_->room.Status();
     ClickNetwork("createRoom");
     EXPECT_EQ(s_->room.Online(), 2);
@@ -259,7 +261,7 @@ TEST_F(Rooms, RoomDaysPagesTitlesAndDetails) {
     s_->sim = std::move(kitchen);
     ASSERT_TRUE(s_->sim);
     s_->room.SetRole(1);
-    s_->room.Options().roomSize = 8;
+    RoomProbe::Options(s_->room).roomSize = 8;
     for (size_t i = 0; i < s_->sim->chefs.size(); ++i) s_->sim->chefs[i].present = i < 3;
     EXPECT_EQ(s_->DayDetails(timed), "4:05 service   /   1 dish   /   Earn 30 EGP for a star") << "three chefs present";
     s_->room.SetRole(0);
@@ -283,9 +285,9 @@ TEST_F(Rooms, RoomDaysPagesTitlesAndDetails) {
     s_->shiftPath = "../../etc/passwd";
     EXPECT_EQ(s_->RoomShift(), "");
     s_->room.SetRole(2);
-    s_->room.Client().selectedShift = "shifts/nowhere.lua";
+    RoomProbe::Client(s_->room).selectedShift = "shifts/nowhere.lua";
     EXPECT_EQ(s_->RoomShift(), "");
-    s_->room.Client().selectedShift = days[1];
+    RoomProbe::Client(s_->room).selectedShift = days[1];
     EXPECT_EQ(s_->RoomShift(), days[1]);
     s_->room.SetRole(0);
 }

@@ -11,9 +11,11 @@
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Menus/MenusTestSupport.h"
 #include "Games/Tamsek/Session/ResultsShop.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 
 namespace {
 
+using Tamsek::RoomProbe;
 using Tamsek::Screen;
 namespace UI = Tamsek::UI;
 
@@ -298,22 +300,22 @@ TEST_F(ResultsScreen, HostPurchaseTellsTheRoomAndClientsOnlyLook) {
     s_->profile.upgrades.clear();
     s_->profile.stars_spent = 0;
     s_->room.SetRole(1);
-    s_->room.Host().ready.fill(1);
-    const int32_t revision = s_->room.Host().revision;
+    RoomProbe::Host(s_->room).ready.fill(1);
+    const int32_t revision = RoomProbe::Host(s_->room).revision;
     EXPECT_TRUE(BuyShopUpgrade(*s_, Upgrade("first_bite")));
-    for (uint8_t r : s_->room.Host().ready) EXPECT_EQ(r, 0);
-    EXPECT_EQ(s_->room.Host().revision, revision + 1);
-    EXPECT_EQ(s_->room.Host().wallet, 1u);
-    EXPECT_EQ(s_->room.Host().ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
+    for (uint8_t r : RoomProbe::Host(s_->room).ready) EXPECT_EQ(r, 0);
+    EXPECT_EQ(RoomProbe::Host(s_->room).revision, revision + 1);
+    EXPECT_EQ(RoomProbe::Host(s_->room).wallet, 1u);
+    EXPECT_EQ(RoomProbe::Host(s_->room).ownedUpgrades, std::vector<int32_t>{Upgrade("first_bite")});
 
     s_->room.SetRole(2);
-    s_->room.Client().rosterReceived = false;
+    RoomProbe::Client(s_->room).rosterReceived = false;
     s_->screen = Screen::Shop;
     Frame();
     EXPECT_EQ(s_->shop.shownStars, -1);  // "Syncing..."
-    s_->room.Client().rosterReceived = true;
-    s_->room.Client().wallet = 7;
-    s_->room.Client().ownedUpgrades = {Upgrade("first_bite")};
+    RoomProbe::Client(s_->room).rosterReceived = true;
+    RoomProbe::Client(s_->room).wallet = 7;
+    RoomProbe::Client(s_->room).ownedUpgrades = {Upgrade("first_bite")};
     Frame();
     EXPECT_EQ(s_->shop.shownStars, 7);
     const int32_t counter = Upgrade("spare_counter");

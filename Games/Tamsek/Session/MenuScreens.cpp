@@ -73,10 +73,10 @@ void Session::DrawTitle() {
 void Session::DrawNetwork() {
     NetworkView view{.brandArt = brandArt, .relayRoom = room.Options().relayRoom, .roomSize = room.Options().roomSize,
                      .online = room.Online(), .statusText = room.Status()};
-    view.setRelay = [this](bool relay) { room.Options().relayRoom = relay; };
-    view.setRoomSize = [this](int32_t size) { room.Options().roomSize = size; };
+    view.setRelay = [this](bool relay) { room.SetRelayRoom(relay); };
+    view.setRoomSize = [this](int32_t size) { room.SetRoomSize(size); };
     view.openRoom = [this] { OpenRoom(); };
-    view.setJoinAddress = [this](const std::string& address) { room.Options().joinAddress = address; };
+    view.setJoinAddress = [this](const std::string& address) { room.SetJoinAddress(address); };
     view.joinRoom = [this] { JoinRoom(); };
     view.setStatus = [this](const std::string& text) { room.SetStatus(text); };
     view.back = [this] {
@@ -103,8 +103,8 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
     const bool fromSettings = settings.pausedBeforeSettings;
     settings.pausedBeforeSettings = false;
     std::vector<PauseCrewMember> crew;
-    if (room.Online() == 1 && !room.Host().peers.empty() && sim)
-        for (const RoomPeer& peer : room.Host().peers) crew.push_back({peer.name, peer.seat, peer.relayed});
+    if (room.Online() == 1 && !room.Peers().empty() && sim)
+        for (const RoomPeer& peer : room.Peers()) crew.push_back({peer.name, peer.seat, peer.relayed});
     PauseView view{.fromSettings = fromSettings, .roomCode = room.Online() == 1 ? room.CurrentRoomCode() : 0u,
                    .client = room.Online() == 2, .sandbox = data.shift.sandbox, .leaveSession = room.Online() != 0,
                    .crew = crew.empty() ? nullptr : &crew, .saveError = saveError};
@@ -115,11 +115,11 @@ void Session::DrawPause(GLFWwindow* window, const std::string& saveError) {
     view.openSettings = [this] { OpenSettings(); };
     view.restart = [this] {
         StartShift();
-        if (room.Online() == 1 && sim) room.Host().SendShiftStart(*sim, shiftPath);
+        if (room.Online() == 1 && sim) room.SendShiftStart(*sim, shiftPath);
     };
     view.anotherTest = [this] { OpenTestKitchen(); };
     view.arrange = [this] { EnterArrange(); };
-    view.remove = [this](int32_t seat) { room.Host().RemoveSlot(*sim, seat); };
+    view.remove = [this](int32_t seat) { room.RemoveSlot(*sim, seat); };
     view.exit = [this] {
         paused = false;
         screen = Screen::Title;

@@ -1,5 +1,5 @@
-// The online room's operations: hosting and joining, the guest's frame step and the smoothing of
-// the other chefs between snapshots.
+// The online room's operations: hosting and joining, the crew's readiness and the host's roster,
+// the guest's frame step and the smoothing of the other chefs between snapshots.
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Online/Transport.h"
@@ -29,6 +30,122 @@ uint32_t OnlineRoom::CurrentRoomCode() const {
     if (online == 1) return host.relay.roomId;
     if (online == 2 && client.joined) return client.roomCode;
     return 0;
+}
+
+uint32_t OnlineRoom::ShownRoomCode() const { return online == 2 ? client.roomCode : CurrentRoomCode(); }
+
+bool OnlineRoom::ShownThroughRelay() const {
+    return online == 2 ? client.relayed || client.roomCode != 0 : options.relayRoom;
+}
+
+bool OnlineRoom::TakeOnlineCheck() {
+    if (!options.onlineCheck) return false;
+    options.onlineCheck = false;
+    return true;
+}
+
+bool OnlineRoom::SeatReady(int32_t seat) const {
+    if (online == 1) return host.ready[size_t(seat)] != 0;
+    if (seat == clientSeat) return client.ready;
+    return client.readyFlags[size_t(seat)] != 0;
+}
+
+bool OnlineRoom::OwnReady() const { return online == 1 ? host.ready[0] != 0 : client.ready; }
+
+void OnlineRoom::SetOwnReady(bool ready) {
+    if (online == 1) host.ready[0] = ready ? 1 : 0;
+    else if (online == 2) client.ready = ready;
+}
+
+void OnlineRoom::ToggleReady() {
+    const bool mine = OwnReady();
+    if (online == 1) {
+        host.ready[0] = mine ? 0 : 1;
+        SendRosterSoon();
+    } else if (online == 2) {
+        client.ready = !mine;
+        client.SendProfile();
+    }
+}
+
+void OnlineRoom::ClearOwnReady() {
+    if (online == 1) {
+        host.ready[0] = 0;
+        SendRosterSoon();
+    } else if (online == 2) {
+        client.ready = false;
+        client.SendProfile();
+    }
+}
+
+void OnlineRoom::OpenLobby() {
+    host.lobby = true;
+    host.ready.fill(0);
+}
+
+void OnlineRoom::ReopenLobby() {
+    host.lobby = true;
+    host.ready.fill(0);
+    host.revision += 1;
+}
+
+void OnlineRoom::ShareWallet(uint32_t stars, std::vector<int32_t> ownedUpgrades) {
+    host.wallet = stars;
+    host.ownedUpgrades = std::move(ownedUpgrades);
+}
+
+bool OnlineRoom::AllReady(const Sim* sim) const {
+    if (online != 1 || !host.lobby || !host.ready[0] || host.peers.empty() || !sim) return false;
+    for (const RoomPeer& peer : host.peers) {
+        if (peer.seat < 0 || peer.seat >= kSeats) return false;
+        if (!host.ready[size_t(peer.seat)] || !sim->chefs[size_t(peer.seat)].present) return false;
+    }
+    return true;
+}
+
+void OnlineRoom::TickHost(Sim& sim, const std::string& shiftPath, int32_t firstRemoteSeat, double now) {
+    host.Tick(sim, shiftPath, firstRemoteSeat, now);
+}
+
+void OnlineRoom::TakeGuestInputs(std::array<InputFrame, kSeats>& frames) {
+    // A guest's stick comes with its latest input packet, its presses as edges.
+    for (const RoomPeer& peer : host.peers)
+        if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = host.TakeInput(peer.seat);
+}
+
+void OnlineRoom::RestartGuestInputs(uint64_t runId) {
+    for (RoomPeer& peer : host.peers) {
+        peer.receiver = InputEdgeReceiver{};
+        peer.receiverRun = runId;
+        peer.lastInputNumber = 0;
+    }
+    host.liveFrames.fill(InputFrame{});
+}
+
+void OnlineRoom::ForgetAcknowledgedRuns() {
+    for (RoomPeer& peer : host.peers) peer.acknowledgedRun = 0;
+}
+
+void OnlineRoom::SendRoomState(const Sim& sim, const std::string& shiftPath) {
+    host.SendRoster(sim, shiftPath);
+    for (const RoomPeer& peer : host.peers)
+        if (peer.acknowledgedRun != sim.runId) {
+            host.SendShiftStart(sim, shiftPath);
+            break;
+        }
+}
+
+void OnlineRoom::SetGuestLook(const std::string& name, const Wire::ChefLook& look) {
+    client.name = name;
+    client.look = look;
+}
+
+void OnlineRoom::EndForUnknownLevel() {
+    client.status = "The host selected an unknown level.";
+    client.ended = true;
+    client.joined = false;
+    client.pendingShift = false;
+    client.pendingSnapshot.clear();
 }
 
 void OnlineRoom::Leave(Sim* sim) {

@@ -17,7 +17,7 @@ PlayHudView HudView(Session& s) {
     v.clientSlot = s.ClientSlot();
     v.localCrew = s.localCrew;
     v.onPlayScreen = s.screen == Screen::Play;
-    v.hostPaused = s.room.Client().paused;
+    v.hostPaused = s.room.CrewPaused();
     v.introTip = s.flow.introTip;
     v.reviveState = s.flow.reviveState;
     v.handsOnShown = s.CanPlayHandsOn();

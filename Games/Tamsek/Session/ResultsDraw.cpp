@@ -43,11 +43,7 @@ GoalCounts ResultGoalCounts(const Session& s) {
 }
 
 void PressResultsButton(Session& s, const ResultsButton& b) {
-    auto roomChanged = [&] {
-        s.room.Host().lobby = true;
-        s.room.Host().ready.fill(0);
-        s.room.Host().revision += 1;
-    };
+    auto roomChanged = [&] { s.room.ReopenLobby(); };
     if (b.id == "room") {
         roomChanged();
         s.screen = Screen::ReadyRoom;

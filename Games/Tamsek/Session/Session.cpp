@@ -109,7 +109,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     slots.display = BaseDisplay();
     slots.crtStrength = 1.0f;
     settings.pendingDisplay = settings.previousDisplay = slots.display;
-    room.Options().relayAddress = NetworkConfig::kDefaultRelay;
+    room.SetRelayAddress(NetworkConfig::kDefaultRelay);
     presenceLink.StartClock();
     loop.cueCooldowns.assign(SoundCatalog().size(), 0);
 
@@ -126,7 +126,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
     {
         std::ifstream in(GameFile(spec, "network.cfg"));
         const NetworkConfig net = NetworkConfig::Read(in);
-        room.Options().relayAddress = net.relayAddress;
+        room.SetRelayAddress(net.relayAddress);
         if (!spec.newGame) updates.Start(net.updateFeed);
     }
     shiftList = ListShiftFiles(GameFile(spec, "Scripts/shifts"));
@@ -159,7 +159,7 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
         recorder.path = it->second;
         sound.offline = true;
     }
-    room.Options().onlineCheck = spec.gameArgs.count("tamsek.online-check") != 0;
+    room.SetOnlineCheck(spec.gameArgs.count("tamsek.online-check") != 0);
     if (auto it = spec.gameArgs.find("tamsek.transition"); it != spec.gameArgs.end())
         transitionSeconds = LeadingNumber(it->second);
     Vorn::Loading::Step("tamsek data");

@@ -146,8 +146,7 @@ void Session::EndArrange(bool keep) {
             c.velocity = {};
             c.target = -1;
         }
-        if (room.Online() == 1)
-            for (RoomPeer& peer : room.Host().peers) peer.acknowledgedRun = 0;
+        if (room.Online() == 1) room.ForgetAcknowledgedRuns();
     }
     e.arrangeSim.reset();
     e.dragIndex = -1;

@@ -59,21 +59,18 @@ void Session::ApplyChefProfile() {
         c.look = me.look;
         c.build = me.build;
         if (sim->tick == 0 && c.HandsEmpty()) c.twoHands = me.twoHands;
-        if (room.Online() == 1) {
-            room.Host().ready[0] = 0;
-            room.SendRosterSoon();
-        }
+        if (room.Online() == 1) room.ClearOwnReady();
     }
     if (room.Online() == 2) {
-        room.Client().name = profile.chef_name;
-        room.Client().look.headwear = uint8_t(profile.chef_hat);
-        room.Client().look.apron = uint8_t(profile.chef_color);
-        room.Client().look.skin = uint8_t(profile.chef_skin);
-        room.Client().look.pattern = uint8_t(profile.chef_pattern & 3);
-        room.Client().look.build = profile.chef_build != 0;
-        room.Client().look.twoHands = profile.chef_style != 0;
-        room.Client().ready = false;
-        room.Client().SendProfile();
+        Wire::ChefLook look;
+        look.headwear = uint8_t(profile.chef_hat);
+        look.apron = uint8_t(profile.chef_color);
+        look.skin = uint8_t(profile.chef_skin);
+        look.pattern = uint8_t(profile.chef_pattern & 3);
+        look.build = profile.chef_build != 0;
+        look.twoHands = profile.chef_style != 0;
+        room.SetGuestLook(profile.chef_name, look);
+        room.ClearOwnReady();
     }
 }
 
@@ -106,7 +103,7 @@ void Session::PlayFromTitle() {
 }
 
 void Session::OpenNetwork() {
-    room.Options().relayRoom = true;
+    room.SetRelayRoom(true);
     room.SetStatus({});
     readyRoom.dayListOpen = false;
     if (profile.chef_created) {

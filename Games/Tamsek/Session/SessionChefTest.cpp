@@ -1,5 +1,6 @@
 // The saved chef, the chef creator's confirm, the title's entries and the service window.
 #include "Games/Tamsek/Session/ChefProfile.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -102,7 +103,7 @@ TEST_F(ChefProfile, NetworkEntry) {
     s->OpenNetwork();
     EXPECT_EQ(s->screen, Screen::Chef);
     EXPECT_EQ(s->chefCreator.returnTo, Screen::Network);
-    EXPECT_TRUE(s->room.Options().relayRoom);
+    EXPECT_TRUE(RoomProbe::Options(s->room).relayRoom);
     EXPECT_TRUE(s->room.Status().empty());
     s->profile.chef_created = true;
     s->OpenNetwork();

@@ -36,8 +36,7 @@ void DrawKitchen(Renderer& r, const DataSet& dataSet, const Kitchen& k, const Si
 }  // namespace
 
 void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
-    if (room.Options().onlineCheck) {
-        room.Options().onlineCheck = false;
+    if (room.TakeOnlineCheck()) {
         RunOnlineCheck();
         return;
     }
@@ -103,8 +102,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     PublishPresence();
     if (room.Online() == 2) TickOnline(dt);
     if (room.Online() == 1 && sim) {
-        room.Host().paused = paused || screen == Screen::Arrange;  // the crew waits while the host arranges
-        room.Host().Tick(*sim, shiftPath, localCrew, glfwGetTime());
+        room.PauseCrew(paused || screen == Screen::Arrange);  // the crew waits while the host arranges
+        room.TickHost(*sim, shiftPath, localCrew, glfwGetTime());
         UpdateRoomRoster(dt);
     }
 
@@ -112,10 +111,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (!stepping) {
         loop.accumulator = 0;
         // The crew keeps seeing a finished or paused kitchen.
-        if (room.Online() == 1 && sim && !room.Host().lobby) {
+        if (room.Online() == 1 && sim && !room.InLobby()) {
             loop.snapshotTimer += dt;
             if (loop.snapshotTimer >= 1.0f / 15.0f) {
-                room.Host().BroadcastSnapshot(*sim);
+                room.BroadcastSnapshot(*sim);
                 loop.snapshotTimer = 0;
             }
         }
@@ -136,11 +135,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
         } else {
             for (InputFrame& f : frames) f.ClearButtons();
         }
-        if (room.Online() == 1) {
-            // A guest's stick comes with its latest input packet, its presses as edges.
-            for (RoomPeer& peer : room.Host().peers)
-                if (peer.seat >= 0 && peer.seat < kSeats) frames[size_t(peer.seat)] = room.Host().TakeInput(peer.seat);
-        }
+        if (room.Online() == 1) room.TakeGuestInputs(frames);
         sim->Tick(frames);
         ++loop.ticksLastFrame;
         loop.accumulator -= kTick;
@@ -148,7 +143,7 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool active) {
     if (room.Online() == 1) {
         loop.snapshotTimer += dt;
         if (loop.snapshotTimer >= 1.0f / 15.0f) {
-            room.Host().BroadcastSnapshot(*sim);
+            room.BroadcastSnapshot(*sim);
             loop.snapshotTimer = 0;
         }
     }

@@ -8,13 +8,13 @@ namespace Tamsek {
 HandsOn::CloseUpsView HandsOnView(const Session& s) {
     HandsOn::CloseUpsView v{s.data, s.sim.get(), &s.renderer};
     v.online = s.room.Online();
-    v.clientSeat = s.room.Client().seat;
+    v.clientSeat = s.room.JoinedSeat();
     v.localCrew = s.localCrew;
     v.keyboardSeat = s.seats.keyboardSeat;
     v.recipeBook = s.recipeBook;
     v.emoteOpen = s.seatKeys.emoteOpen;
     v.padLost = s.seatKeys.padLostPause;
-    v.hostPaused = s.room.Client().paused;
+    v.hostPaused = s.room.CrewPaused();
     v.controlMode = [&s](int seat) { return s.seats.ControlMode(seat); };
     return v;
 }

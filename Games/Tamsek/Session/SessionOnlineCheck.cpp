@@ -90,12 +90,12 @@ void Session::RunOnlineCheck() {
         const std::vector<std::string> days = h.PlayableShifts();
         for (size_t i = 0; i < days.size(); ++i)
             if (days[i] == "shifts/k01.lua") h.shiftIndex = int32_t(i);
-        h.room.Options().directPort = 47491;
-        h.room.Options().relayRoom = false;
+        h.room.SetDirectPort(47491);
+        h.room.SetRelayRoom(false);
         h.OpenRoom();
         if (h.room.Online() != 1) Fail("the host could not open a room: " + h.room.Status());
-        g.room.Options().relayRoom = false;
-        g.room.Options().joinAddress = "127.0.0.1:47491";
+        g.room.SetRelayRoom(false);
+        g.room.SetJoinAddress("127.0.0.1:47491");
         g.JoinRoom();
 
         const Vorn::Input::PlayerInput none{};
@@ -112,8 +112,8 @@ void Session::RunOnlineCheck() {
             g.Update(dt, none, true);
             std::this_thread::sleep_for(std::chrono::milliseconds(12));
         };
-        for (int i = 0; i < 800 && !(g.room.Client().joined && g.room.Client().lobby); ++i) step();
-        if (!g.room.Client().joined) Fail("the guest never joined");
+        for (int i = 0; i < 800 && !(g.room.Joined() && g.room.InLobby()); ++i) step();
+        if (!g.room.Joined()) Fail("the guest never joined");
         for (int i = 0; i < 60; ++i) step();
         bool ready = false;
         for (int i = 0; i < 800; ++i) {
@@ -121,9 +121,9 @@ void Session::RunOnlineCheck() {
                 ready = true;
                 break;
             }
-            h.room.Host().ready[0] = 1;
-            g.room.Client().ready = true;
-            if (i % 10 == 0) g.room.Client().SendProfile();
+            h.room.SetOwnReady(true);
+            g.room.SetOwnReady(true);
+            if (i % 10 == 0) g.room.SendProfile();
             step();
         }
         if (!ready) Fail("the guest's readiness never reached the host");
@@ -131,14 +131,14 @@ void Session::RunOnlineCheck() {
         bool arrived = false;
         for (int i = 0; i < 800 && !arrived; ++i) {
             step();
-            arrived = g.screen == Screen::Play && !g.room.Client().pendingShift && g.sim && g.sim->runId == h.sim->runId;
+            arrived = g.screen == Screen::Play && !g.room.ShiftPending() && g.sim && g.sim->runId == h.sim->runId;
         }
         if (!arrived && !(g.screen == Screen::Play && g.sim)) Fail("the guest never reached the kitchen");
 
         h.flow.introTip = -1;
         h.paused = false;
         h.sim->handsOnDone = 1;
-        const int32_t w = g.room.Client().seat;
+        const int32_t w = g.room.JoinedSeat();
         if (w < 1 || w >= h.sim->chefCount) Fail("the guest has no seat");
         const std::vector<Point>& spawns = h.sim->Layout().spawns;
         if (!spawns.empty()) {

@@ -44,7 +44,7 @@ PresenceActivity Session::BuildPresence() const {
     else a.state = localCrew > 1 ? "Local co-op" : "Solo kitchen";
     if (screen == Screen::Play && sim) {
         const char* phase = nullptr;
-        if (paused || seatKeys.padLostPause || settings.displayTrial || (room.Online() == 2 && room.Client().paused))
+        if (paused || seatKeys.padLostPause || settings.displayTrial || (room.Online() == 2 && room.CrewPaused()))
             phase = "Paused";
         else if (sim->clockHeld || flow.introTip >= 0) phase = "Getting ready";
         else phase = sim->phase == 0 ? "Preparing" : (sim->phase == 2 ? "Last orders" : "Serving guests");
@@ -52,7 +52,7 @@ PresenceActivity Session::BuildPresence() const {
     }
     if (room.Online() != 0 && sim) {
         a.partyMax =
-            room.Online() == 1 ? (room.Options().roomSize == 8 ? 8 : 4) : std::clamp(room.Client().seatCount, 1, 8);
+            room.Online() == 1 ? (room.Options().roomSize == 8 ? 8 : 4) : std::clamp(room.RoomSeats(), 1, 8);
         int32_t n = 0;
         for (const Chef& c : sim->chefs) n += c.active && c.present;
         a.partySize = std::clamp(n, 1, a.partyMax);
@@ -63,7 +63,7 @@ PresenceActivity Session::BuildPresence() const {
     }
     const uint32_t code = room.CurrentRoomCode();
     // Invitations are for a crew still gathering: a host's ready room, or a guest who is in.
-    const bool gathering = room.Online() == 1 ? room.Host().lobby : room.Client().joined;
+    const bool gathering = room.Online() == 1 ? room.InLobby() : room.Joined();
     if (code != 0 && gathering && a.partySize < a.partyMax) {
         a.partyId = "pim-" + Vorn::Net::RoomCode::Encode(code);
         a.joinSecret = Vorn::Discord::MakeJoinSecret(code);
@@ -123,8 +123,8 @@ void Session::AcceptInvite(uint32_t code) {
     loop.accumulator = 0;
     localCrew = 1;
     seats.ResetLocalInput();
-    room.Options().relayRoom = true;
-    room.Options().joinAddress = network.roomCodeField = Vorn::Net::RoomCode::Encode(code);
+    room.SetRelayRoom(true);
+    room.SetJoinAddress(network.roomCodeField = Vorn::Net::RoomCode::Encode(code));
     screen = Screen::Network;
     JoinRoom();
 }

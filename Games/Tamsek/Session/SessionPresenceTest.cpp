@@ -2,6 +2,7 @@
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Testing/FakeDiscord.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -55,13 +56,13 @@ TEST_F(Presence, LocalCrewOnThePlayScreen) {
 TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     auto s = Playing();
     s->room.SetRole(1);
-    s->room.Options().relayRoom = true;
-    s->room.Options().roomSize = 4;
-    s->room.Host().relay.roomId = 12345;
+    RoomProbe::Options(s->room).relayRoom = true;
+    RoomProbe::Options(s->room).roomSize = 4;
+    RoomProbe::Host(s->room).relay.roomId = 12345;
     for (Chef& c : s->sim->chefs) c.active = c.present = 0;
     s->sim->chefs[0].active = s->sim->chefs[0].present = 1;
     EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "no invitations once the shift runs";
-    s->room.Host().lobby = true;  // the crew gathers in the ready room
+    RoomProbe::Host(s->room).lobby = true;  // the crew gathers in the ready room
     auto a = s->BuildPresence();
     EXPECT_EQ(a.state.rfind("Vornet co-op", 0), 0u);
     EXPECT_EQ(a.partySize, 1);
@@ -72,7 +73,7 @@ TEST_F(Presence, JoinSecretOnlyInARelayRoomWithAFreeSeat) {
     a = s->BuildPresence();
     EXPECT_TRUE(a.partyId.empty());
     EXPECT_TRUE(a.joinSecret.empty());
-    s->room.Options().relayRoom = false;
+    RoomProbe::Options(s->room).relayRoom = false;
     s->sim->chefs[3].active = 0;
     EXPECT_TRUE(s->BuildPresence().joinSecret.empty()) << "a direct room has no secret";
     s->room.SetRole(0);
@@ -86,15 +87,15 @@ TEST_F(Presence, Invites) {
 
     // In the room already: nothing happens.
     s->room.SetRole(1);
-    s->room.Options().relayRoom = true;
-    s->room.Host().relay.roomId = 4242;
+    RoomProbe::Options(s->room).relayRoom = true;
+    RoomProbe::Host(s->room).relay.roomId = 4242;
     s->screen = Screen::ReadyRoom;
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(4242));
     EXPECT_EQ(s->presenceLink.pendingInvite, 0u);
     EXPECT_EQ(s->room.Online(), 1);
     s->room.SetRole(0);
-    s->room.Options().relayRoom = false;
-    s->room.Host().relay.roomId = 0;
+    RoomProbe::Options(s->room).relayRoom = false;
+    RoomProbe::Host(s->room).relay.roomId = 0;
 
     // During play the invite waits for the player.
     s->screen = Screen::Play;
@@ -105,11 +106,11 @@ TEST_F(Presence, Invites) {
 
     // On the title it joins at once.
     s->screen = Screen::Title;
-    s->room.Options().relayAddress = "127.0.0.1:1";
+    RoomProbe::Options(s->room).relayAddress = "127.0.0.1:1";
     s->TakeInvites(Vorn::Discord::MakeJoinSecret(777));
     EXPECT_EQ(s->screen, Screen::Network);
-    EXPECT_TRUE(s->room.Options().relayRoom);
-    EXPECT_EQ(s->room.Options().joinAddress, Vorn::Net::RoomCode::Encode(777));
+    EXPECT_TRUE(RoomProbe::Options(s->room).relayRoom);
+    EXPECT_EQ(RoomProbe::Options(s->room).joinAddress, Vorn::Net::RoomCode::Encode(777));
     EXPECT_EQ(s->room.Online(), 2) << s->room.Status();
     s->LeaveRoom();
 }

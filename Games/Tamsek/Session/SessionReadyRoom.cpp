@@ -15,8 +15,8 @@ namespace Tamsek {
 std::string Session::RoomShift() const {
     std::string path;
     if (room.Online() == 1) path = shiftPath;
-    else if (!room.Client().selectedShift.empty()) path = room.Client().selectedShift;
-    else path = room.Client().shiftPath;
+    else if (!room.HostSelectedShift().empty()) path = room.HostSelectedShift();
+    else path = room.HostShiftPath();
     // A peer's text is only ever a name to look up, never a file to load.
     return std::find(shiftList.begin(), shiftList.end(), path) != shiftList.end() ? path : std::string();
 }
@@ -32,7 +32,7 @@ std::string Session::SelectedShift() const {
 // Builds or keeps the preview of a day; true when one stands.
 bool Session::PreviewDay(const std::string& path) {
     if (path.empty()) return false;
-    const int32_t crew = std::clamp(room.Online() == 2   ? int32_t(room.Client().seatCount)
+    const int32_t crew = std::clamp(room.Online() == 2   ? int32_t(room.RoomSeats())
                                     : room.Online() == 1 ? room.Options().roomSize
                                                          : localCrew,
                                     1, 8);
@@ -68,7 +68,7 @@ std::string Session::DayDetails(const DataSet& day) const {
     // The star target follows the chefs present in the running kitchen, within the room's seats.
     int crew = 1;
     if (sim) {
-        const int m = room.Online() == 2 ? std::clamp(int(room.Client().seatCount), 1, 8) : room.Options().roomSize;
+        const int m = room.Online() == 2 ? std::clamp(int(room.RoomSeats()), 1, 8) : room.Options().roomSize;
         int present = 0;
         for (const Chef& c : sim->chefs) present += c.present ? 1 : 0;
         crew = std::clamp(present, 1, m);
@@ -99,15 +99,11 @@ void Session::DrawReadyRoom() {
     const std::string day = RoomShift();
     const bool preview = PreviewDay(day);
     ReadyRoomView view{.brandArt = brandArt, .online = room.Online(), .sim = sim.get(), .day = day, .preview = preview,
-                       .code = room.Online() == 2 ? room.Client().roomCode : room.CurrentRoomCode(),
-                       .relay = room.Online() == 2 ? room.Client().relayed || room.Client().roomCode != 0 : room.Options().relayRoom,
+                       .code = room.ShownRoomCode(),
+                       .relay = room.ShownThroughRelay(),
                        .shownAddress = room.ShownAddress(), .dev = spec.dev};
-    view.seatReady = [this](int i) {
-        if (room.Online() == 1) return room.Host().ready[size_t(i)] != 0;
-        if (i == room.ClientSeat()) return room.Client().ready;
-        return room.Client().readyFlags[size_t(i)] != 0;
-    };
-    view.mineReady = [this] { return room.Online() == 1 ? room.Host().ready[0] != 0 : room.Client().ready; };
+    view.seatReady = [this](int i) { return room.SeatReady(i); };
+    view.mineReady = [this] { return room.OwnReady(); };
     view.allReady = [this] { return AllReady(); };
     view.dayData = [this](const std::string& path) -> const DataSet& { return ShiftData(path); };
     view.title = [this](const std::string& path, const DataSet& d) { return DayTitle(path, d); };
@@ -120,16 +116,7 @@ void Session::DrawReadyRoom() {
     };
     view.chef = [this] { OpenChefCreator(*this, Screen::ReadyRoom); };
     view.shop = [this] { OpenShop(Screen::ReadyRoom); };
-    view.toggleReady = [this] {
-        const bool mine = room.Online() == 1 ? room.Host().ready[0] != 0 : room.Client().ready;
-        if (room.Online() == 1) {
-            room.Host().ready[0] = mine ? 0 : 1;
-            room.SendRosterSoon();
-        } else if (room.Online() == 2) {
-            room.Client().ready = !mine;
-            room.Client().SendProfile();
-        }
-    };
+    view.toggleReady = [this] { room.ToggleReady(); };
     view.start = [this] { StartWhenReady(); };
     readyRoom.Draw(view);
 }

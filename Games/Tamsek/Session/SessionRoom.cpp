@@ -91,8 +91,7 @@ void Session::OpenRoom() {
     }
     HostRoom(room.Options().relayRoom);
     if (room.Online() != 1) return;
-    room.Host().lobby = true;
-    room.Host().ready.fill(0);
+    room.OpenLobby();
     flow.introTip = -1;
     screen = Screen::ReadyRoom;
     room.SetStatus({});
@@ -130,7 +129,7 @@ void Session::NextRoomLevel() {
 void Session::SetHandsOn(bool on) {
     if (room.Online() == 2 || on == handsOnPlay) return;
     handsOnPlay = on;
-    room.Host().handsOn = on;
+    room.SetRoomHandsOn(on);
     if (room.Online() == 1) room.RosterChanged();
 }
 
@@ -138,72 +137,48 @@ void Session::OpenShop(Screen returnTo) {
     shopReturn = returnTo;
     screen = Screen::Shop;
     screenTime = 0;
-    if (room.Online() == 1) {
-        room.Host().ready[0] = 0;
-        room.SendRosterSoon();
-    } else if (room.Online() == 2) {
-        room.Client().ready = false;
-        room.Client().SendProfile();
-    }
+    room.ClearOwnReady();
 }
 
-bool Session::AllReady() const {
-    const RoomHost& host = room.Host();
-    if (room.Online() != 1 || !host.lobby || !host.ready[0] || host.peers.empty() || !sim) return false;
-    for (const RoomPeer& peer : host.peers) {
-        if (peer.seat < 0 || peer.seat >= kSeats) return false;
-        if (!host.ready[size_t(peer.seat)] || !sim->chefs[size_t(peer.seat)].present) return false;
-    }
-    return true;
-}
+bool Session::AllReady() const { return room.AllReady(sim.get()); }
 
 void Session::StartWhenReady() {
     if (!AllReady()) return;
     readyRoom.dayListOpen = false;
-    room.Host().lobby = false;
+    room.CloseLobby();
     StartShift();
-    room.Host().SendShiftStart(*sim, shiftPath);
+    room.SendShiftStart(*sim, shiftPath);
 }
 
 void Session::UpdateRoomRoster(float dt) {
     if (room.Online() != 1 || !sim) return;
-    room.Host().wallet = uint32_t(std::max(0, profile.SpendableStars()));
-    room.Host().ownedUpgrades = OwnedUpgradeIndices();
+    room.ShareWallet(uint32_t(std::max(0, profile.SpendableStars())), OwnedUpgradeIndices());
     if (!room.RosterDue(dt)) return;
-    room.Host().SendRoster(*sim, shiftPath);
-    for (const RoomPeer& peer : room.Host().peers)
-        if (peer.acknowledgedRun != sim->runId) {
-            room.Host().SendShiftStart(*sim, shiftPath);
-            break;
-        }
+    room.SendRoomState(*sim, shiftPath);
 }
 
 bool Session::CheckHostLevel(const std::string& path) {
     if (std::find(shiftList.begin(), shiftList.end(), path) != shiftList.end()) return true;
-    room.Client().status = "The host selected an unknown level.";
-    room.Client().ended = true;
-    room.Client().joined = false;
-    room.Client().pendingShift = false;
-    room.Client().pendingSnapshot.clear();
+    room.EndForUnknownLevel();
     return false;
 }
 
 void Session::ApplyHostShift() {
-    if (!CheckHostLevel(room.Client().shiftPath)) return;
-    if (room.Client().shiftPath != shiftPath || !sim || !sim->data || sim->runId != room.Client().runId) {
+    if (!CheckHostLevel(room.HostShiftPath())) return;
+    if (room.HostShiftPath() != shiftPath || !sim || !sim->data || sim->runId != room.HostRunId()) {
         if (screen == Screen::Story || screen == Screen::Credits) sound.Trigger(Vorn::Audio::StopAllCommand);
-        shiftPath = room.Client().shiftPath;
+        shiftPath = room.HostShiftPath();
         DataSet::Load(data, spec, shiftPath);
         sim = MakeSim();
-        sim->StartShift(data, std::max(1, room.Client().seatCount), {}, room.Client().runId, nullptr);
-        sim->runId = room.Client().runId;
+        sim->StartShift(data, std::max(1, room.RoomSeats()), {}, room.HostRunId(), nullptr);
+        sim->runId = room.HostRunId();
         renderer.BuildKitchen(data, sim->Layout());
     }
-    room.Client().ApplySnapshot(*sim);
+    room.ApplySnapshot(*sim);
     feedback.sim = sim.get();
     feedback.Start();
     if (sim) cues.Arm(*sim);
-    if (!room.Client().joined) return;
+    if (!room.Joined()) return;
 
     // The host's arrangement becomes this kitchen, and the floor spots follow it: they are not sent.
     Kitchen& k = sim->kitchen;
@@ -218,7 +193,7 @@ void Session::ApplyHostShift() {
 
     room.Welcomed(data.online);
     localCrew = 1;
-    screen = room.Client().lobby ? (screen == Screen::Shop ? Screen::Shop : Screen::ReadyRoom) : Screen::Play;
+    screen = room.InLobby() ? (screen == Screen::Shop ? Screen::Shop : Screen::ReadyRoom) : Screen::Play;
     paused = false;
     flow.introTip = -1;
     readyRoom.dayListOpen = false;

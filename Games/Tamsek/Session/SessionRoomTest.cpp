@@ -11,6 +11,7 @@
 #include "Engine/Online/DiscordPayload.h"
 #include "Engine/Online/RoomCode.h"
 #include "Engine/Testing/TestRelay.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 
 using namespace Tamsek;
@@ -57,8 +58,8 @@ protected:
     void Impair(Session& h, Session& g) {
         Vorn::Net::Impairment bad;
         bad = Vorn::Net::Impairment::Parse("delay=40 jitter=10 loss=3");
-        h.room.Host().transport.SetImpairment(bad);
-        g.room.Client().transport.SetImpairment(bad);
+        RoomProbe::Host(h.room).transport.SetImpairment(bad);
+        RoomProbe::Client(g.room).transport.SetImpairment(bad);
     }
 
     // The whole flow from the ready room to a guest chef walking in the host's kitchen and the
@@ -66,26 +67,28 @@ protected:
     void Play(Session& h, Session& g, bool impaired) {
         ASSERT_EQ(h.room.Online(), 1) << h.room.Status();
         EXPECT_EQ(h.screen, Screen::ReadyRoom);
-        EXPECT_TRUE(h.room.Host().lobby);
+        EXPECT_TRUE(RoomProbe::Host(h.room).lobby);
         ASSERT_EQ(g.room.Online(), 2) << g.room.Status();
         if (impaired) Impair(h, g);
-        ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.Client().joined && g.room.Client().lobby && g.screen == Screen::ReadyRoom; }))
-            << g.room.Status();
+        ASSERT_TRUE(StepUntil(h, g, [&] {
+            return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).lobby && g.screen == Screen::ReadyRoom;
+        })) << g.room.Status();
         EXPECT_EQ(g.shiftPath, h.shiftPath);
         EXPECT_FALSE(h.AllReady());
         // A roster of a new revision clears the guest's flag, so both keep saying they are ready.
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            h.room.Host().ready[0] = 1;
-            g.room.Client().ready = true;
+            RoomProbe::Host(h.room).ready[0] = 1;
+            RoomProbe::Client(g.room).ready = true;
             return h.AllReady();
         }));
         h.StartWhenReady();
         EXPECT_EQ(h.screen, Screen::Play);
         ASSERT_TRUE(StepUntil(h, g, [&] {
-            return g.screen == Screen::Play && g.sim && !g.room.Client().lobby && g.sim->runId == h.sim->runId;
+            return g.screen == Screen::Play && g.sim && !RoomProbe::Client(g.room).lobby &&
+                   g.sim->runId == h.sim->runId;
         }));
         EXPECT_EQ(g.sim->runId, h.sim->runId);
-        const int w = g.room.Client().seat;
+        const int w = RoomProbe::Client(g.room).seat;
         ASSERT_GE(w, 1);
         h.flow.introTip = -1;
         h.sim->clockHeld = 0;
@@ -97,7 +100,7 @@ protected:
         }
         const Point after = h.sim->chefs[size_t(w)].position;
         EXPECT_GT(std::hypot(after.x - before.x, after.y - before.y), 0.3f) << "the guest's chef never walked";
-        if (!impaired) EXPECT_EQ(g.room.Client().hashMismatches, 0);
+        if (!impaired) EXPECT_EQ(RoomProbe::Client(g.room).hashMismatches, 0);
         h.LeaveRoom();
         ASSERT_TRUE(StepUntil(h, g, [&] { return g.room.Online() == 0; }, 600));
         EXPECT_EQ(g.screen, Screen::Network);
@@ -112,11 +115,12 @@ TEST_F(RoomFlow, DirectRoomCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->room.Options().directPort = 0;  // any free port
-        h->room.Options().relayRoom = g->room.Options().relayRoom = false;  // a direct room
+        RoomProbe::Options(h->room).directPort = 0;  // any free port
+        RoomProbe::Options(h->room).relayRoom = RoomProbe::Options(g->room).relayRoom = false;  // a direct room
         h->OpenRoom();
         ASSERT_EQ(h->room.Online(), 1) << h->room.Status();
-        g->room.Options().joinAddress = "127.0.0.1:" + std::to_string(h->room.Host().transport.LocalPort());
+        RoomProbe::Options(g->room).joinAddress =
+            "127.0.0.1:" + std::to_string(RoomProbe::Host(h->room).transport.LocalPort());
         g->JoinRoom();
         EXPECT_NE(g->profile.net_id, 0u);
         Play(*h, *g, impaired);
@@ -129,17 +133,17 @@ TEST_F(RoomFlow, RelayRoomByCodeCleanAndImpaired) {
         SCOPED_TRACE(impaired ? "impaired" : "clean");
         auto h = MakeAt(impaired ? "h2.ini" : "h1.ini");
         auto g = MakeAt(impaired ? "g2.ini" : "g1.ini");
-        h->room.Options().relayAddress = g->room.Options().relayAddress = relay.Address();
-        h->room.Options().relayRoom = g->room.Options().relayRoom = true;
-        h->room.Options().directPort = 0;
+        RoomProbe::Options(h->room).relayAddress = RoomProbe::Options(g->room).relayAddress = relay.Address();
+        RoomProbe::Options(h->room).relayRoom = RoomProbe::Options(g->room).relayRoom = true;
+        RoomProbe::Options(h->room).directPort = 0;
         h->OpenRoom();
         ASSERT_EQ(h->room.Online(), 1) << h->room.Status();
-        ASSERT_TRUE(StepUntil(*h, *g, [&] { return h->room.Host().relay.roomId != 0; }, 600));
+        ASSERT_TRUE(StepUntil(*h, *g, [&] { return RoomProbe::Host(h->room).relay.roomId != 0; }, 600));
         // The invitation names the room the relay gave, and the guest joins by that code.
         uint32_t invited = 0;
         ASSERT_TRUE(Vorn::Discord::ParseJoinSecret(h->BuildPresence().joinSecret, invited));
-        EXPECT_EQ(invited, h->room.Host().relay.roomId);
-        g->room.Options().joinAddress = Vorn::Net::RoomCode::Encode(invited);
+        EXPECT_EQ(invited, RoomProbe::Host(h->room).relay.roomId);
+        RoomProbe::Options(g->room).joinAddress = Vorn::Net::RoomCode::Encode(invited);
         g->JoinRoom();
         Play(*h, *g, impaired);
     }
@@ -152,8 +156,8 @@ TEST_F(RoomFlow, StatusTexts) {
         const int taken = TakePort(port);
         ASSERT_GE(taken, 0);
         auto h = MakeAt("a.ini");
-        h->room.Options().directPort = port;
-        h->room.Options().relayRoom = false;
+        RoomProbe::Options(h->room).directPort = port;
+        RoomProbe::Options(h->room).relayRoom = false;
         h->OpenRoom();
         EXPECT_EQ(h->room.Online(), 0);
         EXPECT_EQ(h->room.Status(), "could not open UDP :" + std::to_string(port));
@@ -163,32 +167,32 @@ TEST_F(RoomFlow, StatusTexts) {
         // A second kitchen hosting on the port of a room already open is refused; the first
         // room keeps its port.
         auto first = MakeAt("a1.ini");
-        first->room.Options().directPort = 0;
-        first->room.Options().relayRoom = false;
+        RoomProbe::Options(first->room).directPort = 0;
+        RoomProbe::Options(first->room).relayRoom = false;
         first->OpenRoom();
         ASSERT_EQ(first->room.Online(), 1) << first->room.Status();
-        const uint16_t port = first->room.Host().transport.LocalPort();
+        const uint16_t port = RoomProbe::Host(first->room).transport.LocalPort();
         ASSERT_NE(port, 0);
         auto second = MakeAt("a2.ini");
-        second->room.Options().directPort = port;
-        second->room.Options().relayRoom = false;
+        RoomProbe::Options(second->room).directPort = port;
+        RoomProbe::Options(second->room).relayRoom = false;
         second->OpenRoom();
         EXPECT_EQ(second->room.Online(), 0);
         EXPECT_EQ(second->room.Status(), "could not open UDP :" + std::to_string(port));
-        EXPECT_TRUE(first->room.Host().transport.IsOpen());
-        EXPECT_EQ(first->room.Host().transport.LocalPort(), port);
+        EXPECT_TRUE(RoomProbe::Host(first->room).transport.IsOpen());
+        EXPECT_EQ(RoomProbe::Host(first->room).transport.LocalPort(), port);
     }
     {
         auto h = MakeAt("b.ini");
-        h->room.Options().relayRoom = true;
-        h->room.Options().relayAddress.clear();
+        RoomProbe::Options(h->room).relayRoom = true;
+        RoomProbe::Options(h->room).relayAddress.clear();
         h->OpenRoom();
         EXPECT_EQ(h->room.Online(), 0);
         EXPECT_EQ(h->room.Status(), "Vornet is unavailable. Please try again later.");
     }
     {
         auto g = MakeAt("c.ini");
-        g->room.Options().joinAddress = "[::1";
+        RoomProbe::Options(g->room).joinAddress = "[::1";
         g->JoinRoom();
         EXPECT_EQ(g->room.Online(), 0);
         EXPECT_FALSE(g->room.Status().empty());
@@ -196,10 +200,10 @@ TEST_F(RoomFlow, StatusTexts) {
     {
         auto g = MakeAt("d.ini");
         g->room.SetRole(2);
-        g->room.Client().shiftPath = "shifts/nowhere.lua";
-        g->room.Client().pendingShift = true;
+        RoomProbe::Client(g->room).shiftPath = "shifts/nowhere.lua";
+        RoomProbe::Client(g->room).pendingShift = true;
         g->ApplyHostShift();
-        EXPECT_TRUE(g->room.Client().ended);
+        EXPECT_TRUE(RoomProbe::Client(g->room).ended);
         g->Update(1.0f / 60.0f, {}, true);
         EXPECT_EQ(g->room.Online(), 0);
         EXPECT_EQ(g->screen, Screen::Network);
@@ -212,8 +216,8 @@ TEST_F(RoomFlow, StatusTexts) {
 TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
     auto g = Playing();
     g->room.SetRole(2);
-    g->room.Client().joined = true;
-    g->room.Client().seat = 1;
+    RoomProbe::Client(g->room).joined = true;
+    RoomProbe::Client(g->room).seat = 1;
     g->sim->chefs[0].active = 1;
     g->data.online.renderDelay = 0.1f;
     g->data.online.catchUp = 5;
@@ -249,11 +253,11 @@ TEST_F(RoomFlow, SmoothingFollowsTheHistory) {
 TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
     auto g = Playing();
     g->room.SetRole(2);
-    g->room.Client().joined = true;
-    g->room.Client().lobby = false;
-    g->room.Client().seat = 0;  // the only chef of a solo kitchen
-    g->room.Client().lastHeard = 1e9;  // no silence ends the link
-    g->room.Client().trailSeconds = 0.4f;
+    RoomProbe::Client(g->room).joined = true;
+    RoomProbe::Client(g->room).lobby = false;
+    RoomProbe::Client(g->room).seat = 0;  // the only chef of a solo kitchen
+    RoomProbe::Client(g->room).lastHeard = 1e9;  // no silence ends the link
+    RoomProbe::Client(g->room).trailSeconds = 0.4f;
     g->screen = Screen::Play;
     g->paused = false;
     auto walk = [&](float dt) {
@@ -262,13 +266,13 @@ TEST_F(RoomFlow, AHeldUpFrameKeepsTheTrail) {
         g->TickOnline(dt);
     };
     for (int i = 0; i < 10; ++i) walk(1.0f / 60.0f);
-    ASSERT_EQ(g->room.Client().trail.size(), 10u);
+    ASSERT_EQ(RoomProbe::Client(g->room).trail.size(), 10u);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     walk(0.5f);
-    EXPECT_EQ(g->room.Client().trail.size(), 11u);
+    EXPECT_EQ(RoomProbe::Client(g->room).trail.size(), 11u);
     // Walking ages it: 0.4 s of walking later only the steps within 0.4 s remain.
     for (int i = 0; i < 30; ++i) walk(1.0f / 60.0f);
-    ASSERT_FALSE(g->room.Client().trail.empty());
-    EXPECT_LE(g->room.Client().trail.back().time - g->room.Client().trail.front().time, 0.4 + 1e-6);
-    EXPECT_GE(g->room.Client().trail.size(), 23u);
+    ASSERT_FALSE(RoomProbe::Client(g->room).trail.empty());
+    EXPECT_LE(RoomProbe::Client(g->room).trail.back().time - RoomProbe::Client(g->room).trail.front().time, 0.4 + 1e-6);
+    EXPECT_GE(RoomProbe::Client(g->room).trail.size(), 23u);
 }

@@ -27,7 +27,7 @@ void SeatPeers(Session& session) {
         kitchen.chefs[size_t(seat)].active = 0;
         kitchen.chefs[size_t(seat)].present = 0;
     }
-    for (RoomPeer& peer : session.room.Host().peers) {
+    for (const RoomPeer& peer : session.room.Peers()) {
         if (peer.seat >= 0 && peer.seat < kitchen.chefCount) {
             Chef& c = kitchen.chefs[size_t(peer.seat)];
             c.active = c.present = 1;
@@ -36,11 +36,8 @@ void SeatPeers(Session& session) {
             c.build = peer.look.build;
             c.twoHands = peer.look.twoHands;
         }
-        peer.receiver = InputEdgeReceiver{};
-        peer.receiverRun = kitchen.runId;
-        peer.lastInputNumber = 0;
     }
-    session.room.Host().liveFrames.fill(InputFrame{});
+    session.room.RestartGuestInputs(kitchen.runId);
     int32_t playing = 0;
     for (int32_t seat = 0; seat < kitchen.chefCount; ++seat)
         playing += kitchen.chefs[size_t(seat)].active && kitchen.chefs[size_t(seat)].present;
@@ -127,7 +124,7 @@ void Session::StartShift() {
     playHud.Reset();
     pointer.walk = {};
 
-    const int32_t crew = std::min(localCrew + (room.Online() == 1 ? room.Host().maxPeers : 0), 8);
+    const int32_t crew = std::min(localCrew + (room.Online() == 1 ? room.MaxPeers() : 0), 8);
     // Tours and other scripted runs (hidden or frame-limited) play the same shift every time.
     const uint64_t seed = tours.kind != 0 || spec.fixedStep
                               ? 0
@@ -138,7 +135,7 @@ void Session::StartShift() {
     const std::vector<int32_t> upgrades = sandbox ? PatioProps() : ShiftUpgrades();
     sim->StartShift(data, crew, upgrades, flow.lastRunSeed, sandbox ? nullptr : &profile.layout);
     sim->handsOnEnabled = handsOnPlay && !data.shift.tutorial;
-    room.Host().handsOn = handsOnPlay;
+    room.SetRoomHandsOn(handsOnPlay);
 
     Chef& me = sim->chefs[0];
     me.name = profile.chef_name;
@@ -216,7 +213,7 @@ void Session::FinishShift() {
     CheckShiftTrophies();
     screen = Screen::Results;
     screenTime = 0;
-    if (room.Online() == 1) room.Host().BroadcastSnapshot(*sim);  // the crew sees the end
+    if (room.Online() == 1) room.BroadcastSnapshot(*sim);  // the crew sees the end
     if (data.shift.id == "q06" && sim->result.passed && flow.campaignPlay && tours.kind == 0 &&
         !profile.IntroSeen("story.ending")) {
         StartStory("cinematics/ending.lua", Screen::Results);

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "Engine/Platform/Window.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/SessionFiles.h"
 #include "Games/Tamsek/Session/SessionTestSupport.h"
 #include "Games/Tamsek/Session/ShiftFlow.h"
@@ -63,7 +64,7 @@ TEST_F(SessionTest, StartsOnTheTitleWithTheBackdropKitchen) {
     ASSERT_FALSE(s->shiftList.empty());
     EXPECT_EQ(s->shiftList[size_t(s->shiftIndex)], "shifts/b01.lua");
     EXPECT_TRUE(std::is_sorted(s->shiftList.begin(), s->shiftList.end()));
-    EXPECT_EQ(s->room.Options().relayAddress, "rooms.vorn.invalid:47100");
+    EXPECT_EQ(RoomProbe::Options(s->room).relayAddress, "rooms.vorn.invalid:47100");
     EXPECT_FALSE(fs::exists(dir / "campaign.ini")) << "nothing is saved at start";
 }
 
@@ -112,7 +113,7 @@ TEST_F(SessionTest, GameArguments) {
     spec.gameArgs["tamsek.online-check"] = "0";
     spec.gameArgs["tamsek.transition"] = "soon";
     auto s = Make();
-    EXPECT_TRUE(s->room.Options().onlineCheck);
+    EXPECT_TRUE(RoomProbe::Options(s->room).onlineCheck);
     EXPECT_FLOAT_EQ(s->transitionSeconds, 0.0f);
     // The check itself binds its fixed port: its run is the online check's own end-to-end test.
     s.reset();
@@ -631,7 +632,7 @@ TEST_F(SessionTest, IntroCards) {
 TEST_F(SessionTest, AHostSeatsItsPeers) {
     auto s = Make();
     s->room.SetRole(1);
-    s->room.Host().maxPeers = 3;
+    RoomProbe::Host(s->room).maxPeers = 3;
     RoomPeer peer;
     peer.seat = 2;
     peer.name = "Posy";
@@ -639,8 +640,8 @@ TEST_F(SessionTest, AHostSeatsItsPeers) {
     peer.look.apron = 6;
     peer.look.build = true;
     peer.confirmed = true;
-    s->room.Host().peers.push_back(peer);
-    s->room.Host().liveFrames[2].moveX = 1;
+    RoomProbe::Host(s->room).peers.push_back(peer);
+    RoomProbe::Host(s->room).liveFrames[2].moveX = 1;
     s->flow.quickStart = true;
     s->StartShift();
     ASSERT_EQ(s->sim->chefCount, 4);
@@ -654,13 +655,13 @@ TEST_F(SessionTest, AHostSeatsItsPeers) {
     EXPECT_EQ(posy.look[1], 6);
     EXPECT_TRUE(posy.build);
     EXPECT_EQ(s->sim->crewSize, 2);
-    EXPECT_EQ(s->room.Host().peers[0].receiverRun, s->sim->runId);
-    EXPECT_EQ(s->room.Host().liveFrames[2].moveX, 0);
-    EXPECT_TRUE(s->room.Host().handsOn);
+    EXPECT_EQ(RoomProbe::Host(s->room).peers[0].receiverRun, s->sim->runId);
+    EXPECT_EQ(RoomProbe::Host(s->room).liveFrames[2].moveX, 0);
+    EXPECT_TRUE(RoomProbe::Host(s->room).handsOn);
 
-    const uint32_t before = s->room.Host().hostPacketNumber;
+    const uint32_t before = RoomProbe::Host(s->room).hostPacketNumber;
     for (int i = 0; i < 15; ++i) s->Update(1.0f / 60.0f, kInput, true);
-    const uint32_t sent = s->room.Host().hostPacketNumber - before;
+    const uint32_t sent = RoomProbe::Host(s->room).hostPacketNumber - before;
     EXPECT_GE(sent, 3u);
     EXPECT_LE(sent, 4u);
 }

@@ -10,22 +10,12 @@
 
 namespace Tamsek {
 
-namespace {
-
-void ClearReadyFlags(RoomHost& host) { host.ready.fill(0); }
-
-}  // namespace
-
 void Session::OpenTestKitchen() {
     if (!spec.dev || room.Online() == 2) return;
     const std::vector<std::string>& lessons = LessonShifts();
     const auto at = std::find(lessons.begin(), lessons.end(), shiftPath);
     if (at != lessons.end()) selectedLesson = int32_t(at - lessons.begin());
-    if (room.Online() == 1) {
-        ClearReadyFlags(room.Host());
-        ++room.Host().revision;
-        room.SendRosterSoon();
-    }
+    if (room.Online() == 1) room.RosterChanged();
     screen = Screen::TestKitchen;
     screenTime = 0;
     paused = false;
@@ -38,9 +28,7 @@ void Session::StartLesson() {
     const std::vector<std::string>& lessons = LessonShifts();
     shiftPath = lessons[size_t(std::clamp(selectedLesson, 0, int32_t(lessons.size()) - 1))];
     if (room.Online() == 1) {
-        ClearReadyFlags(room.Host());
-        ++room.Host().revision;
-        room.SendRosterSoon();
+        room.RosterChanged();
         screen = Screen::ReadyRoom;
         screenTime = 0;
         return;

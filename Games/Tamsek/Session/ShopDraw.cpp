@@ -17,7 +17,7 @@ namespace {
 
 // The stars the shop may spend as this player sees them.
 int32_t ShopStars(const Session& s) {
-    if (s.room.Online() == 2) return int32_t(s.room.Client().wallet);
+    if (s.room.Online() == 2) return int32_t(s.room.SharedWallet());
     return s.profile.SpendableStars();
 }
 
@@ -26,7 +26,7 @@ int32_t ShopStars(const Session& s) {
 bool ShopOwned(const Session& s, int32_t index) {
     if (index < 0 || index >= int32_t(s.data.upgrades.size())) return false;
     if (s.room.Online() == 2) {
-        const std::vector<int32_t>& owned = s.room.Client().ownedUpgrades;
+        const std::vector<int32_t>& owned = s.room.SharedUpgrades();
         return std::find(owned.begin(), owned.end(), index) != owned.end();
     }
     const std::string& id = s.data.upgrades[size_t(index)].id;
@@ -49,8 +49,7 @@ bool BuyShopUpgrade(Session& s, int32_t index) {
         for (const AchievementDef& a : s.data.achievements)
             if (a.kind == "upgrades" && !s.profile.trophy.count(a.id)) s.UnlockTrophy(a);
     if (s.room.Online() == 1) {
-        s.room.Host().wallet = uint32_t(s.profile.SpendableStars());
-        s.room.Host().ownedUpgrades = s.OwnedUpgradeIndices();
+        s.room.ShareWallet(uint32_t(s.profile.SpendableStars()), s.OwnedUpgradeIndices());
         s.room.RosterChanged();
     }
     return true;
@@ -83,7 +82,7 @@ std::string ShopBuyLabel(Session& s, int32_t index) {
 }
 
 void Session::DrawShop() {
-    ShopView v{data, room.Online(), room.Online() != 2 || room.Client().rosterReceived, IsTouchMode(),
+    ShopView v{data, room.Online(), room.Online() != 2 || room.RosterReceived(), IsTouchMode(),
                (seatKeys.padNewAny & (1u << GLFW_GAMEPAD_BUTTON_Y)) != 0};
     v.backLabel = "Back to title";
     if (room.Online() != 0) v.backLabel = "Back to the crew";

@@ -15,6 +15,7 @@
 #include "Games/Tamsek/Menus/HandsOn.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Room/Wire.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/CookingHelpers.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
@@ -160,7 +161,7 @@ void CookingView(const Vorn::Games::GameSpec& spec, Check check) {
     board.cueStart = s->sim->tick - board.beat / 2;
     check(s->CanPlayHandsOn(), "solo active cooking opens a first-person view");
     s->room.SetRole(2);
-    s->room.Client().seat = 0;
+    RoomProbe::Client(s->room).seat = 0;
     s->localCrew = 8;
     check(s->CanPlayHandsOn(), "an eight-player online guest still gets their own close-up");
     s->room.SetRole(0);

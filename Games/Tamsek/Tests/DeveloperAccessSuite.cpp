@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"
@@ -239,14 +240,15 @@ void OnlinePractice(Fixture& f) {
     Session& s = f.s;
     s.localCrew = 1;
     s.room.SetRole(1);
-    s.room.Host().maxPeers = 7;
-    s.room.Host().lobby = true;
-    s.room.Host().ready.fill(1);
+    RoomProbe::Host(s.room).maxPeers = 7;
+    RoomProbe::Host(s.room).lobby = true;
+    RoomProbe::Host(s.room).ready.fill(1);
     s.OpenTestKitchen();
     s.selectedLesson = 3;
     s.StartLesson();
     f.check(s.screen == Screen::ReadyRoom && s.shiftPath == "shifts/test_fire.lua" &&
-                std::all_of(s.room.Host().ready.begin(), s.room.Host().ready.end(), [](uint8_t r) { return r == 0; }),
+                std::all_of(RoomProbe::Host(s.room).ready.begin(), RoomProbe::Host(s.room).ready.end(),
+                            [](uint8_t r) { return r == 0; }),
             "host chooses a test through the existing ready room and invalidates ready votes");
     s.StartShift();
     RunIdleTicks(f.sim(), 1);
@@ -255,7 +257,8 @@ void OnlinePractice(Fixture& f) {
     f.check(f.sim().chefCount == 8 && present == 1 && s.data.shift.sandbox,
             "online test reserves eight seats but uses the connected crew count");
     s.OpenTestKitchen();
-    f.check(s.room.Host().lobby && s.screen == Screen::TestKitchen, "switching tests returns the online crew to their room");
+    f.check(RoomProbe::Host(s.room).lobby && s.screen == Screen::TestKitchen,
+            "switching tests returns the online crew to their room");
     s.room.SetRole(2);
     const std::string path = s.shiftPath;
     s.selectedLesson = 0;

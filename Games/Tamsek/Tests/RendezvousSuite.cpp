@@ -17,6 +17,7 @@
 #include "Engine/Platform/Util.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/MockRendezvous.h"
@@ -66,9 +67,10 @@ std::unique_ptr<Session> NewGuestSession(bool audio, const Vorn::Games::GameSpec
 
 // The host's own ready flag, a peer, and every peer ready with its chef present.
 bool SeatsReady(const Session& h) {
-    if (h.room.Online() != 1 || !h.room.Host().ready[0] || h.room.Host().peers.empty() || !h.sim) return false;
-    for (const RoomPeer& p : h.room.Host().peers)
-        if (!h.room.Host().ready[size_t(p.seat)] || !h.sim->chefs[size_t(p.seat)].present) return false;
+    if (h.room.Online() != 1 || !RoomProbe::Host(h.room).ready[0] || RoomProbe::Host(h.room).peers.empty() || !h.sim)
+        return false;
+    for (const RoomPeer& p : RoomProbe::Host(h.room).peers)
+        if (!RoomProbe::Host(h.room).ready[size_t(p.seat)] || !h.sim->chefs[size_t(p.seat)].present) return false;
     return true;
 }
 
@@ -169,10 +171,10 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     const fs::path hostSave = SaveFile("tamsek_net_h.ini"), guestSave = SaveFile("tamsek_net_c.ini");
     auto hostSession = std::make_unique<Session>(false, Vorn::Games::GameSpec(spec), hostSave.string());
     Session& H = *hostSession;
-    H.room.Options().directPort = 47480;
+    RoomProbe::Options(H.room).directPort = 47480;
     H.shiftPath = kLab;
-    H.room.Options().relayAddress = RendezvousText();
-    H.room.Options().relayRoom = true;
+    RoomProbe::Options(H.room).relayAddress = RendezvousText();
+    RoomProbe::Options(H.room).relayRoom = true;
     H.profile.stars["b01"] = 1;
     H.OpenRoom();
     check(H.room.Online() == 1 && H.sim, "session host starts a shift");
@@ -188,10 +190,11 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     G.profile.chef_name = "mirel";
     G.profile.chef_hat = 2;
     G.profile.chef_color = 4;
-    G.room.Options().relayAddress = RendezvousText();
+    RoomProbe::Options(G.room).relayAddress = RendezvousText();
     G.TakeInvites(H.BuildPresence().joinSecret);
-    G.room.Client().forceRelay = ForcedRelay();
-    check(G.room.Online() == 2 && G.room.Options().relayRoom && G.room.Client().roomCode == H.room.CurrentRoomCode(),
+    RoomProbe::Client(G.room).forceRelay = ForcedRelay();
+    check(G.room.Online() == 2 && RoomProbe::Options(G.room).relayRoom &&
+              RoomProbe::Client(G.room).roomCode == H.room.CurrentRoomCode(),
           "Discord invite enters the real Vornet connection flow without typing a code");
     auto pass = [&](int sleep) {
         Idle(H);
@@ -200,15 +203,20 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
         Sleep(sleep);
     };
     auto passes = [&](int count, int sleep, bool stopEarly, auto done) { Wait(count, stopEarly, [&] { pass(sleep); }, done); };
-    passes(200, 15, true, [&] { return G.room.Client().joined && !H.room.Host().peers.empty() && G.screen == Screen::ReadyRoom; });
-    check(G.room.Client().joined && G.screen == Screen::ReadyRoom, "session client joins by code into the 3D ready room");
+    passes(200, 15, true, [&] {
+        return RoomProbe::Client(G.room).joined && !RoomProbe::Host(H.room).peers.empty() &&
+               G.screen == Screen::ReadyRoom;
+    });
+    check(RoomProbe::Client(G.room).joined && G.screen == Screen::ReadyRoom,
+          "session client joins by code into the 3D ready room");
     check(!H.BuildPresence().joinSecret.empty() && H.BuildPresence().joinSecret == G.BuildPresence().joinSecret &&
               !H.presenceLink.urlSchemeRegistered && !G.presenceLink.urlSchemeRegistered,
           "host and guest share the same Discord invitation; hidden sessions never register a launcher");
-    const int slot = G.room.Client().seat;
+    const int slot = RoomProbe::Client(G.room).seat;
     check(slot >= 0 && H.sim->chefs[size_t(slot)].name == "mirel" && H.sim->chefs[size_t(slot)].look[0] == 2,
           "session join brings the chef's name and look");
-    check(G.profile.net_id != 0 && G.profile.net_id == G.room.Client().netId, "join mints a persistent client id");
+    check(G.profile.net_id != 0 && G.profile.net_id == RoomProbe::Client(G.room).netId,
+          "join mints a persistent client id");
     check(CampaignProfile::Load(guestSave).net_id == G.profile.net_id, "client id persists to disk");
     check(H.sim->tick == 0, "ready room never advances gameplay");
 
@@ -223,31 +231,33 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     H.OpenShop(Screen::ReadyRoom);
     G.OpenShop(Screen::ReadyRoom);
     passes(30, 10, false, [&] {
-        return G.screen == Screen::Shop && G.room.Client().wallet == 3 && G.room.Client().ownedUpgrades == H.OwnedUpgradeIndices();
+        return G.screen == Screen::Shop && RoomProbe::Client(G.room).wallet == 3 &&
+               RoomProbe::Client(G.room).ownedUpgrades == H.OwnedUpgradeIndices();
     });
-    check(G.screen == Screen::Shop && G.room.Client().wallet == 3 && G.room.Client().ownedUpgrades == H.OwnedUpgradeIndices(),
+    check(G.screen == Screen::Shop && RoomProbe::Client(G.room).wallet == 3 &&
+              RoomProbe::Client(G.room).ownedUpgrades == H.OwnedUpgradeIndices(),
           "guest shop stays open and synchronizes the host's stars while the host browses upgrades");
 
     H.screen = G.screen = Screen::ReadyRoom;
-    H.room.Host().ready[0] = 1;
-    G.room.Client().ready = true;
-    G.room.Client().SendProfile();
+    RoomProbe::Host(H.room).ready[0] = 1;
+    RoomProbe::Client(G.room).ready = true;
+    RoomProbe::Client(G.room).SendProfile();
     passes(30, 10, true, [&] { return H.AllReady(); });
     check(SeatsReady(H), "host and client readiness gates the start");
     H.flow.quickStart = true;
     if (H.AllReady()) {
         H.readyRoom.dayListOpen = false;
-        H.room.Host().lobby = false;
+        RoomProbe::Host(H.room).lobby = false;
         H.StartShift();
-        H.room.Host().SendShiftStart(*H.sim, H.shiftPath);
+        RoomProbe::Host(H.room).SendShiftStart(*H.sim, H.shiftPath);
     }
     passes(100, 10, true, [&] { return G.screen == Screen::Play && G.shiftPath == H.shiftPath; });
     check(G.screen == Screen::Play && G.shiftPath == H.shiftPath && G.sim && G.sim->runId == H.sim->runId,
           "host-selected level loads on both machines with matching run ID");
     check(H.sim->HasUpgrade("fast_kettle") && G.sim && G.sim->HasUpgrade("fast_kettle"),
           "the next multiplayer shift applies shared host upgrades on both peers");
-    passes(80, 15, true, [&] { return G.room.Client().lastSnapshotNumber != 0; });
-    check(G.room.Client().lastSnapshotNumber != 0, "session client receives host snapshots");
+    passes(80, 15, true, [&] { return RoomProbe::Client(G.room).lastSnapshotNumber != 0; });
+    check(RoomProbe::Client(G.room).lastSnapshotNumber != 0, "session client receives host snapshots");
     check(H.sim->chefCount == 4 && H.sim->crewSize == 2 && G.sim && G.sim->crewSize == 2 &&
               H.sim->profile.revenue1 == H.data.shift.profiles[2].revenue1 &&
               G.sim->profile.maxOrders == G.data.shift.profiles[2].maxOrders,
@@ -257,8 +267,9 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     const int64_t tick = H.sim->tick;
     H.EnterArrange();
     check(H.screen == Screen::Arrange, "online host can open the 3D kitchen editor");
-    passes(30, 10, false, [&] { return G.room.Client().paused; });
-    check(H.sim->tick == tick && G.room.Client().paused, "online arrangement pauses host and client prediction");
+    passes(30, 10, false, [&] { return RoomProbe::Client(G.room).paused; });
+    check(H.sim->tick == tick && RoomProbe::Client(G.room).paused,
+          "online arrangement pauses host and client prediction");
     H.EndArrange(true);
     passes(30, 10, false, [&] {
         return G.sim && G.sim->stations.size() == H.sim->stations.size() &&
@@ -269,19 +280,21 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
           "saved host arrangement rebuilds client static layout");
 
     H.paused = false;
-    const int noted = G.room.Client().seat;
-    G.room.Client().transport.Close();
-    G.room.Client() = RoomClient();
-    G.room.Client().forceRelay = ForcedRelay();
+    const int noted = RoomProbe::Client(G.room).seat;
+    RoomProbe::Client(G.room).transport.Close();
+    RoomProbe::Client(G.room) = RoomClient();
+    RoomProbe::Client(G.room).forceRelay = ForcedRelay();
     G.JoinRoom();
     // Joined on the guest, and the seat moved to its new address on the host.
     auto rejoined = [&] {
-        return G.room.Client().joined && H.room.Host().peers.size() == 1 &&
-               H.room.Host().peers[0].endpoint.Port() == G.room.Client().transport.LocalPort();
+        return RoomProbe::Client(G.room).joined && RoomProbe::Host(H.room).peers.size() == 1 &&
+               RoomProbe::Host(H.room).peers[0].endpoint.Port() == RoomProbe::Client(G.room).transport.LocalPort();
     };
     passes(200, 15, true, rejoined);
-    check(G.room.Client().joined && G.room.Client().seat == noted && H.room.Host().peers.size() == 1, "rejoin reclaims the same chef slot");
-    check(H.room.Host().RemoveSlot(*H.sim, noted), "host kick finds the remote");
+    check(RoomProbe::Client(G.room).joined && RoomProbe::Client(G.room).seat == noted &&
+              RoomProbe::Host(H.room).peers.size() == 1,
+          "rejoin reclaims the same chef slot");
+    check(RoomProbe::Host(H.room).RemoveSlot(*H.sim, noted), "host kick finds the remote");
     passes(100, 15, true, [&] { return G.screen == Screen::Network; });
     check(G.room.Online() == 0 && G.screen == Screen::Network, "kicked client returns to the lobby");
     H.LeaveRoom();
@@ -319,18 +332,18 @@ struct EightRoom {
         return std::all_of(guests.begin(), guests.end(), [&](const std::unique_ptr<Session>& g) { return g && f(*g); });
     }
     void Join(Session& g, int i) {
-        g.room.Options().relayAddress = RendezvousText();
-        g.room.Options().relayRoom = true;
-        g.room.Client().forceRelay = true;
-        g.room.Options().joinAddress = Vorn::Net::RoomCode::Encode(host.room.CurrentRoomCode());
+        RoomProbe::Options(g.room).relayAddress = RendezvousText();
+        RoomProbe::Options(g.room).relayRoom = true;
+        RoomProbe::Client(g.room).forceRelay = true;
+        RoomProbe::Options(g.room).joinAddress = Vorn::Net::RoomCode::Encode(host.room.CurrentRoomCode());
         g.JoinRoom();
         (void)i;
     }
     void AllReadyUp() {
-        host.room.Host().ready[0] = 1;
+        RoomProbe::Host(host.room).ready[0] = 1;
         for (auto& g : guests) {
-            g->room.Client().ready = true;
-            g->room.Client().SendProfile();
+            RoomProbe::Client(g->room).ready = true;
+            RoomProbe::Client(g->room).SendProfile();
         }
     }
 };
@@ -339,10 +352,10 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     const fs::path hostSave = SaveFile("tamsek_eight_host.ini");
     auto hostSession = std::make_unique<Session>(false, Vorn::Games::GameSpec(spec), hostSave.string());
     Session& H = *hostSession;
-    H.room.Options().directPort = 47481;
-    H.room.Options().roomSize = 8;
-    H.room.Options().relayAddress = RendezvousText();
-    H.room.Options().relayRoom = true;
+    RoomProbe::Options(H.room).directPort = 47481;
+    RoomProbe::Options(H.room).roomSize = 8;
+    RoomProbe::Options(H.room).relayAddress = RendezvousText();
+    RoomProbe::Options(H.room).relayRoom = true;
     for (const char* day : {"b01", "b02", "b03", "b04", "b05"}) H.profile.stars[day] = 1;
     H.shiftIndex = 0;
     H.OpenRoom();
@@ -351,7 +364,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         mock.Poll();
         Sleep(10);
     }, [&] { return H.room.CurrentRoomCode() != 0; });
-    check(H.sim && H.sim->chefCount == 8 && H.room.Host().maxPeers == 7 && H.room.CurrentRoomCode() != 0,
+    check(H.sim && H.sim->chefCount == 8 && RoomProbe::Host(H.room).maxPeers == 7 && H.room.CurrentRoomCode() != 0,
           "eight-seat host reserves seven remote slots and obtains a Vornet code");
     // Without a room the rest can only fail, each after its wait's ceiling: the verdict is settled.
     if (H.room.CurrentRoomCode() == 0) return;
@@ -369,12 +382,12 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     }
     auto seated = [&] {
         std::set<int> slots;
-        for (auto& g : guests) slots.insert(g->room.Client().seat);
-        return H.room.Host().peers.size() == 7 &&
-               room.All([](const Session& g) {
-                   return g.room.Client().joined && g.room.Client().seatCount == 8 && g.screen == Screen::ReadyRoom && g.room.Client().relayed;
-               }) &&
-               slots.size() == 7 && *slots.rbegin() == 7;
+        for (auto& g : guests) slots.insert(RoomProbe::Client(g->room).seat);
+        return RoomProbe::Host(H.room).peers.size() == 7 && room.All([](const Session& g) {
+            return RoomProbe::Client(g.room).joined && RoomProbe::Client(g.room).seatCount == 8 &&
+                   g.screen == Screen::ReadyRoom && RoomProbe::Client(g.room).relayed;
+        }) && slots.size() == 7 &&
+               *slots.rbegin() == 7;
     };
     room.Pump(140, seated);
     check(seated(), "all seven relayed guests join distinct slots including chef eight");
@@ -390,7 +403,8 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         ninth.Tick(nullptr, glfwGetTime());
         return ninth.ended;
     });
-    check(ninth.ended && !ninth.status.empty() && H.room.Host().peers.size() == 7, "ninth chef receives a clear room-full rejection");
+    check(ninth.ended && !ninth.status.empty() && RoomProbe::Host(H.room).peers.size() == 7,
+          "ninth chef receives a clear room-full rejection");
 
     H.SetHandsOn(false);
     room.Pump(35);
@@ -399,14 +413,17 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     check(SeatsReady(H), "all eight ready flags are required and accepted");
     H.SetHandsOn(true);
     auto reconsent = [&] {
-        return !SeatsReady(H) && room.All([](const Session& g) { return g.room.Client().handsOn && !g.room.Client().ready; });
+        return !SeatsReady(H) && room.All([](const Session& g) {
+            return RoomProbe::Client(g.room).handsOn && !RoomProbe::Client(g.room).ready;
+        });
     };
     room.Pump(35, reconsent);
     check(reconsent(), "host modifier change reaches every relayed guest and requires fresh consent");
     H.ChooseRoomLevel(5);
     auto followDay = [&] {
-        return !SeatsReady(H) &&
-               room.All([&](const Session& g) { return !g.room.Client().ready && g.RoomShift() == H.shiftPath; });
+        return !SeatsReady(H) && room.All([&](const Session& g) {
+            return !RoomProbe::Client(g.room).ready && g.RoomShift() == H.shiftPath;
+        });
     };
     room.Pump(35, followDay);
     check(followDay(), "changing day resets all seven guests and synchronizes the eight-chef preview");
@@ -418,10 +435,10 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     room.Pump(100, [&] {
         const uint64_t id = H.sim->runId;
         return H.sim->handsOnEnabled && H.sim->crewSize == 8 && room.All([&](const Session& g) {
-                   return g.screen == Screen::Play && g.sim && g.sim->handsOnEnabled && g.sim->crewSize == 8 &&
-                          g.sim->chefCount == 8 && g.sim->runId == id && g.room.Client().lastSnapshotNumber != 0 &&
-                          g.room.Client().hashMismatches == 0;
-               });
+            return g.screen == Screen::Play && g.sim && g.sim->handsOnEnabled && g.sim->crewSize == 8 &&
+                   g.sim->chefCount == 8 && g.sim->runId == id && RoomProbe::Client(g.room).lastSnapshotNumber != 0 &&
+                   RoomProbe::Client(g.room).hashMismatches == 0;
+        });
     });
     check(H.sim->handsOnEnabled && room.All([](const Session& g) { return g.sim && g.sim->handsOnEnabled; }),
           "Hands-On modifier starts identically on all eight machines");
@@ -430,24 +447,24 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     const uint64_t run = H.sim->runId;
     check(room.All([&](const Session& g) {
               return g.screen == Screen::Play && g.sim && g.sim->chefCount == 8 && g.sim->runId == run &&
-                     g.room.Client().hashMismatches == 0;
+                     RoomProbe::Client(g.room).hashMismatches == 0;
           }),
           "all eight machines load the selected kitchen and receive clean snapshots");
 
     Session& remote = *guests[6];
-    const int s = remote.room.Client().seat;
+    const int s = RoomProbe::Client(remote.room).seat;
     InputFrame move;
     move.moveX = 1.0f;
     move.emote = 3;
-    remote.room.Client().QueueInput(move);
+    RoomProbe::Client(remote.room).QueueInput(move);
     mock.Poll();
     Sleep(15);
     mock.Poll();
-    H.room.Host().Tick(*H.sim, H.shiftPath, 1, glfwGetTime());
+    RoomProbe::Host(H.room).Tick(*H.sim, H.shiftPath, 1, glfwGetTime());
     // The stick travels with the newest input packet, the presses as edges.
     bool arrived = false;
-    for (RoomPeer& p : H.room.Host().peers)
-        if (p.seat == s) arrived = p.receiver.Next(H.room.Host().liveFrames[size_t(s)]).moveX > 0.9f;
+    for (RoomPeer& p : RoomProbe::Host(H.room).peers)
+        if (p.seat == s) arrived = p.receiver.Next(RoomProbe::Host(H.room).liveFrames[size_t(s)]).moveX > 0.9f;
     check(arrived, "upper-slot chef commands arrive through the relay");
 
     const int pot = FindStation(*H.sim, H.data, "pot_ful");
@@ -475,7 +492,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
         };
         room.Pump(16, [&] { return st.saved > 0 && guestStation() && guestStation()->saved == st.saved; });
         const Station* mine = guestStation();
-        check(st.saved > 0 && mine && mine->saved == st.saved && remote.room.Client().hashMismatches == 0,
+        check(st.saved > 0 && mine && mine->saved == st.saved && RoomProbe::Client(remote.room).hashMismatches == 0,
               "relayed gesture is judged once by the host and its timer reward reaches the guest");
     } else {
         check(false, "remote eighth chef starts a stirring assist through the relay");
@@ -494,7 +511,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     auto inLesson = [&] {
         return room.All([&](const Session& g) {
             return g.sim && g.sim->clockHeld && g.sim->handsOnStation == lesson && !g.sim->handsOnDone &&
-                   g.room.Client().hashMismatches == 0;
+                   RoomProbe::Client(g.room).hashMismatches == 0;
         });
     };
     room.Pump(25, inLesson);
@@ -512,13 +529,19 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     check(practiceSaved(), "shared practice completion is saved on every guest machine");
 
     H.sim->clockHeld = 0;
-    check(H.room.Host().RemoveSlot(*H.sim, s), "host can remove an upper-slot guest");
-    room.Pump(30, [&] { return remote.room.Online() == 0 && H.room.Host().peers.size() == 6; });
-    check(remote.room.Online() == 0 && H.room.Host().peers.size() == 6, "upper-slot disconnect frees one seat");
+    check(RoomProbe::Host(H.room).RemoveSlot(*H.sim, s), "host can remove an upper-slot guest");
+    room.Pump(30, [&] { return remote.room.Online() == 0 && RoomProbe::Host(H.room).peers.size() == 6; });
+    check(remote.room.Online() == 0 && RoomProbe::Host(H.room).peers.size() == 6,
+          "upper-slot disconnect frees one seat");
     check(H.sim->crewSize == 8, "mid-shift disconnect does not change difficulty or score targets");
     room.Join(remote, 6);
-    room.Pump(120, [&] { return remote.room.Client().joined && remote.room.Client().seat == s && H.room.Host().peers.size() == 7; });
-    check(remote.room.Client().joined && remote.room.Client().seat == s && H.room.Host().peers.size() == 7, "upper-slot guest can rejoin the available seat");
+    room.Pump(120, [&] {
+        return RoomProbe::Client(remote.room).joined && RoomProbe::Client(remote.room).seat == s &&
+               RoomProbe::Host(H.room).peers.size() == 7;
+    });
+    check(RoomProbe::Client(remote.room).joined && RoomProbe::Client(remote.room).seat == s &&
+              RoomProbe::Host(H.room).peers.size() == 7,
+          "upper-slot guest can rejoin the available seat");
 
     for (int i = 0; i < 7; ++i) guests[size_t(i)]->LeaveRoom();
     H.LeaveRoom();

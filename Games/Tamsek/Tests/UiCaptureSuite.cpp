@@ -21,6 +21,7 @@
 #include "Engine/Platform/Window.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/Data/LanguageCatalogue.h"
+#include "Games/Tamsek/Session/RoomTestProbe.h"
 #include "Games/Tamsek/UI/Text.h"
 #include "Games/Tamsek/Session/Room/KitchenSnapshot.h"
 #include "Games/Tamsek/Session/Session.h"
@@ -115,18 +116,19 @@ void StandAtSpots(Sim& sim) {
 }
 
 void RoomsAndInvites(Session& s, Capture& capture, Check check) {
-    check(s.room.Options().relayRoom && !s.room.Options().relayAddress.empty() && s.room.Options().relayAddress != "127.0.0.1:1",
+    check(RoomProbe::Options(s.room).relayRoom && !RoomProbe::Options(s.room).relayAddress.empty() &&
+              RoomProbe::Options(s.room).relayAddress != "127.0.0.1:1",
           "Vornet uses the published server and ignores legacy player address overrides");
     s.room.SetRole(2);
-    s.room.Client().seatCount = 4;
-    s.room.Client().selectedShift = "shifts/g06.lua";
+    RoomProbe::Client(s.room).seatCount = 4;
+    RoomProbe::Client(s.room).selectedShift = "shifts/g06.lua";
     check(!s.ChooseRoomLevel(0), "guest cannot change the host-selected day");
-    s.room.Client().selectedShift = "shifts/missing.lua";
+    RoomProbe::Client(s.room).selectedShift = "shifts/missing.lua";
     check(s.RoomShift().empty(), "unknown host level cannot trigger a missing-file preview load");
 
     s.room.SetRole(0);
-    s.room.Options().roomSize = 4;
-    s.room.Host().maxPeers = 3;
+    RoomProbe::Options(s.room).roomSize = 4;
+    RoomProbe::Host(s.room).maxPeers = 3;
     s.localCrew = 1;
     s.shiftPath = "shifts/b01.lua";
     s.StartShift();
@@ -135,22 +137,22 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
     s.paused = false;
     s.screen = Screen::ReadyRoom;
     s.room.SetRole(1);
-    s.room.Options().roomSize = 8;
+    RoomProbe::Options(s.room).roomSize = 8;
     Tamsek::PresenceActivity a = s.BuildPresence();
     check(a.partyMax == 8 && a.partySize == 1, "Discord ready room reports actual connected chefs and selected capacity");
 
-    s.room.Host().relay.roomId = 12345;
-    s.room.Host().relay.valid = true;
-    s.room.Host().lobby = true;
-    s.room.Host().ready.fill(0);
-    s.room.Options().relayRoom = true;
+    RoomProbe::Host(s.room).relay.roomId = 12345;
+    RoomProbe::Host(s.room).relay.valid = true;
+    RoomProbe::Host(s.room).lobby = true;
+    RoomProbe::Host(s.room).ready.fill(0);
+    RoomProbe::Options(s.room).relayRoom = true;
     check(!s.BuildPresence().joinSecret.empty(), "Vornet ready room exposes Discord invite secret");
-    s.room.Options().relayRoom = false;
+    RoomProbe::Options(s.room).relayRoom = false;
     check(s.BuildPresence().joinSecret.empty(), "direct rooms never publish Discord secrets");
-    s.room.Options().relayRoom = true;
-    s.room.Host().lobby = false;
+    RoomProbe::Options(s.room).relayRoom = true;
+    RoomProbe::Host(s.room).lobby = false;
     check(s.BuildPresence().joinSecret.empty(), "starting the shift removes Discord invite secret");
-    s.room.Host().lobby = true;
+    RoomProbe::Host(s.room).lobby = true;
     for (int seat = 1; seat < 8; ++seat) {
         Chef& c = s.sim->chefs[size_t(seat)];
         c.active = c.present = 1;
@@ -174,11 +176,11 @@ void RoomsAndInvites(Session& s, Capture& capture, Check check) {
 
 void Translations(Session& s, const fs::path& file, Check check) {
     s.DismissInvite();
-    s.room.Host().relay.roomId = 0;
-    s.room.Host().relay.valid = false;
-    s.room.Host().lobby = false;
+    RoomProbe::Host(s.room).relay.roomId = 0;
+    RoomProbe::Host(s.room).relay.valid = false;
+    RoomProbe::Host(s.room).lobby = false;
     s.room.SetRole(0);
-    s.room.Options().roomSize = 4;
+    RoomProbe::Options(s.room).roomSize = 4;
     UI::Language = 1;
     s.localCrew = 1;
     s.CloseSettings();
@@ -222,9 +224,9 @@ void Translations(Session& s, const fs::path& file, Check check) {
 void GoalFixtures(Session& s, Capture& capture, Check check) {
     for (const int n : {1, 4, 8}) {
         s.room.SetRole(n == 8 ? 1 : 0);
-        s.room.Options().roomSize = 8;
+        RoomProbe::Options(s.room).roomSize = 8;
         s.localCrew = n == 8 ? 1 : n;
-        s.room.Host().maxPeers = 7;
+        RoomProbe::Host(s.room).maxPeers = 7;
         s.seats = Session::InitInput();
         s.seats.padSeat[0] = 0;
         InputFrames::Clear(s.seats.frames);
@@ -285,8 +287,8 @@ void DeveloperGatesAndSettings(Session& s, GLFWwindow* window, Check check) {
     s.OpenStudio();
     check(!s.studio.open && s.screen == Screen::Title, "developer entry points are gated in normal launches");
 
-    s.room.Options().roomSize = 4;
-    s.room.Host().maxPeers = 3;
+    RoomProbe::Options(s.room).roomSize = 4;
+    RoomProbe::Host(s.room).maxPeers = 3;
     s.seats = Session::InitInput();
     s.seats.padSeat[0] = 0;
     InputFrames::Clear(s.seats.frames);

@@ -36,7 +36,6 @@ public:
     bool paused = false;
     bool handsOn = false;
     uint32_t revision = 0;
-    uint32_t lastRosterNumber = 0;
     std::array<uint8_t, kSeats> readyFlags{};
     std::string selectedShift;
     uint32_t wallet = 0;
@@ -48,13 +47,10 @@ public:
     bool joined = false;
     bool removed = false;
     bool closed = false;
-    uint32_t inputNumber = 0;
     uint32_t lastSnapshotNumber = 0;
     double lastHello = -10;
     double lastHeard = 0;
     int32_t hashMismatches = 0;
-    double lastSnapshotTime = 0;
-    float snapshotInterval = 1.0f / 15.0f;
     std::vector<TrailPoint> trail;
     float trailSeconds = 1.2f;
     float snapDistance = 1.6f;
@@ -68,9 +64,6 @@ public:
     bool ended = false;
     bool forceRelay = false;
     uint32_t roomCode = 0;
-    double nextCodeRequest = 0;
-    double relayFallback = 0;
-    double handshakeDeadline = 0;
     int32_t seatCount = 1;
     uint64_t runId = 0;
     bool pendingShift = false;
@@ -101,6 +94,15 @@ private:
     void HandleRoster(const std::vector<uint8_t>& packet, Sim* sim, double now);
     bool HandleSnapshot(const std::vector<uint8_t>& packet, Sim* sim, double now);
     void Reconcile(Sim& sim, const Chef& predicted);
+
+    // The link's own counters and clocks, kept by its steps alone.
+    uint32_t lastRosterNumber = 0;
+    uint32_t inputNumber = 0;
+    double lastSnapshotTime = 0;
+    float snapshotInterval = 1.0f / 15.0f;
+    double nextCodeRequest = 0;
+    double relayFallback = 0;
+    double handshakeDeadline = 0;
 };
 
 }  // namespace Tamsek

@@ -77,7 +77,6 @@ public:
     };
 
     Vorn::Net::Transport transport;
-    Vorn::Net::Endpoint localEndpoint;
     std::vector<RoomPeer> peers;
     std::array<InputFrame, kSeats> liveFrames{};
     uint32_t hostPacketNumber = 0;
@@ -145,6 +144,7 @@ private:
     // Peers that may receive the room's broadcasts.
     bool Broadcasts(const RoomPeer& peer) const { return peer.confirmed; }
 
+    Vorn::Net::Endpoint localEndpoint;
     int32_t firstRemoteSeat_ = 1;
     std::string shiftPath_;
     std::shared_ptr<Sim> firstContact_;  // rebuilt when the data, run or seat count changes
