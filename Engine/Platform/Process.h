@@ -54,6 +54,9 @@ std::FILE* OpenPipe(const std::vector<std::string>& argv, const char* mode, std:
 // it, -1 for no stream or one OpenPipe did not open.
 int ClosePipe(std::FILE* stream);
 
+// Whether a GLIBC_TUNABLES value (may be null) names the tunable, whatever value it gives it.
+bool NamesTunable(const char* tunables, const std::string& name);
+
 // GLIBC_TUNABLES as it must read for glibc's malloc to ask for transparent huge pages: what it
 // holds (may be null) with that added; nothing when it already says how malloc takes them, as
 // its own value stands.
@@ -65,5 +68,14 @@ std::optional<std::string> TunablesWithHugePages(const char* current);
 // time was a sixth of a start. Returns when it does not restart: another mode, already asked, or
 // no exec to be had.
 void RestartWithHugePages(char** argv);
+
+// Mesa's software renderer takes some 10 MiB of heap for each frame's scene and frees it after
+// the swap. With glibc's starting bounds the freed top of the heap goes back to the kernel every
+// frame, and the next frame's pages are mapped and zeroed anew (2 MiB at a time where malloc asks
+// for huge pages): a third of a frame, and a frame several times its neighbours when the kernel
+// hands out pages that are not at hand. This sets malloc's bounds, from the start, to where glibc
+// slides them by itself once a large block has been freed: a free top of the heap is kept up to
+// 64 MiB and blocks up to 32 MiB come from the heap. A GLIBC_TUNABLES value for either stands.
+void KeepFreedHeapTop();
 
 }  // namespace Vorn::Util
