@@ -133,8 +133,8 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
 
-// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults" and one line a row. Refuses "Cannot write
-// frame processor times: " + path + the reason.
+// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults" and one line a row. Refuses
+// "Cannot write frame processor times: " + path + the reason.
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
 
 // Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's

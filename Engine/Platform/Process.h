@@ -69,13 +69,14 @@ std::optional<std::string> TunablesWithHugePages(const char* current);
 // no exec to be had.
 void RestartWithHugePages(char** argv);
 
-// Mesa's software renderer takes some 10 MiB of heap for each frame's scene and frees it after
-// the swap. With glibc's starting bounds the freed top of the heap goes back to the kernel every
-// frame, and the next frame's pages are mapped and zeroed anew (2 MiB at a time where malloc asks
-// for huge pages): a third of a frame, and a frame several times its neighbours when the kernel
-// hands out pages that are not at hand. This sets malloc's bounds, from the start, to where glibc
-// slides them by itself once a large block has been freed: a free top of the heap is kept up to
-// 64 MiB and blocks up to 32 MiB come from the heap. A GLIBC_TUNABLES value for either stands.
+// Mesa's software renderer takes some 10 MiB of heap for each frame's scene and frees it when the
+// scene is drawn. With glibc's starting bounds that freed top of the heap goes back to the kernel,
+// and the next frame has it mapped and zeroed anew on the main thread: 2,600 pages of 4 KiB (a
+// third of the frame), or five huge pages where malloc asks for them, and then at random a frame
+// costs several times its neighbours. This sets malloc's bounds, from the start, where glibc
+// slides them by itself once a large block has been freed (as a start that compiles shaders
+// does): a free top of the heap is kept up to 64 MiB and blocks up to 32 MiB come from the heap.
+// A GLIBC_TUNABLES value for either stands.
 void KeepFreedHeapTop();
 
 }  // namespace Vorn::Util
