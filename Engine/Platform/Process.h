@@ -71,7 +71,7 @@ void RestartWithHugePages(char** argv);
 
 // Mesa's software renderer takes some 10 MiB of heap for each frame's scene and frees it when the
 // scene is drawn. With glibc's starting bounds that freed top of the heap goes back to the kernel,
-// and the next frame has it mapped and zeroed anew on the main thread: 2,600 pages of 4 KiB (a
+// and the next frame has it mapped and zeroed anew on the main thread: 1,700 pages of 4 KiB (a
 // third of the frame), or five huge pages where malloc asks for them, and then at random a frame
 // costs several times its neighbours. This sets malloc's bounds, from the start, where glibc
 // slides them by itself once a large block has been freed (as a start that compiles shaders

@@ -78,7 +78,7 @@ TEST(CorvaneRun, FirstStartsFramesAfterTheFirstBuildNoDrawCode) {
 
 // Later starts (the shader cache kept): the driver takes some 10 MiB of heap for each frame's scene
 // and frees it within the frame. When the freed top of the heap went back to the kernel, the next
-// frame had it mapped and zeroed anew (five huge pages where malloc asks for them, some 2,600
+// frame had it mapped and zeroed anew (five huge pages where malloc asks for them, some 1,700
 // pages of 4 KiB where it does not), and at random one of those frames cost up to 3.8 times the
 // median. That came once the cache held all the start needs (a start that still builds some draw
 // code has its heap's bounds raised by the compiler's large blocks), so four later starts are run
