@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -305,9 +306,10 @@ void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& r
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows) {
     std::FILE* f = std::fopen(path.c_str(), "w");
     if (!f) throw Util::OutputRefusal("", "frame processor times", path, errno);
-    std::fputs("frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms\n", f);
+    std::fputs("frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults\n", f);
     for (const FrameCpuRow& r : rows)
-        std::fprintf(f, "%d,%.4f,%.4f,%ld,%.4f,%.4f\n", r.frame, r.cpuMs, r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs);
+        std::fprintf(f, "%d,%.4f,%.4f,%ld,%.4f,%.4f,%ld\n", r.frame, r.cpuMs, r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs,
+                     r.minorFaults);
     errno = 0;
     if (std::fclose(f) != 0) throw Util::OutputRefusal("", "frame processor times", path, errno);
 }
@@ -547,12 +549,19 @@ void CheckErrorsAndShots(LoopState& s, bool lastFrame) {
     }
 }
 
+// The pages the kernel has mapped for this thread so far (read outside the timed span).
+long ThreadMinorFaults() {
+    rusage usage{};
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
+}
+
 // 25. A benchmark's row of this frame's processor and driver time.
-void RecordCpuRow(LoopState& s, double cpu0, double uiSubmitMs) {
+void RecordCpuRow(LoopState& s, double cpu0, long faults0, double uiSubmitMs) {
     namespace GlClock = Gl::DriverClock;
     FrameCpuRow row;
     row.frame = s.frameCount;
     row.cpuMs = GlClock::ThreadMs() - cpu0;
+    row.minorFaults = ThreadMinorFaults() - faults0;
     row.glMs = GlClock::Ms();
     row.glCalls = GlClock::Calls();
     row.uiSubmitMs = uiSubmitMs;
@@ -600,6 +609,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     const bool clocked = !s.frameCpuPath.empty() && s.frameCount > 0;
     if (clocked && s.frameCount == 1) GlClock::Install();
     if (clocked) GlClock::Reset();
+    const long faults0 = clocked ? ThreadMinorFaults() : 0;
     const double cpu0 = clocked ? GlClock::ThreadMs() : 0.0;
     double uiSubmitMs = 0;
     Input::State().wheelDelta = 0.0;  // the wheel of this frame only
@@ -738,7 +748,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 25. Present.
     const double tP = glfwGetTime();
-    if (clocked) RecordCpuRow(s, cpu0, uiSubmitMs);
+    if (clocked) RecordCpuRow(s, cpu0, faults0, uiSubmitMs);
     Present::SwapBuffers(win);
 
     // 26. Frame limit.

@@ -67,11 +67,13 @@ struct FrameProfileRow {
 // Benchmarks only (VORN_BENCH_FRAME_CPU names the file): the main thread's processor time of a
 // frame up to the swap, the part of it inside OpenGL calls made through epoxy, and the ImGui back
 // end's submission (which loads its own entry points, so it is timed whole). `ownMs` is what is
-// left: the frame built and submitted, without the driver's work on this thread.
+// left: the frame built and submitted, without the driver's work on this thread. `minorFaults`
+// counts the pages the kernel mapped for this thread over the frame (a huge page or one of 4 KiB
+// each): memory the frame took anew, which the kernel zeroes on this thread's time.
 struct FrameCpuRow {
     int frame = 0;
     double cpuMs = 0, glMs = 0, uiSubmitMs = 0, ownMs = 0;
-    long glCalls = 0;
+    long glCalls = 0, minorFaults = 0;
 };
 
 // The step of every frame of a tour, a benchmark, a hidden run or a --frames run.
@@ -131,8 +133,8 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
 
-// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms" and one line a row. Refuses "Cannot write
-// frame processor times: " + path + the reason.
+// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults" and one line a row. Refuses
+// "Cannot write frame processor times: " + path + the reason.
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
 
 // Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's

@@ -193,13 +193,16 @@ TEST(PlayRunE2ETest, BenchmarkFrameCpuFileLeavesPictureAndProfileAlone) {
     std::istringstream csv(ReadBytes(dir / "cpu.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms");
+    EXPECT_EQ(line, "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults");
     int expected = 1;  // the first frame resolves the entry points; the clock starts after it
     while (std::getline(csv, line)) {
         int frame = 0;
-        long calls = 0;
+        long calls = 0, faults = -1;
         double cpu = 0, gl = 0, submit = 0, own = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%ld,%lf,%lf", &frame, &cpu, &gl, &calls, &submit, &own), 6) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%lf,%lf,%ld,%lf,%lf,%ld", &frame, &cpu, &gl, &calls, &submit, &own, &faults),
+                  7)
+            << line;
+        EXPECT_GE(faults, 0) << line;
         EXPECT_EQ(frame, expected++);
         EXPECT_GT(calls, 0) << "the frame's draws are timed: " << line;
         EXPECT_GE(gl, 0.0) << line;

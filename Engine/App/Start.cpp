@@ -350,6 +350,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
 
 int Vorn::App::Start(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     Vorn::Util::RestartWithHugePages(argv);
+    Vorn::Util::KeepFreedHeapTop();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     try {

@@ -1,6 +1,7 @@
 #include "Engine/Platform/Process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -216,18 +217,24 @@ int ClosePipe(std::FILE* stream) {
     return WaitFor(pid, nullptr);
 }
 
-std::optional<std::string> TunablesWithHugePages(const char* current) {
-    static constexpr char kHugePages[] = "glibc.malloc.hugetlb";
-    const std::string held = current ? current : "";
-    // Colon-separated name=value pairs: a pair of that name, whatever its value, is the player's.
+bool NamesTunable(const char* tunables, const std::string& name) {
+    const std::string held = tunables ? tunables : "";
+    // Colon-separated name=value pairs.
     for (size_t start = 0; start <= held.size();) {
         const size_t end = std::min(held.find(':', start), held.size());
         const std::string pair = held.substr(start, end - start);
-        if (pair.compare(0, sizeof kHugePages - 1, kHugePages) == 0 &&
-            (pair.size() == sizeof kHugePages - 1 || pair[sizeof kHugePages - 1] == '='))
-            return std::nullopt;
+        if (pair.compare(0, name.size(), name) == 0 && (pair.size() == name.size() || pair[name.size()] == '='))
+            return true;
         start = end + 1;
     }
+    return false;
+}
+
+std::optional<std::string> TunablesWithHugePages(const char* current) {
+    static const std::string kHugePages = "glibc.malloc.hugetlb";
+    // A pair of that name, whatever its value, is the player's.
+    if (NamesTunable(current, kHugePages)) return std::nullopt;
+    const std::string held = current ? current : "";
     return (held.empty() ? "" : held + ":") + kHugePages + "=1";
 }
 
@@ -247,6 +254,14 @@ void RestartWithHugePages(char** argv) {
     // No exec: carry on as started, the environment as it was.
     if (before) setenv("GLIBC_TUNABLES", before->c_str(), 1);
     else unsetenv("GLIBC_TUNABLES");
+}
+
+void KeepFreedHeapTop() {
+    // glibc's own ceilings for the bounds it raises as large blocks are freed (64-bit).
+    constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 2 * kMmapThreshold;
+    const char* held = std::getenv("GLIBC_TUNABLES");
+    if (!NamesTunable(held, "glibc.malloc.mmap_threshold")) mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    if (!NamesTunable(held, "glibc.malloc.trim_threshold")) mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
 }  // namespace Vorn::Util

@@ -54,6 +54,9 @@ std::FILE* OpenPipe(const std::vector<std::string>& argv, const char* mode, std:
 // it, -1 for no stream or one OpenPipe did not open.
 int ClosePipe(std::FILE* stream);
 
+// Whether a GLIBC_TUNABLES value (may be null) names the tunable, whatever value it gives it.
+bool NamesTunable(const char* tunables, const std::string& name);
+
 // GLIBC_TUNABLES as it must read for glibc's malloc to ask for transparent huge pages: what it
 // holds (may be null) with that added; nothing when it already says how malloc takes them, as
 // its own value stands.
@@ -65,5 +68,15 @@ std::optional<std::string> TunablesWithHugePages(const char* current);
 // time was a sixth of a start. Returns when it does not restart: another mode, already asked, or
 // no exec to be had.
 void RestartWithHugePages(char** argv);
+
+// Mesa's software renderer takes some 10 MiB of heap for each frame's scene and frees it when the
+// scene is drawn. With glibc's starting bounds that freed top of the heap goes back to the kernel,
+// and the next frame has it mapped and zeroed anew on the main thread: 1,700 pages of 4 KiB (a
+// third of the frame), or five huge pages where malloc asks for them, and then at random a frame
+// costs several times its neighbours. This sets malloc's bounds, from the start, where glibc
+// slides them by itself once a large block has been freed (as a start that compiles shaders
+// does): a free top of the heap is kept up to 64 MiB and blocks up to 32 MiB come from the heap.
+// A GLIBC_TUNABLES value for either stands.
+void KeepFreedHeapTop();
 
 }  // namespace Vorn::Util

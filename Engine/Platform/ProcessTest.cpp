@@ -123,3 +123,21 @@ TEST(TunablesWithHugePages, AddsTheTunableUnlessTheVariableAlreadySaysHowMallocT
     for (const auto& c : cases)
         EXPECT_EQ(Vorn::Util::TunablesWithHugePages(c.held), c.wanted) << (c.held ? c.held : "null");
 }
+
+TEST(NamesTunable, FindsANameAmongThePairsWithOrWithoutItsValue) {
+    const struct {
+        const char* held;
+        bool names;
+    } cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"glibc.malloc.trim_threshold=131072", true},
+        {"glibc.malloc.hugetlb=1:glibc.malloc.trim_threshold=0", true},
+        {"glibc.malloc.trim_threshold", true},
+        {"glibc.malloc.trim_threshold_x=1", false},
+        {"x.glibc.malloc.trim_threshold=1", false},
+        {"glibc.malloc.trim=1:", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Vorn::Util::NamesTunable(c.held, "glibc.malloc.trim_threshold"), c.names) << (c.held ? c.held : "null");
+}

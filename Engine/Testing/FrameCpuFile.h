@@ -1,6 +1,6 @@
 #pragma once
 // For benchmarks that run vorn as a child: the file VORN_BENCH_FRAME_CPU asks it to write, one
-// row a frame from its second (frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms).
+// row a frame from its second (frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@ namespace Vorn::Testing {
 
 struct FrameCpu {
     std::vector<double> cpuMs, glMs, uiSubmitMs, ownMs;
+    std::vector<long> minorFaults;
     // What timing the calls added to each frame: the clock's readings, taken out of both sides.
     std::vector<double> ClockMs() const {
         std::vector<double> v;
@@ -32,13 +33,15 @@ inline FrameCpu ReadFrameCpu(const std::filesystem::path& path) {
     std::getline(in, line);  // the header
     while (std::getline(in, line)) {
         int frame = 0;
-        long calls = 0;
+        long calls = 0, faults = 0;
         double cpu = 0, gl = 0, submit = 0, own = 0;
-        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%ld,%lf,%lf", &frame, &cpu, &gl, &calls, &submit, &own) != 6) continue;
+        if (std::sscanf(line.c_str(), "%d,%lf,%lf,%ld,%lf,%lf,%ld", &frame, &cpu, &gl, &calls, &submit, &own, &faults) != 7)
+            continue;
         rows.cpuMs.push_back(cpu);
         rows.glMs.push_back(gl);
         rows.uiSubmitMs.push_back(submit);
         rows.ownMs.push_back(own);
+        rows.minorFaults.push_back(faults);
     }
     return rows;
 }

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
@@ -71,6 +74,36 @@ TEST(CorvaneRun, FirstStartsFramesAfterTheFirstBuildNoDrawCode) {
     ASSERT_EQ(rows.cpuMs.size(), 30u) << "a row a frame after the first";
     // Headroom for a loaded machine: the fault read 15x.
     EXPECT_LT(Vorn::Testing::LongestOverMedian(rows.cpuMs), 5.0) << "second frame " << rows.cpuMs[0] << " ms";
+}
+
+// Later starts (the shader cache kept): the driver takes some 10 MiB of heap for each frame's scene
+// and frees it within the frame. When the freed top of the heap went back to the kernel, the next
+// frame had it mapped and zeroed anew (five huge pages where malloc asks for them, some 1,700
+// pages of 4 KiB where it does not), and at random one of those frames cost up to 3.8 times the
+// median. That came once the cache held all the start needs (a start that still builds some draw
+// code has its heap's bounds raised by the compiler's large blocks), so four later starts are run
+// after the first; the median frame of each now takes no fresh pages.
+TEST(CorvaneRun, LaterStartsFramesMapNoFreshMemory) {
+    TempDir dir("corvane-later-frames");
+    Vorn::Testing::ProcessOptions options;
+    options.env["MESA_SHADER_CACHE_DIR"] = (dir / "shader-cache").string();
+    const std::vector<std::string> args = {"--game", "corvane", "--hidden", "--frames", "61", "--save-file",
+                                           (dir / "records.txt").string()};
+    const auto first = RunVorn(args, options);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    options.env["VORN_BENCH_FRAME_CPU"] = (dir / "cpu.csv").string();
+    for (int start = 2; start <= 5; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const auto run = RunVorn(args, options);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Vorn::Testing::FrameCpu rows = Vorn::Testing::ReadFrameCpu(dir / "cpu.csv");
+        ASSERT_EQ(rows.minorFaults.size(), 60u) << "a row a frame after the first";
+        std::vector<long> faults = rows.minorFaults;
+        std::nth_element(faults.begin(), faults.begin() + 30, faults.end());
+        EXPECT_LE(faults[30], 1) << "pages the median frame faulted in";
+        // Headroom for a loaded machine.
+        EXPECT_LT(Vorn::Testing::LongestOverMedian(rows.cpuMs), 5.0);
+    }
 }
 
 // A course that is missing or fails to load is a message and exit 1: no crash report.
