@@ -271,12 +271,15 @@ public:
     // Prepared starts: trailer clips, showcase modes and the boot intro.
     void LoadTrailerClips();
     void StartBootIntro();
-    // Early in the intro: the scene's frame drawn once as the hand-off and once as play draws it,
-    // so the driver has made each program's variants for those states (Mesa compiles one at a
-    // program's first draw with a new state) before the first picture of the scene is due; what
-    // those frames changed in the session is put back, and the intro's own picture covers theirs.
+    // Early in the intro: the scene's frame drawn as the hand-off and as play draws it, so the
+    // driver has made each program's variants for those states (Mesa compiles one at a program's
+    // first draw with a new state) before the first picture of the scene is due; what those
+    // frames changed in the session is put back, and the intro's own picture covers theirs. A
+    // compile holds the thread that draws, so each intro picture takes the frames' draws on from
+    // where the last one stopped and stops after its budget: the holds are one variant long.
     void WarmScenePasses(int width, int height);
     bool scenePassesWarm = false;
+    int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
     int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;
     void TrailerCamera();

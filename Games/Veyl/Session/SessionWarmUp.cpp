@@ -1,5 +1,7 @@
-// The scene's frame drawn once under the intro, so no frame after the intro waits on the driver.
+// The scene's frame drawn under the intro, a stretch of its draws a picture, so no frame after
+// the intro waits on the driver and no intro picture waits long.
 #include <epoxy/gl.h>
+#include <time.h>
 
 #include <algorithm>
 #include <tuple>
@@ -8,8 +10,92 @@
 
 namespace Veyl {
 
+namespace {
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// A picture's share of the driver's work: a quarter of a 60 Hz frame. A draw that compiles
+// passes it alone; the draws after it wait for the next picture.
+constexpr double kBudgetMs = 4.0;
+
+// While one stands, the frames' draw calls go through it: the draws an earlier picture issued
+// are passed over (their variants are made; the state calls around them still run, so every
+// later draw finds the state it finds in a whole frame), and the rest are issued until the
+// budget is spent. Drawing is on this one thread.
+class DrawStretch {
+public:
+    explicit DrawStretch(int done) : skip_(done) {
+        active_ = this;
+        elements_ = epoxy_glDrawElements;
+        arrays_ = epoxy_glDrawArrays;
+        epoxy_glDrawElements = &Elements;
+        epoxy_glDrawArrays = &Arrays;
+    }
+    ~DrawStretch() {
+        epoxy_glDrawElements = elements_;
+        epoxy_glDrawArrays = arrays_;
+        active_ = nullptr;
+    }
+    DrawStretch(const DrawStretch&) = delete;
+    DrawStretch& operator=(const DrawStretch&) = delete;
+
+    int Issued() const { return issued_; }
+    bool Finished() const { return !stopped_; }
+
+private:
+    // True when this draw is to be issued.
+    bool Take() {
+        if (skip_ > 0) {
+            --skip_;
+            return false;
+        }
+        if (stopped_) return false;
+        ++issued_;
+        return true;
+    }
+    void Spent(double ms) {
+        spentMs_ += ms;
+        if (spentMs_ >= kBudgetMs) stopped_ = true;
+    }
+    // An entry point epoxy has not yet resolved holds its stub, which resolves it and calls on
+    // through the slot: the slot holds the real entry for the call, then takes what it resolved.
+    template <class Fn, class... A>
+    static void Call(Fn& slot, Fn& real, Fn ours, A... a) {
+        slot = real;
+        real(a...);
+        real = slot;
+        slot = ours;
+    }
+    static void GLAPIENTRY Elements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+        DrawStretch& s = *active_;
+        if (!s.Take()) return;
+        const double start = ThreadMs();
+        Call(epoxy_glDrawElements, s.elements_, &Elements, mode, count, type, indices);
+        s.Spent(ThreadMs() - start);
+    }
+    static void GLAPIENTRY Arrays(GLenum mode, GLint first, GLsizei count) {
+        DrawStretch& s = *active_;
+        if (!s.Take()) return;
+        const double start = ThreadMs();
+        Call(epoxy_glDrawArrays, s.arrays_, &Arrays, mode, first, count);
+        s.Spent(ThreadMs() - start);
+    }
+
+    static inline DrawStretch* active_ = nullptr;
+    PFNGLDRAWELEMENTSPROC elements_ = nullptr;
+    PFNGLDRAWARRAYSPROC arrays_ = nullptr;
+    int skip_ = 0, issued_ = 0;
+    double spentMs_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
 void Session::WarmScenePasses(int width, int height) {
-    scenePassesWarm = true;
     // What a drawn frame leaves for the next: the camera's easing, the cached static shadow layer
     // and its key, the censor box's smoothing, the last pass's matrices and rectangles.
     const auto carried = [this] {
@@ -21,6 +107,7 @@ void Session::WarmScenePasses(int width, int height) {
     };
     const auto kept = std::apply([](const auto&... v) { return std::make_tuple(v...); }, carried());
 
+    DrawStretch stretch(warmDrawsDone);
     // The hand-off halfway (the world under the fading intro and its bars), then play twice: a
     // variant is made for the textures a program finds bound too, even one it does not read.
     // Play's first frame finds none on the intro's units (closing the intro deleted its
@@ -37,6 +124,8 @@ void Session::WarmScenePasses(int width, int height) {
     RenderWorld(width, height);
     bootState = 1;
     carried() = kept;
+    warmDrawsDone += stretch.Issued();
+    scenePassesWarm = stretch.Finished();
 }
 
 }  // namespace Veyl
