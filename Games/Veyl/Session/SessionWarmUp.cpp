@@ -95,7 +95,37 @@ private:
 
 }  // namespace
 
+// Pictures the warmer's cache writes are given to land before the pictures draw what it drew.
+constexpr int kCacheSettlePictures = 6;
+// The warmer needs about a second on a 60 Hz display; with less of the video left it is not
+// started.
+constexpr double kWarmerSeconds = 2.0;
+// The video left for the pictures to draw what the warmer has not: they wait on it until then.
+constexpr double kPicturesSeconds = 1.0;
+
 void Session::WarmScenePasses(int width, int height) {
+    const double left = video.duration - video.time;
+    if (!warmerTried) {
+        warmerTried = true;
+        if (video.duration > 0 && left >= kWarmerSeconds && warmer.Open()) {
+            warmer.Begin();
+            DrawWarmFrames(width, height);
+            warmer.End();
+            warmer.Run();
+            return;
+        }
+    }
+    if (warmer.IsOpen() && left > kPicturesSeconds) {
+        if (!warmer.Finished() || picturesSinceWarmer++ < kCacheSettlePictures) return;
+        warmer.Close();
+    }
+    DrawStretch stretch(warmDrawsDone);
+    DrawWarmFrames(width, height);
+    warmDrawsDone += stretch.Issued();
+    scenePassesWarm = stretch.Finished();
+}
+
+void Session::DrawWarmFrames(int width, int height) {
     // What a drawn frame leaves for the next: the camera's easing, the cached static shadow layer
     // and its key, the censor box's smoothing, the last pass's matrices and rectangles.
     const auto carried = [this] {
@@ -107,11 +137,11 @@ void Session::WarmScenePasses(int width, int height) {
     };
     const auto kept = std::apply([](const auto&... v) { return std::make_tuple(v...); }, carried());
 
-    DrawStretch stretch(warmDrawsDone);
     // The hand-off halfway (the world under the fading intro and its bars), then play twice: a
     // variant is made for the textures a program finds bound too, even one it does not read.
     // Play's first frame finds none on the intro's units (closing the intro deleted its
     // pictures), the frames after it the scene pass's.
+    drawingWarmFrames = true;
     bootState = 2;
     bootHandoffTime = 0.5f * std::max(data.tuning.boot_intro.handoff_sec, 0.05f);
     RenderWorld(width, height);
@@ -123,9 +153,8 @@ void Session::WarmScenePasses(int width, int height) {
     RenderWorld(width, height);
     RenderWorld(width, height);
     bootState = 1;
+    drawingWarmFrames = false;
     carried() = kept;
-    warmDrawsDone += stretch.Issued();
-    scenePassesWarm = stretch.Finished();
 }
 
 }  // namespace Veyl
