@@ -117,9 +117,8 @@ constexpr GLenum kTextureParams[] = {GL_TEXTURE_MIN_FILTER,   GL_TEXTURE_MAG_FIL
 
 // What the replay made, deleted on its own thread before the context goes.
 struct Made {
-    std::vector<GLuint> programs, arrays, buffers, textures, renderbuffers, framebuffers;
+    std::vector<GLuint> arrays, buffers, textures, renderbuffers, framebuffers;
     ~Made() {
-        for (GLuint p : programs) glDeleteProgram(p);
         if (!arrays.empty()) glDeleteVertexArrays(GLsizei(arrays.size()), arrays.data());
         if (!buffers.empty()) glDeleteBuffers(GLsizei(buffers.size()), buffers.data());
         if (!textures.empty()) glDeleteTextures(GLsizei(textures.size()), textures.data());
@@ -332,16 +331,7 @@ void VariantWarmer::Replay() {
     const auto drawArrays = reinterpret_cast<PFNGLDRAWARRAYSPROC>(glfwGetProcAddress("glDrawArrays"));
     if (!drawElements || !drawArrays) return;
     Made made;
-    std::map<unsigned, GLuint> programs, arrays, framebuffers, textures;
-    for (auto& [name, binary] : programs_) {
-        if (binary.bytes.empty()) continue;
-        const GLuint p = glCreateProgram();
-        made.programs.push_back(p);
-        glProgramBinary(p, binary.format, binary.bytes.data(), GLsizei(binary.bytes.size()));
-        GLint linked = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &linked);
-        if (linked) programs[name] = p;
-    }
+    std::map<unsigned, GLuint> arrays, framebuffers, textures;
     for (auto& [name, layout] : layouts_) {
         GLuint vao = 0;
         glGenVertexArrays(1, &vao);
@@ -408,11 +398,23 @@ void VariantWarmer::Replay() {
 
     for (const Draw& d : draws_) {
         if (stop_.load()) return;
-        const auto program = programs.find(d.program);
-        if (program == programs.end()) continue;
+        // A copy of the program for each draw: Mesa's cache names a variant by the program's
+        // shader as it stands, and compiling a variant changes that, so a second variant
+        // compiled from one program is named otherwise than the session's, which finds its
+        // first in the cache and so compiles nothing.
+        const Binary& binary = programs_[d.program];
+        if (binary.bytes.empty()) continue;
+        const GLuint program = glCreateProgram();
+        glProgramBinary(program, binary.format, binary.bytes.data(), GLsizei(binary.bytes.size()));
+        GLint linked = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteProgram(program);
+            continue;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, d.fbo ? framebuffers[d.fbo] : 0);
         glViewport(0, 0, 3, 3);
-        glUseProgram(program->second);
+        glUseProgram(program);
         for (const auto& [location, unit] : d.samplerUnits) glUniform1i(location, unit);
         for (const Bound& b : d.textures) {
             glActiveTexture(GLenum(GL_TEXTURE0 + b.unit));
@@ -425,6 +427,8 @@ void VariantWarmer::Replay() {
         // Zeroed vertices: one point, nothing covered, the variants made all the same.
         if (d.elements) drawElements(GLenum(d.mode), 6, GLenum(d.type), nullptr);
         else drawArrays(GLenum(d.mode), 0, 6);
+        glUseProgram(0);
+        glDeleteProgram(program);
     }
 }
 
