@@ -1,5 +1,6 @@
-// The scene's frame drawn under the intro, a stretch of its draws a picture, so no frame after
-// the intro waits on the driver and no intro picture waits long.
+// The scene's frame drawn under the intro: its draws taken down for the warmer's thread, then
+// drawn a stretch a picture, so no frame after the intro waits on the driver and no intro
+// picture waits long.
 #include <epoxy/gl.h>
 #include <time.h>
 

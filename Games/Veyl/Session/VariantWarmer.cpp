@@ -106,7 +106,7 @@ GLenum TargetBinding(GLenum target) {
 // sampler's variant differs by that).
 int Small(int n) {
     const bool pot = n > 0 && (n & (n - 1)) == 0;
-    return pot ? std::min(n, 4) : std::max(3, std::min(n, 3));
+    return pot ? std::min(n, 4) : 3;
 }
 
 constexpr GLenum kTextureParams[] = {GL_TEXTURE_MIN_FILTER,   GL_TEXTURE_MAG_FILTER,   GL_TEXTURE_WRAP_S,
@@ -115,8 +115,10 @@ constexpr GLenum kTextureParams[] = {GL_TEXTURE_MIN_FILTER,   GL_TEXTURE_MAG_FIL
                                      GL_TEXTURE_SWIZZLE_B,    GL_TEXTURE_SWIZZLE_A,    GL_TEXTURE_BASE_LEVEL,
                                      GL_TEXTURE_MAX_LEVEL};
 
+}  // namespace
+
 // What the replay made, deleted on its own thread before the context goes.
-struct Made {
+struct VariantWarmer::Made {
     std::vector<GLuint> arrays, buffers, textures, renderbuffers, framebuffers;
     ~Made() {
         if (!arrays.empty()) glDeleteVertexArrays(GLsizei(arrays.size()), arrays.data());
@@ -127,7 +129,6 @@ struct Made {
     }
 };
 
-}  // namespace
 
 VariantWarmer::~VariantWarmer() { Close(); }
 
@@ -184,27 +185,7 @@ void VariantWarmer::Take(bool elements, int mode, int type) {
     d.vao = GLuint(vao);
     d.fbo = GLuint(fbo);
 
-    if (!programs_.count(d.program)) {
-        Binary& b = programs_[d.program];
-        GLint length = 0;
-        glGetProgramiv(d.program, GL_PROGRAM_BINARY_LENGTH, &length);
-        b.bytes.resize(size_t(std::max(length, 0)));
-        GLsizei got = 0;
-        if (length > 0) glGetProgramBinary(d.program, length, &got, &b.format, b.bytes.data());
-        b.bytes.resize(size_t(got));
-        auto& samplers = samplers_[d.program];
-        GLint count = 0;
-        glGetProgramiv(d.program, GL_ACTIVE_UNIFORMS, &count);
-        for (GLint i = 0; i < count; ++i) {
-            char name[256];
-            GLint size = 0;
-            GLenum utype = 0;
-            glGetActiveUniform(d.program, GLuint(i), sizeof name, nullptr, &size, &utype, name);
-            if (!SamplerTarget(utype)) continue;
-            const GLint at = glGetUniformLocation(d.program, name);
-            for (GLint k = 0; at >= 0 && k < size; ++k) samplers.emplace_back(at + k, int(utype));
-        }
-    }
+    if (!programs_.count(d.program)) TakeProgram(d.program);
     GLint active = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     for (const auto& [location, utype] : samplers_[d.program]) {
@@ -219,96 +200,8 @@ void VariantWarmer::Take(bool elements, int mode, int type) {
     }
     glActiveTexture(GLenum(active));
 
-    if (!layouts_.count(d.vao)) {
-        Layout& l = layouts_[d.vao];
-        GLint element = 0, most = 16;
-        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element);
-        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &most);
-        l.elements = element != 0;
-        std::vector<std::pair<GLint, long>> buffers;  // a buffer and its lowest offset
-        std::vector<std::pair<GLint, long>> where;    // each attribute's buffer and offset
-        for (GLint i = 0; i < std::min(most, 16); ++i) {
-            GLint on = 0;
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
-            if (!on) continue;
-            Attrib a;
-            a.index = i;
-            GLint v = 0;
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_SIZE, &a.size);
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_TYPE, &a.type);
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &a.stride);
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &a.divisor);
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &v);
-            a.normalized = v != 0;
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_INTEGER, &v);
-            a.integer = v != 0;
-            GLint buffer = 0;
-            glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
-            void* pointer = nullptr;
-            glGetVertexAttribPointerv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
-            const long offset = long(reinterpret_cast<std::intptr_t>(pointer));
-            auto it = std::find_if(buffers.begin(), buffers.end(), [&](const auto& b) { return b.first == buffer; });
-            if (it == buffers.end()) buffers.emplace_back(buffer, offset);
-            else it->second = std::min(it->second, offset);
-            where.emplace_back(buffer, offset);
-            l.attribs.push_back(a);
-        }
-        for (size_t k = 0; k < l.attribs.size(); ++k) {
-            const auto it =
-                std::find_if(buffers.begin(), buffers.end(), [&](const auto& b) { return b.first == where[k].first; });
-            l.attribs[k].group = int(it - buffers.begin());
-            l.attribs[k].offset = where[k].second - it->second;
-        }
-        l.groups = int(buffers.size());
-    }
-
-    if (d.fbo != 0 && !targets_.count(d.fbo)) {
-        Target& t = targets_[d.fbo];
-        GLenum points[10] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-        for (int i = 0; i < 8; ++i) points[2 + i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
-        GLint depthName = -1;
-        for (GLenum point : points) {
-            GLint kind = GL_NONE, name = 0;
-            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
-            if (kind == GL_NONE) continue;
-            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-            if (point == GL_DEPTH_ATTACHMENT) depthName = name;
-            if (point == GL_STENCIL_ATTACHMENT && name == depthName) {
-                t.attachments.front().point = GL_DEPTH_STENCIL_ATTACHMENT;
-                continue;
-            }
-            Attachment a;
-            a.point = int(point);
-            a.name = GLuint(name);
-            a.texture = kind == GL_TEXTURE;
-            if (a.texture) {
-                GLint target = 0;
-                glGetTextureParameteriv(a.name, GL_TEXTURE_TARGET, &target);
-                if (target != GL_TEXTURE_2D && target != GL_TEXTURE_2D_MULTISAMPLE) continue;
-                glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_INTERNAL_FORMAT, &a.format);
-                glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_WIDTH, &a.width);
-                glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_HEIGHT, &a.height);
-                glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_SAMPLES, &a.samples);
-                if (target == GL_TEXTURE_2D) a.samples = -1;
-                for (GLenum p : kTextureParams) {
-                    GLint v = 0;
-                    glGetTextureParameteriv(a.name, p, &v);
-                    a.params.push_back(v);
-                }
-            } else {
-                glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_INTERNAL_FORMAT, &a.format);
-                glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_WIDTH, &a.width);
-                glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_HEIGHT, &a.height);
-                glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_SAMPLES, &a.samples);
-            }
-            t.attachments.push_back(a);
-        }
-        for (int i = 0; i < 8; ++i) {
-            GLint buffer = GL_NONE;
-            glGetIntegerv(GLenum(GL_DRAW_BUFFER0 + i), &buffer);
-            t.drawBuffers.push_back(buffer);
-        }
-    }
+    if (!layouts_.count(d.vao)) TakeLayout(d.vao);
+    if (d.fbo != 0 && !targets_.count(d.fbo)) TakeTarget(d.fbo);
     d.state = TakeState();
     draws_.push_back(std::move(d));
 }
@@ -324,6 +217,123 @@ void VariantWarmer::Run() {
     });
 }
 
+// A program's binary, and where its samplers are.
+void VariantWarmer::TakeProgram(unsigned program) {
+    Binary& b = programs_[program];
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    b.bytes.resize(size_t(std::max(length, 0)));
+    GLsizei got = 0;
+    if (length > 0) glGetProgramBinary(program, length, &got, &b.format, b.bytes.data());
+    b.bytes.resize(size_t(got));
+    auto& samplers = samplers_[program];
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLint size = 0;
+        GLenum utype = 0;
+        glGetActiveUniform(program, GLuint(i), sizeof name, nullptr, &size, &utype, name);
+        if (!SamplerTarget(utype)) continue;
+        const GLint at = glGetUniformLocation(program, name);
+        for (GLint k = 0; at >= 0 && k < size; ++k) samplers.emplace_back(at + k, int(utype));
+    }
+}
+
+// The bound vertex array's layout: each attribute's format and its offset from the lowest of its
+// buffer's (the driver takes attributes interleaved in one buffer as one).
+void VariantWarmer::TakeLayout(unsigned vao) {
+    Layout& l = layouts_[vao];
+    GLint element = 0, most = 16;
+    glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &element);
+    glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &most);
+    l.elements = element != 0;
+    std::vector<std::pair<GLint, long>> buffers;  // a buffer and its lowest offset
+    std::vector<std::pair<GLint, long>> where;    // each attribute's buffer and offset
+    for (GLint i = 0; i < std::min(most, 16); ++i) {
+        GLint on = 0;
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        if (!on) continue;
+        Attrib a;
+        a.index = i;
+        GLint v = 0;
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_SIZE, &a.size);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_TYPE, &a.type);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_STRIDE, &a.stride);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_DIVISOR, &a.divisor);
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &v);
+        a.normalized = v != 0;
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_INTEGER, &v);
+        a.integer = v != 0;
+        GLint buffer = 0;
+        glGetVertexAttribiv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        void* pointer = nullptr;
+        glGetVertexAttribPointerv(GLuint(i), GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+        const long offset = long(reinterpret_cast<std::intptr_t>(pointer));
+        auto it = std::find_if(buffers.begin(), buffers.end(), [&](const auto& b) { return b.first == buffer; });
+        if (it == buffers.end()) buffers.emplace_back(buffer, offset);
+        else it->second = std::min(it->second, offset);
+        where.emplace_back(buffer, offset);
+        l.attribs.push_back(a);
+    }
+    for (size_t k = 0; k < l.attribs.size(); ++k) {
+        const auto it =
+            std::find_if(buffers.begin(), buffers.end(), [&](const auto& b) { return b.first == where[k].first; });
+        l.attribs[k].group = int(it - buffers.begin());
+        l.attribs[k].offset = where[k].second - it->second;
+    }
+    l.groups = int(buffers.size());
+}
+
+// The bound draw framebuffer's attachments: formats, sizes, samples and a texture's sampling.
+void VariantWarmer::TakeTarget(unsigned fbo) {
+    Target& t = targets_[fbo];
+    GLenum points[10] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    for (int i = 0; i < 8; ++i) points[2 + i] = GLenum(GL_COLOR_ATTACHMENT0 + i);
+    GLint depthName = -1;
+    for (GLenum point : points) {
+        GLint kind = GL_NONE, name = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
+        if (kind == GL_NONE) continue;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        if (point == GL_DEPTH_ATTACHMENT) depthName = name;
+        if (point == GL_STENCIL_ATTACHMENT && name == depthName) {
+            t.attachments.front().point = GL_DEPTH_STENCIL_ATTACHMENT;
+            continue;
+        }
+        Attachment a;
+        a.point = int(point);
+        a.name = GLuint(name);
+        a.texture = kind == GL_TEXTURE;
+        if (a.texture) {
+            GLint target = 0;
+            glGetTextureParameteriv(a.name, GL_TEXTURE_TARGET, &target);
+            if (target != GL_TEXTURE_2D && target != GL_TEXTURE_2D_MULTISAMPLE) continue;
+            glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_INTERNAL_FORMAT, &a.format);
+            glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_WIDTH, &a.width);
+            glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_HEIGHT, &a.height);
+            glGetTextureLevelParameteriv(a.name, 0, GL_TEXTURE_SAMPLES, &a.samples);
+            if (target == GL_TEXTURE_2D) a.samples = -1;
+            for (GLenum p : kTextureParams) {
+                GLint v = 0;
+                glGetTextureParameteriv(a.name, p, &v);
+                a.params.push_back(v);
+            }
+        } else {
+            glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_INTERNAL_FORMAT, &a.format);
+            glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_WIDTH, &a.width);
+            glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_HEIGHT, &a.height);
+            glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_SAMPLES, &a.samples);
+        }
+        t.attachments.push_back(a);
+    }
+    for (int i = 0; i < 8; ++i) {
+        GLint buffer = GL_NONE;
+        glGetIntegerv(GLenum(GL_DRAW_BUFFER0 + i), &buffer);
+        t.drawBuffers.push_back(buffer);
+    }
+}
+
 void VariantWarmer::Replay() {
     // The draws by the driver's own entries, not epoxy's slots: the drawing thread may stand in
     // those meanwhile.
@@ -332,70 +342,8 @@ void VariantWarmer::Replay() {
     if (!drawElements || !drawArrays) return;
     Made made;
     std::map<unsigned, GLuint> arrays, framebuffers, textures;
-    for (auto& [name, layout] : layouts_) {
-        GLuint vao = 0;
-        glGenVertexArrays(1, &vao);
-        made.arrays.push_back(vao);
-        glBindVertexArray(vao);
-        std::vector<GLuint> groups(size_t(layout.groups), 0);
-        if (!groups.empty()) glGenBuffers(GLsizei(groups.size()), groups.data());
-        made.buffers.insert(made.buffers.end(), groups.begin(), groups.end());
-        for (int g = 0; g < layout.groups; ++g) {
-            long bytes = 64;
-            for (const Attrib& a : layout.attribs)
-                if (a.group == g) bytes = std::max(bytes, a.offset + 8L * std::max(a.stride, 64) + 64);
-            const std::vector<char> zeros(size_t(bytes), 0);
-            glBindBuffer(GL_ARRAY_BUFFER, groups[size_t(g)]);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), zeros.data(), GL_STATIC_DRAW);
-            for (const Attrib& a : layout.attribs) {
-                if (a.group != g) continue;
-                const void* at = reinterpret_cast<const void*>(std::intptr_t(a.offset));
-                if (a.integer) glVertexAttribIPointer(GLuint(a.index), a.size, GLenum(a.type), a.stride, at);
-                else glVertexAttribPointer(GLuint(a.index), a.size, GLenum(a.type), a.normalized, a.stride, at);
-                glVertexAttribDivisor(GLuint(a.index), GLuint(a.divisor));
-                glEnableVertexAttribArray(GLuint(a.index));
-            }
-        }
-        if (layout.elements) {
-            GLuint indices = 0;
-            glGenBuffers(1, &indices);
-            made.buffers.push_back(indices);
-            const std::vector<char> zeros(64, 0);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, zeros.data(), GL_STATIC_DRAW);
-        }
-        arrays[name] = vao;
-    }
-    glBindVertexArray(0);
-    for (auto& [name, target] : targets_) {
-        GLuint fbo = 0;
-        glCreateFramebuffers(1, &fbo);
-        made.framebuffers.push_back(fbo);
-        for (const Attachment& a : target.attachments) {
-            const int w = Small(a.width), h = Small(a.height);
-            GLuint object = 0;
-            if (a.texture) {
-                glCreateTextures(a.samples < 0 ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE, 1, &object);
-                made.textures.push_back(object);
-                if (a.samples < 0) glTextureStorage2D(object, 1, GLenum(a.format), w, h);
-                else glTextureStorage2DMultisample(object, a.samples, GLenum(a.format), w, h, GL_TRUE);
-                for (size_t k = 0; k < a.params.size() && a.samples < 0; ++k)
-                    glTextureParameteri(object, kTextureParams[k], a.params[k]);
-                glNamedFramebufferTexture(fbo, GLenum(a.point), object, 0);
-                textures[a.name] = object;
-            } else {
-                glCreateRenderbuffers(1, &object);
-                made.renderbuffers.push_back(object);
-                glNamedRenderbufferStorageMultisample(object, a.samples, GLenum(a.format), w, h);
-                glNamedFramebufferRenderbuffer(fbo, GLenum(a.point), GL_RENDERBUFFER, object);
-            }
-        }
-        std::vector<GLenum> buffers;
-        for (int b : target.drawBuffers) buffers.push_back(GLenum(b));
-        glNamedFramebufferDrawBuffers(fbo, GLsizei(buffers.size()), buffers.data());
-        framebuffers[name] = fbo;
-    }
-
+    MakeLayouts(arrays, made);
+    MakeTargets(framebuffers, textures, made);
     for (const Draw& d : draws_) {
         if (stop_.load()) return;
         // A copy of the program for each draw: Mesa's cache names a variant by the program's
@@ -433,6 +381,77 @@ void VariantWarmer::Replay() {
 }
 
 void VariantWarmer::Stop() { stop_.store(true); }
+
+void VariantWarmer::MakeLayouts(std::map<unsigned, GLuint>& arrays, Made& made) const {
+    for (auto& [name, layout] : layouts_) {
+        GLuint vao = 0;
+        glGenVertexArrays(1, &vao);
+        made.arrays.push_back(vao);
+        glBindVertexArray(vao);
+        std::vector<GLuint> groups(size_t(layout.groups), 0);
+        if (!groups.empty()) glGenBuffers(GLsizei(groups.size()), groups.data());
+        made.buffers.insert(made.buffers.end(), groups.begin(), groups.end());
+        for (int g = 0; g < layout.groups; ++g) {
+            long bytes = 64;
+            for (const Attrib& a : layout.attribs)
+                if (a.group == g) bytes = std::max(bytes, a.offset + 8L * std::max(a.stride, 64) + 64);
+            const std::vector<char> zeros(size_t(bytes), 0);
+            glBindBuffer(GL_ARRAY_BUFFER, groups[size_t(g)]);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), zeros.data(), GL_STATIC_DRAW);
+            for (const Attrib& a : layout.attribs) {
+                if (a.group != g) continue;
+                const void* at = reinterpret_cast<const void*>(std::intptr_t(a.offset));
+                if (a.integer) glVertexAttribIPointer(GLuint(a.index), a.size, GLenum(a.type), a.stride, at);
+                else glVertexAttribPointer(GLuint(a.index), a.size, GLenum(a.type), a.normalized, a.stride, at);
+                glVertexAttribDivisor(GLuint(a.index), GLuint(a.divisor));
+                glEnableVertexAttribArray(GLuint(a.index));
+            }
+        }
+        if (layout.elements) {
+            GLuint indices = 0;
+            glGenBuffers(1, &indices);
+            made.buffers.push_back(indices);
+            const std::vector<char> zeros(64, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, 64, zeros.data(), GL_STATIC_DRAW);
+        }
+        arrays[name] = vao;
+    }
+    glBindVertexArray(0);
+}
+
+void VariantWarmer::MakeTargets(std::map<unsigned, GLuint>& framebuffers, std::map<unsigned, GLuint>& textures,
+                                Made& made) const {
+    for (auto& [name, target] : targets_) {
+        GLuint fbo = 0;
+        glCreateFramebuffers(1, &fbo);
+        made.framebuffers.push_back(fbo);
+        for (const Attachment& a : target.attachments) {
+            const int w = Small(a.width), h = Small(a.height);
+            GLuint object = 0;
+            if (a.texture) {
+                glCreateTextures(a.samples < 0 ? GL_TEXTURE_2D : GL_TEXTURE_2D_MULTISAMPLE, 1, &object);
+                made.textures.push_back(object);
+                if (a.samples < 0) glTextureStorage2D(object, 1, GLenum(a.format), w, h);
+                else glTextureStorage2DMultisample(object, a.samples, GLenum(a.format), w, h, GL_TRUE);
+                for (size_t k = 0; k < a.params.size() && a.samples < 0; ++k)
+                    glTextureParameteri(object, kTextureParams[k], a.params[k]);
+                glNamedFramebufferTexture(fbo, GLenum(a.point), object, 0);
+                textures[a.name] = object;
+            } else {
+                glCreateRenderbuffers(1, &object);
+                made.renderbuffers.push_back(object);
+                glNamedRenderbufferStorageMultisample(object, a.samples, GLenum(a.format), w, h);
+                glNamedFramebufferRenderbuffer(fbo, GLenum(a.point), GL_RENDERBUFFER, object);
+            }
+        }
+        std::vector<GLenum> buffers;
+        for (int b : target.drawBuffers) buffers.push_back(GLenum(b));
+        glNamedFramebufferDrawBuffers(fbo, GLsizei(buffers.size()), buffers.data());
+        framebuffers[name] = fbo;
+    }
+
+}
 
 void VariantWarmer::Close() {
     stop_.store(true);

@@ -79,8 +79,14 @@ public:
     };
 
 private:
+    struct Made;
     void Take(bool elements, int mode, int type);
+    void TakeProgram(unsigned program);
+    void TakeLayout(unsigned vao);
+    void TakeTarget(unsigned fbo);
     void Replay();
+    void MakeLayouts(std::map<unsigned, GLuint>& arrays, Made& made) const;
+    void MakeTargets(std::map<unsigned, GLuint>& framebuffers, std::map<unsigned, GLuint>& textures, Made& made) const;
     static void GLAPIENTRY Elements(GLenum mode, GLsizei count, GLenum type, const void* indices);
     static void GLAPIENTRY Arrays(GLenum mode, GLint first, GLsizei count);
 
