@@ -2,22 +2,18 @@
 // drawn a stretch a picture, so no frame after the intro waits on the driver and no intro
 // picture waits long.
 #include <epoxy/gl.h>
-#include <time.h>
 
 #include <algorithm>
 #include <tuple>
 
+#include "Engine/Graphics/GlDriverClock.h"
 #include "Games/Veyl/Session/Session.h"
 
 namespace Veyl {
 
 namespace {
 
-double ThreadMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
+using Vorn::Gl::DriverClock::ThreadMs;
 
 // A picture's share of the driver's work: a quarter of a 60 Hz frame. A draw that compiles
 // passes it alone; the draws after it wait for the next picture.
