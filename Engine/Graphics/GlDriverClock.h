@@ -23,8 +23,9 @@ inline double ThreadMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-inline double spent = 0;  // ms inside the timed calls since the last Reset, as measured
-inline long calls = 0;     // timed calls since the last Reset
+// Each thread its own: a thread that draws in a context of its own is not the frame's.
+inline thread_local double spent = 0;  // ms inside the timed calls since the last Reset, as measured
+inline thread_local long calls = 0;     // timed calls since the last Reset
 inline double clockMs = 0; // what one reading of the clock costs, from Install
 
 struct Timer {

@@ -119,6 +119,7 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
 }
 
 Session::~Session() {
+    warmer.Close();
     Vorn::Input::RemoveMouseLookListener(mouseLookId);
     video.Close();
     audio.Close();

@@ -19,6 +19,7 @@
 #include "Games/Veyl/Data/GameData.h"
 #include "Games/Veyl/Editor/WorldEditor.h"
 #include "Games/Veyl/Session/PadState.h"
+#include "Games/Veyl/Session/VariantWarmer.h"
 #include "Games/Veyl/Render/Overlay.h"
 #include "Games/Veyl/Video/VideoPlayer.h"
 #include "Games/Veyl/World/Textures.h"
@@ -271,12 +272,21 @@ public:
     // Prepared starts: trailer clips, showcase modes and the boot intro.
     void LoadTrailerClips();
     void StartBootIntro();
-    // Early in the intro: the scene's frame drawn once as the hand-off and once as play draws it,
-    // so the driver has made each program's variants for those states (Mesa compiles one at a
-    // program's first draw with a new state) before the first picture of the scene is due; what
-    // those frames changed in the session is put back, and the intro's own picture covers theirs.
+    // Early in the intro: the scene's frame drawn as the hand-off and as play draws it, so the
+    // driver has made each program's variants for those states (Mesa compiles one at a program's
+    // first draw with a new state) before the first picture of the scene is due; what those
+    // frames changed in the session is put back, and the intro's own picture covers theirs. A
+    // compile holds the thread that draws, so each intro picture takes the frames' draws on from
+    // where the last one stopped and stops after its budget: the holds are one variant long.
+    // First the warmer takes the frames down and draws them on its own thread (the driver's cache
+    // then holds the variants), and only once it is done do the pictures draw them.
     void WarmScenePasses(int width, int height);
+    void DrawWarmFrames(int width, int height);
     bool scenePassesWarm = false;
+    int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
+    bool warmerTried = false, drawingWarmFrames = false;
+    int picturesSinceWarmer = 0;
+    VariantWarmer warmer;
     int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;
     void TrailerCamera();

@@ -101,6 +101,12 @@ void Session::RenderWorld(int width, int height) {
         return;
     }
 
+    // The world drawn for real before the warmer is done (the intro skipped, say): it stops at
+    // its next draw, and goes once it has.
+    if (warmer.IsOpen() && !drawingWarmFrames) {
+        warmer.Stop();
+        if (warmer.Finished()) warmer.Close();
+    }
     BuildFramebuffers(width, height);
     DrawWorld();
     glDisable(GL_DEPTH_TEST);

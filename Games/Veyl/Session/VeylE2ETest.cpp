@@ -69,8 +69,9 @@ TEST(VeylE2E, WindowedRunWithSound) {
 
 // The intro makes the scene's programs: no frame from the hand-off on waits on the driver
 // compiling one, on a first start (Mesa's shader cache empty) or a later one (the cache kept). By
-// the main thread's processor time a frame against the median of the scene's frames. The one
-// frame left out is the intro's second, which draws the scene once under its picture.
+// the main thread's processor time a frame against the median of the scene's frames. The frames
+// left out are the intro's first three quarters of a second here, which draw the scene's frame a
+// stretch at a time under their pictures (NoIntroPictureWaitsOnTheDriver bounds them).
 TEST(VeylE2E, NoFrameAfterTheIntroWaitsOnTheDriver) {
     TempDir dir("veyl-e2e-intro-cpu");
     for (const char* start : {"first", "later"}) {
@@ -87,8 +88,49 @@ TEST(VeylE2E, NoFrameAfterTheIntroWaitsOnTheDriver) {
         std::vector<double> scene(frames.end() - 60, frames.end());
         std::nth_element(scene.begin(), scene.begin() + 30, scene.end());
         const double median = scene[30];
-        for (size_t i = 1; i < frames.size(); ++i)
+        for (size_t i = 45; i < frames.size(); ++i)
             EXPECT_LE(frames[i], 3 * median) << "frame " << i + 1 << " (the first is 0); the scene's median " << median << " ms";
+    }
+}
+
+// The intro's own pictures do not wait long on the driver either. Played whole in a shown window
+// held to 60 frames a second, as a player's display holds it, the scene's variants are made on a
+// thread of the intro's while it plays and the pictures find them in the driver's cache (a hidden
+// run draws the whole intro in a fraction of a second, too soon for that thread); started in its
+// last second, the pictures draw the scene's frame themselves, a stretch of its draws each, so
+// that one holds one variant's compile at most. On a first start and a later one, by the main
+// thread's processor time a frame against the median of the scene's frames (an intro frame that
+// decodes nothing costs a tenth of a millisecond and moves threefold from run to run, too small a
+// yardstick): a frame that compiled the whole scene costs some 250 of those, one variant 45.
+TEST(VeylE2E, NoIntroPictureWaitsOnTheDriver) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        bool shown;
+        size_t frames, intro;  // rows written; the intro's rows, up to its last quarter second
+    };
+    const Case cases[] = {
+        {"whole intro", {"--frames", "330"}, true, 329, 225},
+        {"last second", {"--frames", "180", "--game-arg", "boot_at=3"}, false, 179, 45},
+    };
+    for (const Case& c : cases) {
+        TempDir dir("veyl-e2e-intro-pictures");
+        Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
+        for (const char* start : {"first", "later"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + start + " start");
+            const fs::path cpu = dir / (std::string(start) + ".csv");
+            const ProcessResult r = Veyl(c.args, Vorn::Testing::SourceDir(), dir / "data", !c.shown,
+                                         {{"MESA_SHADER_CACHE_DIR", (dir / "shader-cache").string()},
+                                          {"VORN_BENCH_FRAME_CPU", cpu.string()}});
+            ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+            const std::vector<double> frames = Vorn::Testing::ReadFrameCpu(cpu).cpuMs;
+            ASSERT_EQ(frames.size(), c.frames) << "a row a frame from the second";
+            std::vector<double> scene(frames.end() - 60, frames.end());
+            std::nth_element(scene.begin(), scene.begin() + 30, scene.end());
+            const double median = scene[30];
+            for (size_t i = 0; i < c.intro; ++i)
+                EXPECT_LE(frames[i], 100 * median) << "intro frame " << i + 2 << "; the scene's median " << median << " ms";
+        }
     }
 }
 
