@@ -244,6 +244,41 @@ void Canvas::StrokeRect(float x, float y, float w, float h, uint32_t colour, flo
     Vorn::DrawCache::DrawMoved(list, key, at, [&] { list->AddRect(a, b, colour, r, 0, t); });
 }
 
+// The pair is kept as one entry, each rectangle moved by its own places: a button or a panel is
+// one look-up, not two.
+void Canvas::RoundRectPair(const RoundRect& first, const RoundRect& second) const {
+    const auto single = [this](const RoundRect& s) {
+        if (s.stroke) StrokeRect(s.x, s.y, s.w, s.h, s.colour, s.rounding, s.thickness);
+        else FillRect(s.x, s.y, s.w, s.h, s.colour, s.rounding);
+    };
+    const RoundRect* rects[2] = {&first, &second};
+    ImVec2 a[2], b[2];
+    float r[2], t[2];
+    Vorn::DrawCache::Key key("rect pair");
+    Vorn::DrawCache::Anchors parts[2];
+    for (int i = 0; i < 2; ++i) {
+        const RoundRect& s = *rects[i];
+        a[i] = Map(s.x, s.y);
+        b[i] = Map(s.x + s.w, s.y + s.h);
+        r[i] = s.rounding * scale;
+        t[i] = s.thickness * scale;
+        if (!s.stroke && !(r[i] > 0.0f)) {  // a square fill is ImGui's plain rectangle, never kept
+            single(first);
+            single(second);
+            return;
+        }
+        key.Add(uint32_t(s.stroke)).Add(b[i].x - a[i].x).Add(b[i].y - a[i].y).Add(s.colour).Add(r[i]);
+        if (s.stroke) key.Add(t[i]);
+        const float reach = r[i] + (s.stroke ? 0.5f : 0.0f);
+        parts[i].X(a[i].x, 0, reach).X(b[i].x, reach, 0).Y(a[i].y, 0, reach).Y(b[i].y, reach, 0);
+    }
+    const auto draw = [&](int i) {
+        if (rects[i]->stroke) list->AddRect(a[i], b[i], rects[i]->colour, r[i], 0, t[i]);
+        else list->AddRectFilled(a[i], b[i], rects[i]->colour, r[i]);
+    };
+    Vorn::DrawCache::DrawMoved(list, key, parts, [&] { draw(0); }, [&] { draw(1); });
+}
+
 void Canvas::FillScreen(uint32_t colour) const {
     const ImVec4 a = ScreenArea();
     list->AddRectFilled(ImVec2(a.x, a.y), ImVec2(a.z, a.w), colour);
@@ -293,8 +328,7 @@ void Canvas::Panel(float x, float y, float w, float h, uint32_t fill) const {
     } else if (Theme.PixelStyle) {
         PixelPanel(x, y, w, h, fill);
     } else {
-        FillRect(x, y + 5, w, h, Rgb(0x182B27, 24), 16);
-        FillRect(x, y, w, h, fill, 16);
+        RoundRectPair({x, y + 5, w, h, Rgb(0x182B27, 24), 16, 0, false}, {x, y, w, h, fill, 16, 0, false});
     }
 }
 

@@ -152,6 +152,16 @@ public:
     // ---- shapes ----
     void FillRect(float x, float y, float w, float h, uint32_t colour, float rounding = 0) const;
     void StrokeRect(float x, float y, float w, float h, uint32_t colour, float rounding = 0, float thickness = 1) const;
+    // A rounded rectangle for RoundRectPair: FillRect's arguments, or StrokeRect's with stroke set.
+    struct RoundRect {
+        float x, y, w, h;
+        uint32_t colour;
+        float rounding, thickness;
+        bool stroke;
+    };
+    // Two of them one after the other (a face and its outline, a panel and its shadow), drawn as
+    // FillRect and StrokeRect draw them.
+    void RoundRectPair(const RoundRect& first, const RoundRect& second) const;
     void FillScreen(uint32_t colour) const;
     void Dim(uint32_t colour, float fade) const;
     void ClippedBackdrop(float x, float y, float w, float h) const;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,63 @@ TEST_F(CanvasDraw, ASlidingScreenDrawsWhatItDrawsFresh) {
             ASSERT_EQ(Pixels(), freshPixels[i]) << "shift " << shifts[i] << " pass " << pass;
         }
     EXPECT_NE(fresh[0], fresh[1]);  // the frames do move
+    EXPECT_GT(Vorn::DrawCache::Size(), 0u);
+    Vorn::DrawCache::Clear();
+}
+
+TEST_F(CanvasDraw, RoundRectPairsDrawWhatTheirTwoCallsDraw) {
+    // Pairs kept as one entry, slid frame after frame by fractions of a pixel, by whole pixels,
+    // across powers of two and back, in turn with their colour, size and rounding changed: each
+    // frame holds the bytes of the same frame drawn with nothing kept.
+    using R = UI::Canvas::RoundRect;
+    struct PairCase {
+        const char* name;
+        R first, second;
+    };
+    const PairCase cases[] = {
+        {"face and outline", {0, 0, 150, 28, IM_COL32(250, 245, 230, 255), 12, 0, false},
+         {0, 0, 150, 28, IM_COL32(111, 120, 107, 255), 12, 2, true}},
+        {"shadow and panel", {0, 5, 290, 190, IM_COL32(24, 43, 39, 24), 16, 0, false},
+         {0, 0, 290, 190, IM_COL32(255, 252, 240, 255), 16, 0, false}},
+        {"outline under a fill", {-3, -3, 156, 34, IM_COL32(222, 167, 75, 255), 10, 3, true},
+         {0, 0, 150, 28, IM_COL32(37, 104, 94, 255), 9, 0, false}},
+        {"square fill, never kept", {0, 0, 40, 40, IM_COL32(200, 100, 50, 255), 0, 0, false},
+         {0, 0, 40, 40, IM_COL32(20, 30, 40, 255), 6, 1, true}},
+    };
+    const ImVec2 places[] = {{300.25f, 200}, {300.5f, 200.125f}, {301.25f, 200}, {24.5f, 20},   {25.75f, 21.5f},
+                             {300.25f, 200}, {505, 400},         {507.5f, 400},   {300.5f, 200.125f}};
+    const auto frame = [&](const PairCase& c, ImVec2 at, int variant) {
+        Begin();
+        UI::Canvas canvas(true);
+        for (int i = 0; i < 3; ++i) {
+            R first = c.first, second = c.second;
+            const float dx = at.x + 170.0f * float(i), dy = at.y + 40.0f * float(i);
+            first.x += dx, first.y += dy, second.x += dx, second.y += dy;
+            if (variant == 1) second.colour ^= 0x00FF0000u;
+            if (variant == 2) first.w += 10, second.w += 10;
+            if (variant == 3) first.rounding += 1, second.thickness += 1;
+            canvas.RoundRectPair(first, second);
+        }
+        Finish();
+    };
+    constexpr int kVariants = 4;
+    for (const PairCase& c : cases) {
+        std::vector<std::string> fresh;
+        for (const ImVec2 at : places)
+            for (int variant = 0; variant < kVariants; ++variant) {
+                Vorn::DrawCache::Clear();
+                frame(c, at, variant);
+                fresh.push_back(FrameBytes());
+            }
+        // Kept as they come, one variant after another at each place.
+        Vorn::DrawCache::Clear();
+        for (int pass = 0; pass < 3; ++pass)
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                const int variant = int(i % kVariants);
+                frame(c, places[i / kVariants], variant);
+                ASSERT_EQ(FrameBytes(), fresh[i]) << c.name << " variant " << variant << " place " << i / kVariants << " pass " << pass;
+            }
+    }
     EXPECT_GT(Vorn::DrawCache::Size(), 0u);
     Vorn::DrawCache::Clear();
 }

@@ -208,8 +208,8 @@ bool Button(const Canvas& c, const std::string& id, float x, float y, float w, f
         c.FillRect(x + 7, y + 5, w - 14, 1.5f, IM_COL32(255, 255, 255, 70), 1);
         c.FillRect(x + 5, y + h - 8, w - 10, 3, Rgb(0x3C2414, 55), 2);
     } else {
-        c.FillRect(x, y, w, h, face, 12);
-        c.StrokeRect(x, y, w, h, enabled && primary ? Theme.Accent : Theme.Border, 12, 2);
+        c.RoundRectPair({x, y, w, h, face, 12, 0, false},
+                        {x, y, w, h, enabled && primary ? Theme.Accent : Theme.Border, 12, 2, true});
     }
     if (lit) c.StrokeRect(x, y, w, h, Theme.Highlight, 12, 3);
     ButtonLabel(c, x, y, w, h, label, 20, 0, primary && enabled, enabled);
