@@ -259,16 +259,19 @@ void Renderer::SetFrameUniforms(bool lighting, const FrameLight& l, const glm::v
     p.SetInt("shadowMap", 1);
     p.SetInt("heightMap", 2);
     p.SetVec3("viewDir", &view.x);
+    // The two maps stay bound with lighting off too, though unread: llvmpipe builds a variant of
+    // the fragment program for each kind of texture at a sampler's unit, and what the interface
+    // left on unit 1 after the first frame cost the second frame a new one (45 ms).
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, kit ? kit->shadowMap.DepthTexture() : 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, kit ? kit->heightMap.DepthTexture() : 0);
+    glActiveTexture(GL_TEXTURE0);
     if (!lighting || !kit) {
         p.SetInt("lightCount", 0);
         return;
     }
     p.SetInt("lightCount", l.lightCount);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, kit->shadowMap.DepthTexture());
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, kit->heightMap.DepthTexture());
-    glActiveTexture(GL_TEXTURE0);
     p.SetMat4("shadowVP", glm::value_ptr(kit->shadowVP));
     p.SetMat4("heightVP", glm::value_ptr(kit->heightVP));
     p.SetVec3("heightRange", &kit->heightRange.x);

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "Engine/Testing/FrameCpuFile.h"
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::ReadBytes;
@@ -75,4 +76,30 @@ TEST(TamsekRun, SoundRecordingIsForHiddenRuns) {
                   options);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_THAT(run.err, HasSubstr("tamsek.audio-record is for hidden runs (--hidden), where the sound device is off"));
+}
+
+// A first start (an empty shader cache) with soft lighting off, as a slow machine's player sets
+// it, at the window size players start at: the frames after the first meet the draw state the
+// first one built code for, so none costs the main thread much more than the run's median frame.
+// The second frame once met a texture the interface had left at the shadow map's unit and built
+// the kitchen's fragment program anew for 6 to 9 times the median.
+TEST(TamsekRun, FirstStartWithSoftLightingOffBuildsNoDrawCodeAfterTheFirstFrame) {
+    for (const int msaa : {0, 4}) {
+        SCOPED_TRACE("msaa " + std::to_string(msaa));
+        TempDir dir("tamsek-soft-off-frames");
+        const std::string settings = (dir / "settings.ini").string();
+        Vorn::Testing::WriteBytes(settings, "soft_lighting=0\nmsaa_samples=" + std::to_string(msaa) + "\n");
+        Vorn::Testing::ProcessOptions options;
+        options.env["MESA_SHADER_CACHE_DIR"] = (dir / "shader-cache").string();
+        options.env["VORN_BENCH_FRAME_CPU"] = (dir / "cpu.csv").string();
+        options.env["VORN_HIDDEN_MSAA"] = "1";  // a hidden run draws with the samples asked for
+        const auto run = RunVorn({"--game", "tamsek", "--hidden", "--frames", "61", "--window-size", "1280x720",
+                                  "--settings-file", settings, "--save-file", (dir / "c.ini").string()},
+                                 options);
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        const Vorn::Testing::FrameCpu rows = Vorn::Testing::ReadFrameCpu(dir / "cpu.csv");
+        ASSERT_EQ(rows.cpuMs.size(), 60u) << "a row a frame after the first";
+        // Headroom for a loaded machine: the fault read 6x and more.
+        EXPECT_LT(Vorn::Testing::LongestOverMedian(rows.cpuMs), 5.0) << "second frame " << rows.cpuMs[0] << " ms";
+    }
 }
