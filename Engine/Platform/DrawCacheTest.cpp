@@ -322,6 +322,58 @@ TEST_F(DrawCacheTest, AShapeMovedToManyPlacesInTurnHasImGuisBytesAtEach) {
     EXPECT_GT(replayed, count);
 }
 
+TEST_F(DrawCacheTest, ShapesSlidAcrossPowersOfTwoHaveImGuisBytesAtEveryShift) {
+    // Shapes whose arcs lie across 32 or 512, or just beside them, slid frame after frame by
+    // fractions of a pixel over the power of two and back, one key meeting place after place
+    // (some again, most never): each frame must have ImGui's bytes, whether it moved, was kept
+    // for its place or ran.
+    const std::vector<MovedShape> shapes = {
+        {"button fill", 150, 28, 12, 0, false, IM_COL32(250, 245, 230, 255)},
+        {"button outline", 150, 28, 12, 2, true, IM_COL32(111, 120, 107, 255)},
+        {"key cap", 21.3f, 20.9f, 3.48f, 1.3f, true, IM_COL32(39, 57, 54, 255)},
+        {"dot", 6, 6, 3, 0, false, IM_COL32(200, 100, 50, 255)},
+        // Its outer edge reaches past what its corners' arcs do, so only its vertices cross.
+        {"thick frame", 60, 40, 6, 4, true, IM_COL32(90, 60, 30, 255)},
+    };
+    // Beside 32 and 512 on either axis, and far from 0, where a 8192th is finer than the last
+    // places (a near move is not exact there because a farther one was).
+    const ImVec2 starts[] = {{20, 26}, {30.5f, 500}, {31.75f, 31.5f}, {26.25f, 505}, {500, 20.75f}, {505.5f, 509},
+                             {511.25f, 30}, {509, 511.5f}, {34.25f, 514.25f}, {514.25f, 34.25f}, {1500.25f, 700},
+                             {2040.5f, 1030}};
+    // In 128ths, 1024ths, tenths and 8192ths of a pixel, both ways: the bench's cycle, its mirror, and
+    // steps that never come back.
+    std::vector<float> shifts;
+    for (int i = 0; i < 64; ++i) shifts.push_back(float((i * 37) % 64 + 1) / 128.0f);
+    for (int i = 0; i < 64; ++i) shifts.push_back(-float((i * 37) % 64 + 1) / 128.0f);
+    for (int i = 0; i < 96; ++i) shifts.push_back(float((i * 389) % 4096) / 1024.0f - 2.0f);
+    for (int i = 0; i < 40; ++i) shifts.push_back(0.1f * float(i % 20) - 1.0f);
+    for (int i = 0; i < 64; ++i) shifts.push_back(float((i * 997) % 8192) / 8192.0f - 0.5f);
+    int replayed = 0, ran = 0;
+    for (const MovedShape& shape : shapes)
+        for (const ImVec2 start : starts) {
+            Clear();
+            auto keep = NewList();
+            shape.Cached(keep.get(), start);  // met
+            shape.Cached(keep.get(), start);  // kept
+            for (size_t i = 0; i < shifts.size(); ++i) {
+                const float by = shifts[i], other = shifts[(i * 7 + 5) % shifts.size()];
+                const ImVec2 to(start.x + by, start.y + (i % 3 == 0 ? 0.0f : other));
+                auto plain = NewList(), cached = NewList();
+                shape.Plain(plain.get(), to);
+                if (shape.Cached(cached.get(), to)) ++ran;
+                else ++replayed;
+                ExpectSameBytes(*plain, *cached);
+                if (HasFailure()) {
+                    ADD_FAILURE() << shape.name << " kept at " << start.x << "," << start.y << " drawn at " << to.x << ","
+                                  << to.y;
+                    return;
+                }
+            }
+        }
+    EXPECT_GT(replayed, int(shifts.size()));  // many replayed, moved or kept for their place
+    EXPECT_GT(ran, 0);
+}
+
 TEST_F(DrawCacheTest, MovedReplaysHaveImGuisBytesWrittenWideOrNot) {
     // Fills and outlines of every corner radius up to 12 (so vertex and index counts of many
     // remainders by eight and sixteen, and some below them), kept at one place and replayed
