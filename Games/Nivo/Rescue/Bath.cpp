@@ -304,20 +304,11 @@ void RescueGame::RenderCarve(double t) {
     const double a = noBanner ? 0 : 70 * u * bannerFraction;
     double P = 0;
     bathView = FitTallBoard(top, a, noBanner, P);
-    const double s = bathView.scale, x0 = bathView.x, y0 = bathView.y;
+    const double s = bathView.scale;
     boardView = bathView;
     const double px = 1 / (s * frame.ratio);
 
-    canvas.Save();
-    canvas.Translate(x0, y0);
-    canvas.Transform(s, 0, 0, s, 0, 0);
-    canvas.Save();
-    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
-    canvas.Clip();
-    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
-    canvas.FillRect(30, 30, 300, 546);
-    for (int k = 0; k < 40; ++k)
-        FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 10.0 / 255));
+    OpenTallBoard(bathView, sky, 10.0 / 255);
     DrawPits(canvas, round);
     DrawSoilPicture();
     DrawSnowSparkles(canvas, round, t);

@@ -19,6 +19,7 @@ namespace Nivo {
 
 using Rescue::Colour;
 
+using Vorn::Canvas2D::Gradient;
 using Vorn::Canvas2D::Paint;
 
 using Rescue::Hex;
@@ -84,6 +85,19 @@ Rescue::SkyLook RescueGame::DrawRescueBackdrop(double t, bool night) {
     Rescue::WideBackdrop(canvas, frame.viewW, frame.viewH, sky);
     if (sky.snowing) Rescue::SnowFall(canvas, frame.viewW, frame.viewH, t);
     return sky;
+}
+
+void RescueGame::OpenTallBoard(const BoardView& view, const Rescue::SkyLook& sky, double dotAlpha) {
+    Vorn::Canvas2D::Context& canvas = host.Canvas();
+    canvas.Save();
+    canvas.Translate(view.x, view.y);
+    canvas.Transform(view.scale, 0, 0, view.scale, 0, 0);
+    canvas.Save();
+    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
+    canvas.Clip();
+    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
+    canvas.FillRect(30, 30, 300, 546);
+    for (int k = 0; k < 40; ++k) Rescue::FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, dotAlpha));
 }
 
 RescueGame::BoardView RescueGame::FitTallBoard(double top, double banner, bool noBanner, double& panel) const {

@@ -127,6 +127,9 @@ private:
     // beside it on a wide screen (its width in panel, 0 for none); banner is the height the
     // round's banner takes at the bottom.
     BoardView FitTallBoard(double top, double banner, bool noBanner, double& panel) const;
+    // The tall board's panel in view: its transform, its rounded clip and the sky with its dots
+    // inside. Two saves stay open: the caller restores the clip, then the transform.
+    void OpenTallBoard(const BoardView& view, const Rescue::SkyLook& sky, double dotAlpha);
 };
 
 }  // namespace Nivo

@@ -445,15 +445,7 @@ void RescueGame::RenderNails(double t) {
     d.wonEnd = round.ended && round.has_result && round.won;
     d.round = &round;
 
-    canvas.Save();
-    canvas.Translate(x0, y0);
-    canvas.Transform(s, 0, 0, s, 0, 0);
-    canvas.Save();
-    Draw::RoundRectPath(canvas, 30, 30, 300, 546, 10);
-    canvas.Clip();
-    canvas.SetFillStyle(Paint::FromGradient(Gradient::Linear(0, 30, 0, 576).AddColorStop(0, sky.top).AddColorStop(1, sky.bottom)));
-    canvas.FillRect(30, 30, 300, 546);
-    for (int k = 0; k < 40; ++k) FillCircle(canvas, (73 * k) % 280 + 40, (131 * k) % 530 + 40, k % 3 + 2, Colour(255, 255, 255, 0.05));
+    OpenTallBoard(bathView, sky, 0.05);
 
     if (!d.wonEnd) DrawPlates(canvas, d, true, 1);
     DrawSurvivor(canvas, d, t);
