@@ -223,60 +223,69 @@ float Canvas::SkinTexel() const { return SkinPixel() / 2.0f; }
 // menu draws the same ones every frame, so what they appended is kept and appended again, moved
 // along when the screen slides. The corners' arcs reach the radius in from each edge (an outline's
 // path runs half a pixel inside).
+namespace {
+
+// A rounded rectangle in pixels: its share of a cache key, its places, its drawing.
+struct PlacedRect {
+    const Canvas::RoundRect& s;
+    ImVec2 a, b;
+    float r, t;
+
+    void AddTo(Vorn::DrawCache::Key& key) const {
+        key.Add(uint32_t(s.stroke)).Add(b.x - a.x).Add(b.y - a.y).Add(s.colour).Add(r);
+        if (s.stroke) key.Add(t);
+    }
+    void AddTo(Vorn::DrawCache::Anchors& at) const {
+        const float reach = r + (s.stroke ? 0.5f : 0.0f);
+        at.X(a.x, 0, reach).X(b.x, reach, 0).Y(a.y, 0, reach).Y(b.y, reach, 0);
+    }
+    void Draw(ImDrawList* list) const {
+        if (s.stroke) list->AddRect(a, b, s.colour, r, 0, t);
+        else list->AddRectFilled(a, b, s.colour, r);
+    }
+    // A square fill is ImGui's plain rectangle, never kept.
+    bool Kept() const { return s.stroke || r > 0.0f; }
+};
+
+}  // namespace
+
 void Canvas::FillRect(float x, float y, float w, float h, uint32_t colour, float rounding) const {
-    const ImVec2 a = Map(x, y), b = Map(x + w, y + h);
-    const float r = rounding * scale;
-    if (!(r > 0.0f)) return list->AddRectFilled(a, b, colour, r);
-    Vorn::DrawCache::Key key("rect fill");
-    key.Add(b.x - a.x).Add(b.y - a.y).Add(colour).Add(r);
-    Vorn::DrawCache::Anchors at;
-    at.X(a.x, 0, r).X(b.x, r, 0).Y(a.y, 0, r).Y(b.y, r, 0);
-    Vorn::DrawCache::DrawMoved(list, key, at, [&] { list->AddRectFilled(a, b, colour, r); });
+    RoundRects({x, y, w, h, colour, rounding, 0, false});
 }
 
 void Canvas::StrokeRect(float x, float y, float w, float h, uint32_t colour, float rounding, float thickness) const {
-    const ImVec2 a = Map(x, y), b = Map(x + w, y + h);
-    const float r = rounding * scale, t = thickness * scale;
-    Vorn::DrawCache::Key key("rect stroke");
-    key.Add(b.x - a.x).Add(b.y - a.y).Add(colour).Add(r).Add(t);
-    Vorn::DrawCache::Anchors at;
-    at.X(a.x, 0, r + 0.5f).X(b.x, r + 0.5f, 0).Y(a.y, 0, r + 0.5f).Y(b.y, r + 0.5f, 0);
-    Vorn::DrawCache::DrawMoved(list, key, at, [&] { list->AddRect(a, b, colour, r, 0, t); });
+    RoundRects({x, y, w, h, colour, rounding, thickness, true});
 }
 
-// The pair is kept as one entry, each rectangle moved by its own places: a button or a panel is
+// A pair is kept as one entry, each rectangle moved by its own places: a button or a panel is
 // one look-up, not two.
-void Canvas::RoundRectPair(const RoundRect& first, const RoundRect& second) const {
-    const auto single = [this](const RoundRect& s) {
-        if (s.stroke) StrokeRect(s.x, s.y, s.w, s.h, s.colour, s.rounding, s.thickness);
-        else FillRect(s.x, s.y, s.w, s.h, s.colour, s.rounding);
+void Canvas::RoundRectPair(const RoundRect& first, const RoundRect& second) const { RoundRects(first, &second); }
+
+void Canvas::RoundRects(const RoundRect& first, const RoundRect* second) const {
+    const auto place = [this](const RoundRect& s) {
+        return PlacedRect{s, Map(s.x, s.y), Map(s.x + s.w, s.y + s.h), s.rounding * scale, s.thickness * scale};
     };
-    const RoundRect* rects[2] = {&first, &second};
-    ImVec2 a[2], b[2];
-    float r[2], t[2];
-    Vorn::DrawCache::Key key("rect pair");
-    Vorn::DrawCache::Anchors parts[2];
-    for (int i = 0; i < 2; ++i) {
-        const RoundRect& s = *rects[i];
-        a[i] = Map(s.x, s.y);
-        b[i] = Map(s.x + s.w, s.y + s.h);
-        r[i] = s.rounding * scale;
-        t[i] = s.thickness * scale;
-        if (!s.stroke && !(r[i] > 0.0f)) {  // a square fill is ImGui's plain rectangle, never kept
-            single(first);
-            single(second);
-            return;
-        }
-        key.Add(uint32_t(s.stroke)).Add(b[i].x - a[i].x).Add(b[i].y - a[i].y).Add(s.colour).Add(r[i]);
-        if (s.stroke) key.Add(t[i]);
-        const float reach = r[i] + (s.stroke ? 0.5f : 0.0f);
-        parts[i].X(a[i].x, 0, reach).X(b[i].x, reach, 0).Y(a[i].y, 0, reach).Y(b[i].y, reach, 0);
+    const PlacedRect one = place(first);
+    if (!second) {
+        if (!one.Kept()) return one.Draw(list);
+        Vorn::DrawCache::Key key("round rect");
+        one.AddTo(key);
+        Vorn::DrawCache::Anchors at;
+        one.AddTo(at);
+        return Vorn::DrawCache::DrawMoved(list, key, at, [&] { one.Draw(list); });
     }
-    const auto draw = [&](int i) {
-        if (rects[i]->stroke) list->AddRect(a[i], b[i], rects[i]->colour, r[i], 0, t[i]);
-        else list->AddRectFilled(a[i], b[i], rects[i]->colour, r[i]);
-    };
-    Vorn::DrawCache::DrawMoved(list, key, parts, [&] { draw(0); }, [&] { draw(1); });
+    const PlacedRect two = place(*second);
+    if (!one.Kept() || !two.Kept()) {
+        RoundRects(first);
+        return RoundRects(*second);
+    }
+    Vorn::DrawCache::Key key("round rect pair");
+    one.AddTo(key);
+    two.AddTo(key);
+    Vorn::DrawCache::Anchors parts[2];
+    one.AddTo(parts[0]);
+    two.AddTo(parts[1]);
+    Vorn::DrawCache::DrawMoved(list, key, parts, [&] { one.Draw(list); }, [&] { two.Draw(list); });
 }
 
 void Canvas::FillScreen(uint32_t colour) const {

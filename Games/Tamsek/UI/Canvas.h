@@ -234,6 +234,10 @@ public:
     void Icon(float x, float y, const std::string& id, float size) const;
     void Food(float x, float y, const std::string& id, float size) const;
     void Vessel(float x, float y, const std::string& id, float size) const;
+
+private:
+    // One rectangle, or first and then second as one kept entry.
+    void RoundRects(const RoundRect& first, const RoundRect* second = nullptr) const;
 };
 
 // The brand art's logo mark (image 0) or lockup (image 1) from (x, y), width wide and as tall as
