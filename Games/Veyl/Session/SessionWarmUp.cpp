@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "Engine/Graphics/GlDriverClock.h"
+#include "Games/Veyl/Session/DrawDetour.h"
 #include "Games/Veyl/Session/Session.h"
 
 namespace Veyl {
@@ -25,18 +26,8 @@ constexpr double kBudgetMs = 4.0;
 // budget is spent. Drawing is on this one thread.
 class DrawStretch {
 public:
-    explicit DrawStretch(int done) : skip_(done) {
-        active_ = this;
-        elements_ = epoxy_glDrawElements;
-        arrays_ = epoxy_glDrawArrays;
-        epoxy_glDrawElements = &Elements;
-        epoxy_glDrawArrays = &Arrays;
-    }
-    ~DrawStretch() {
-        epoxy_glDrawElements = elements_;
-        epoxy_glDrawArrays = arrays_;
-        active_ = nullptr;
-    }
+    explicit DrawStretch(int done) : skip_(done) { active_ = this; }
+    ~DrawStretch() { active_ = nullptr; }
     DrawStretch(const DrawStretch&) = delete;
     DrawStretch& operator=(const DrawStretch&) = delete;
 
@@ -58,33 +49,23 @@ private:
         spentMs_ += ms;
         if (spentMs_ >= kBudgetMs) stopped_ = true;
     }
-    // An entry point epoxy has not yet resolved holds its stub, which resolves it and calls on
-    // through the slot: the slot holds the real entry for the call, then takes what it resolved.
-    template <class Fn, class... A>
-    static void Call(Fn& slot, Fn& real, Fn ours, A... a) {
-        slot = real;
-        real(a...);
-        real = slot;
-        slot = ours;
-    }
     static void GLAPIENTRY Elements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
         DrawStretch& s = *active_;
         if (!s.Take()) return;
         const double start = ThreadMs();
-        Call(epoxy_glDrawElements, s.elements_, &Elements, mode, count, type, indices);
+        s.detour_.Elements(mode, count, type, indices);
         s.Spent(ThreadMs() - start);
     }
     static void GLAPIENTRY Arrays(GLenum mode, GLint first, GLsizei count) {
         DrawStretch& s = *active_;
         if (!s.Take()) return;
         const double start = ThreadMs();
-        Call(epoxy_glDrawArrays, s.arrays_, &Arrays, mode, first, count);
+        s.detour_.Arrays(mode, first, count);
         s.Spent(ThreadMs() - start);
     }
 
     static inline DrawStretch* active_ = nullptr;
-    PFNGLDRAWELEMENTSPROC elements_ = nullptr;
-    PFNGLDRAWARRAYSPROC arrays_ = nullptr;
+    DrawDetour detour_{&Elements, &Arrays};
     int skip_ = 0, issued_ = 0;
     double spentMs_ = 0;
     bool stopped_ = false;

@@ -153,15 +153,11 @@ bool VariantWarmer::Open() {
 
 void VariantWarmer::Begin() {
     taking_ = this;
-    elements_ = epoxy_glDrawElements;
-    arrays_ = epoxy_glDrawArrays;
-    epoxy_glDrawElements = &Elements;
-    epoxy_glDrawArrays = &Arrays;
+    detour_.emplace(&Elements, &Arrays);
 }
 
 void VariantWarmer::End() {
-    epoxy_glDrawElements = elements_;
-    epoxy_glDrawArrays = arrays_;
+    detour_.reset();
     taking_ = nullptr;
 }
 

@@ -12,8 +12,11 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include "Games/Veyl/Session/DrawDetour.h"
 
 struct GLFWwindow;
 
@@ -102,8 +105,7 @@ private:
     };
     std::map<unsigned, Binary> programs_;
     std::map<unsigned, std::vector<std::pair<int, int>>> samplers_;  // program: location, sampler type
-    PFNGLDRAWELEMENTSPROC elements_ = nullptr;
-    PFNGLDRAWARRAYSPROC arrays_ = nullptr;
+    std::optional<DrawDetour> detour_;  // between Begin and End
     static inline VariantWarmer* taking_ = nullptr;
 };
 
