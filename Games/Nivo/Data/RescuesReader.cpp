@@ -21,6 +21,14 @@ const char* const kResults[] = {"nivoed",    "frozen",       "embers_out", "pins
 
 uint64_t Items(const Field& list, uint64_t least) { return list.List(least, kNoUpperBound); }
 
+// Each item of the list at key, at least one, read by read(item, its index from 1).
+template <class Read>
+void EachLevel(const Field& view, const char* key, Read&& read) {
+    const Field list = view.Get(key);
+    const uint64_t n = Items(list, 1);
+    for (uint64_t i = 1; i <= n; ++i) read(list.At(static_cast<int64_t>(i)), static_cast<int32_t>(i));
+}
+
 }  // namespace
 
 LogsRule ReadLogs(const Field& v) {
@@ -394,22 +402,10 @@ void ReadRescues(const Field& view, Tables& set) {
     ReadRescueTerms(view, set, r);
 
     std::vector<std::string> pinIds, runIds, bathIds, nailIds;
-    const Field pins = view.Get("pins");
-    const uint64_t np = Items(pins, 1);
-    for (uint64_t i = 1; i <= np; ++i)
-        r.pins.push_back(ReadPinLevel(pins.At(static_cast<int64_t>(i)), set, pinIds));
-    const Field runs = view.Get("runs");
-    const uint64_t nr = Items(runs, 1);
-    for (uint64_t i = 1; i <= nr; ++i)
-        r.runs.push_back(ReadRunLevel(runs.At(static_cast<int64_t>(i)), set, runIds));
-    const Field baths = view.Get("baths");
-    const uint64_t nb = Items(baths, 1);
-    for (uint64_t i = 1; i <= nb; ++i)
-        r.baths.push_back(ReadBathLevel(baths.At(static_cast<int64_t>(i)), set, bathIds));
-    const Field nails = view.Get("nails");
-    const uint64_t nn = Items(nails, 1);
-    for (uint64_t i = 1; i <= nn; ++i)
-        r.nails.push_back(ReadNailLevel(nails.At(static_cast<int64_t>(i)), set, nailIds, static_cast<int32_t>(i)));
+    EachLevel(view, "pins", [&](const Field& l, int32_t) { r.pins.push_back(ReadPinLevel(l, set, pinIds)); });
+    EachLevel(view, "runs", [&](const Field& l, int32_t) { r.runs.push_back(ReadRunLevel(l, set, runIds)); });
+    EachLevel(view, "baths", [&](const Field& l, int32_t) { r.baths.push_back(ReadBathLevel(l, set, bathIds)); });
+    EachLevel(view, "nails", [&](const Field& l, int32_t i) { r.nails.push_back(ReadNailLevel(l, set, nailIds, i)); });
     r.pin_order = ReadOrder(view.Get("pin_order"), 18, "pin puzzles", pinIds);
     r.run_order = ReadOrder(view.Get("run_order"), 16, "gate runs", runIds);
     r.bath_order = ReadOrder(view.Get("bath_order"), 19, "hot baths", bathIds);
