@@ -183,7 +183,6 @@ void Context::BeginLayer() {
 void Context::EnsureLayerTarget() {
     // A frame without pixels gets no layer (the target would round it up to one pixel).
     if (frameWidth < 1 || frameHeight < 1) throw std::runtime_error("Canvas2D layer framebuffer is incomplete");
-    if (layer.Framebuffer() && layer.Width() == frameWidth && layer.Height() == frameHeight) return;
     if (!layer.Framebuffer()) layer = Gl::RenderTarget(LayerFormat());
     if (!layer.Resize(frameWidth, frameHeight)) throw std::runtime_error("Canvas2D layer framebuffer is incomplete");
 }

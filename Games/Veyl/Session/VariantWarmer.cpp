@@ -129,7 +129,6 @@ struct VariantWarmer::Made {
     }
 };
 
-
 VariantWarmer::~VariantWarmer() { Close(); }
 
 bool VariantWarmer::Open() {
@@ -292,7 +291,7 @@ void VariantWarmer::TakeTarget(unsigned fbo) {
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
         if (kind == GL_NONE) continue;
         glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, point, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-        if (point == GL_DEPTH_ATTACHMENT) depthName = name;
+        // Depth comes first, so a stencil of the same object is that attachment, taken as one.
         if (point == GL_STENCIL_ATTACHMENT && name == depthName) {
             t.attachments.front().point = GL_DEPTH_STENCIL_ATTACHMENT;
             continue;
@@ -322,6 +321,7 @@ void VariantWarmer::TakeTarget(unsigned fbo) {
             glGetNamedRenderbufferParameteriv(a.name, GL_RENDERBUFFER_SAMPLES, &a.samples);
         }
         t.attachments.push_back(a);
+        if (point == GL_DEPTH_ATTACHMENT) depthName = name;
     }
     for (int i = 0; i < 8; ++i) {
         GLint buffer = GL_NONE;
@@ -446,7 +446,6 @@ void VariantWarmer::MakeTargets(std::map<unsigned, GLuint>& framebuffers, std::m
         glNamedFramebufferDrawBuffers(fbo, GLsizei(buffers.size()), buffers.data());
         framebuffers[name] = fbo;
     }
-
 }
 
 void VariantWarmer::Close() {

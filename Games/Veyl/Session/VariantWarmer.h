@@ -40,7 +40,6 @@ public:
     void End();
     // Replays what was taken down on the warmer's thread.
     void Run();
-    bool Running() const { return thread_.joinable() && !finished_.load(); }
     bool Finished() const { return finished_.load(); }
     // The replay stops at its next draw.
     void Stop();
