@@ -58,8 +58,11 @@ bool Mpeg1Demux::HasHeaders() {
 // header has announced.
 void Mpeg1Demux::ReadSystemHeader() {
   Mpeg1Buffer& s = *source_;
-  const size_t end = s.Tell() + 2 + s.Peek(16);
+  const size_t length = s.Peek(16);
+  const size_t end = s.Tell() + 2 + length;
   s.Skip(16);
+  // A header too short for its counts holds none: the start code behind it is not read into them.
+  if (length < 6) return;
   s.Skip(24);
   audio_bound = std::max(audio_bound, int(s.Read(6)));
   s.Skip(5);

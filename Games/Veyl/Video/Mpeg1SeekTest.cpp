@@ -13,14 +13,6 @@ using namespace Vorn::Video::Testing;
 
 namespace {
 
-std::string Source(const std::string& size, double seconds) {
-  return "testsrc2=size=" + size + ":rate=25:duration=" + std::to_string(seconds);
-}
-
-std::string Tone(double seconds) {
-  return "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds);
-}
-
 // An ffmpeg clip of `size` at `kbps` video kilobits a second, in packets of `packet` bytes.
 std::string FfmpegClip(const std::string& name, const std::string& size, int kbps, int packet, int gop = 12) {
   const std::string rate = std::to_string(kbps) + "k";
@@ -36,21 +28,6 @@ std::string Mpeg2encClip(const std::string& name, int kbps) {
   if (!std::filesystem::exists(sound))
     EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Tone(3.5), "-ac", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2", sound}));
   return Mplex(name + ".mpg", {video}, {sound});
-}
-
-// The elementary streams of a low-rate clip, for our own writer.
-struct Elementary {
-  std::vector<uint8_t> video, sound;
-};
-
-Elementary LowRateElementary() {
-  const std::string video = TempPath("low.m1v"), sound = TempPath("low.mp2");
-  if (!std::filesystem::exists(video))
-    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 3), "-c:v", "mpeg1video", "-b:v", "150k", "-g", "12",
-                        "-bf", "2", "-f", "mpeg1video", video}));
-  if (!std::filesystem::exists(sound))
-    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Tone(3), "-ac", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2", sound}));
-  return {ReadBytes(video), ReadBytes(sound)};
 }
 
 std::string OurClip(const std::string& name, const MuxOptions& options) {
@@ -177,16 +154,8 @@ TEST(Mpeg1Seek, PacketsShorterThanTheirHeadersLoseNothing) {
 // A failed seek: the next pictures and sound are those of playback without it.
 TEST(Mpeg1Seek, ASeekThatFailsLeavesPlaybackWhereItWas) {
   // MPEG-1 video, then MPEG-2 video, which is refused: a seek into the second part finds no picture.
-  const std::string first = TempPath("fail_first.m1v"), second = TempPath("fail_second.m2v");
-  ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 2), "-c:v", "mpeg1video", "-b:v", "300k", "-g", "12",
-                      "-bf", "2", "-f", "mpeg1video", first}));
-  ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 2), "-c:v", "mpeg2video", "-b:v", "300k", "-g", "12",
-                      "-bf", "2", "-f", "mpeg2video", second}));
-  auto video = ReadBytes(first);
-  const auto more = ReadBytes(second);
-  video.insert(video.end(), more.begin(), more.end());
-  const Elementary e = LowRateElementary();
-  const auto bytes = MuxEachPicture(video, e.sound, {1024, false, false});
+  const auto bytes = JoinedWithMpeg2();
+  ASSERT_FALSE(bytes.empty());
 
   // Plain playback up to 1 s, then on.
   Seen plain;

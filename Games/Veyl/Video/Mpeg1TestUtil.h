@@ -399,10 +399,12 @@ inline std::vector<uint8_t> MuxEachPicture(const std::vector<uint8_t>& video, co
     at += size;
   }
   std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.time < b.time; });
-  // Empty, all stuffing, a stamp cut short, a buffer field and both stamps cut short.
+  // Empty, all stuffing, a stamp cut short, a buffer field and both stamps cut short, an empty system
+  // header and an empty padding packet.
   const std::vector<std::vector<uint8_t>> shorts = {
       {0, 0, 1, 0xE0, 0, 0}, {0, 0, 1, 0xC0, 0, 2, 0xFF, 0xFF}, {0, 0, 1, 0xE0, 0, 3, 0x21, 0, 1},
-      {0, 0, 1, 0xC0, 0, 0}, {0, 0, 1, 0xE0, 0, 6, 0x40, 0x20, 0x31, 0, 1, 0}, {0, 0, 1, 0xC0, 0, 1, 0x0F}};
+      {0, 0, 1, 0xC0, 0, 0}, {0, 0, 1, 0xE0, 0, 6, 0x40, 0x20, 0x31, 0, 1, 0}, {0, 0, 1, 0xC0, 0, 1, 0x0F},
+      {0, 0, 1, 0xBB, 0, 0}, {0, 0, 1, 0xBE, 0, 0}};
   std::vector<uint8_t> out;
   for (size_t i = 0; i < units.size(); ++i) {
     const Unit& u = units[i];
@@ -423,6 +425,43 @@ inline std::vector<uint8_t> MuxEachPicture(const std::vector<uint8_t>& video, co
   }
   out.insert(out.end(), {0, 0, 1, 0xB9});
   return out;
+}
+
+inline std::string Source(const std::string& size, double seconds) {
+  return "testsrc2=size=" + size + ":rate=25:duration=" + std::to_string(seconds);
+}
+
+inline std::string Tone(double seconds) {
+  return "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds);
+}
+
+// The elementary streams of a low-rate clip (176x144, 150 kbit/s, 3 s), for our own writer.
+struct Elementary {
+  std::vector<uint8_t> video, sound;
+};
+
+inline Elementary LowRateElementary() {
+  const std::string video = TempPath("low.m1v"), sound = TempPath("low.mp2");
+  if (!std::filesystem::exists(video))
+    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 3), "-c:v", "mpeg1video", "-b:v", "150k", "-g", "12",
+                        "-bf", "2", "-f", "mpeg1video", video}));
+  if (!std::filesystem::exists(sound))
+    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Tone(3), "-ac", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2", sound}));
+  return {ReadBytes(video), ReadBytes(sound)};
+}
+
+// 2 s of MPEG-1 video, then 2 s of MPEG-2 video (which the decoder refuses), with 3 s of sound.
+inline std::vector<uint8_t> JoinedWithMpeg2() {
+  const std::string first = TempPath("joined_first.m1v"), second = TempPath("joined_second.m2v");
+  if (!Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 2), "-c:v", "mpeg1video", "-b:v", "300k", "-g", "12", "-bf",
+               "2", "-f", "mpeg1video", first}) ||
+      !Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 2), "-c:v", "mpeg2video", "-b:v", "300k", "-g", "12", "-bf",
+               "2", "-f", "mpeg2video", second}))
+    return {};
+  auto video = ReadBytes(first);
+  const auto more = ReadBytes(second);
+  video.insert(video.end(), more.begin(), more.end());
+  return MuxEachPicture(video, LowRateElementary().sound, {1024, false, false});
 }
 
 }  // namespace Vorn::Video::Testing
