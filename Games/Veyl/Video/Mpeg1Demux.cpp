@@ -283,7 +283,7 @@ double Mpeg1Demux::Duration(int type) {
 }
 
 // Every sequence header of the stream `type` that differs from the one before, by the file byte it
-// starts at: a seek lands after the last of them before its packet, whose matrices hold there (an
+// starts at: a seek decodes after the last of them before its picture, whose matrices hold there (an
 // encoder may write one header a clip, so it can lie anywhere before).
 void Mpeg1Demux::IndexSequenceHeaders(int type) {
   const Place place = Save();

@@ -210,6 +210,8 @@ bool Mpeg1Stream::Seek(double seconds) {
   // at the last stamped packet, which may come before the last picture: a later target is met by the
   // last picture there is.
   double due = (seconds < 0 ? 0 : seconds) - 1.0 / 90000;
+  // The sequence headers are indexed once, for every search to come.
+  demux->SequenceHeaderBefore(0, type);
   std::unique_ptr<Mpeg1Demux> search;
   std::unique_ptr<Mpeg1VideoDecoder> video;
   const Mpeg1Frame* frame = nullptr;
