@@ -13,8 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream->SetPictureCallback([](Mpeg1Stream*, const Mpeg1Frame*, void*) {}, nullptr);
     stream->SetSoundCallback([](Mpeg1Stream*, const Mpeg1Samples*, void*) {}, nullptr);
     for (int step = 0; step < 2000 && !stream->has_ended; ++step) stream->Decode(0.05);
-    stream->Seek(0.5);
-    for (int step = 0; step < 50 && !stream->has_ended; ++step) stream->Decode(0.05);
+    // Forwards, backwards, past the end and before the start: each one found or left as it was.
+    for (double target : {0.5, 0.1, 1e9, -1.0}) {
+      stream->Seek(target);
+      for (int step = 0; step < 20 && !stream->has_ended; ++step) stream->Decode(0.05);
+    }
   }
   {
     // Sound alone: a decoder that a later system header or the first packet opens.

@@ -58,8 +58,11 @@ bool Mpeg1Demux::HasHeaders() {
 // header has announced.
 void Mpeg1Demux::ReadSystemHeader() {
   Mpeg1Buffer& s = *source_;
-  const size_t end = s.Tell() + 2 + s.Peek(16);
+  const size_t length = s.Peek(16);
+  const size_t end = s.Tell() + 2 + length;
   s.Skip(16);
+  // A header too short for its counts holds none: the start code behind it is not read into them.
+  if (length < 6) return;
   s.Skip(24);
   audio_bound = std::max(audio_bound, int(s.Read(6)));
   s.Skip(5);
@@ -159,36 +162,44 @@ const Mpeg1Packet* Mpeg1Demux::FinishPacket() {
   return &packet_;
 }
 
+// The header's fields are read only inside the packet's own length: a packet too short for what its
+// header claims (an empty one, all stuffing, a stamp cut short) is stepped over whole, so that the
+// next packet's start code is never taken for part of it.
 const Mpeg1Packet* Mpeg1Demux::ReadPacket(int type) {
   Mpeg1Buffer& s = *source_;
   if (!s.Has(128)) return nullptr;
   start_code_ = -1;
   packet_.type = type;
-  int length = int(s.Read(16));
-  length -= s.SkipBytes(0xFF);
-  if (s.Read(2) == 0x1) {
-    s.Skip(16);
-    length -= 2;
+  const size_t length = s.Peek(16);
+  auto byte = [&](size_t i) -> int {
+    if (i >= length || !s.Has((3 + i) * 8)) return -1;
+    return s.Data()[s.Tell() + 2 + i];
+  };
+  size_t at = 0;
+  while (byte(at) == 0xFF) ++at;
+  int flags = byte(at);
+  if (flags >= 0 && (flags >> 6) == 0x1) {
+    at += 2;  // the buffer scale and size
+    flags = byte(at);
   }
-  int pts_dts = int(s.Read(2));
-  if (pts_dts == 0x3) {
-    packet_.pts = ReadTime();
-    last_pts = packet_.pts;
-    s.Skip(40);
-    length -= 10;
-  } else if (pts_dts == 0x2) {
-    packet_.pts = ReadTime();
-    last_pts = packet_.pts;
-    length -= 5;
-  } else if (pts_dts == 0x0) {
-    packet_.pts = -1;
-    s.Skip(4);
-    length -= 1;
-  } else {
+  const int stamps = flags < 0 ? -1 : (flags >> 4) & 0x3;
+  const size_t stamp_bytes = stamps == 0x3 ? 10 : stamps == 0x2 ? 5 : 1;
+  if (flags < 0 || stamps == 0x1 || at + stamp_bytes > length) {
+    if (s.Has((2 + length) * 8)) s.SeekTo(s.Tell() + 2 + length);
+    else s.Skip(16);  // cut off by the end of the data: scanned on from
     return nullptr;
   }
-  // A hostile length below the header size gives an empty payload.
-  packet_.length = size_t(std::max(length, 0));
+  s.Skip(16 + at * 8);
+  if (stamps == 0x0) {
+    packet_.pts = -1;
+    s.Skip(8);
+  } else {
+    s.Skip(4);
+    packet_.pts = ReadTime();
+    last_pts = packet_.pts;
+    if (stamps == 0x3) s.Skip(40);
+  }
+  packet_.length = length - at - stamp_bytes;
   if (!s.Has(packet_.length * 8)) {
     incomplete_ = true;
     return nullptr;
@@ -271,8 +282,8 @@ double Mpeg1Demux::Duration(int type) {
   return duration_;
 }
 
-// Every sequence header of the stream `type` that differs from the one before, by the packet it
-// starts in: a seek lands after the last of them before its packet, whose matrices hold there (an
+// Every sequence header of the stream `type` that differs from the one before, by the file byte it
+// starts at: a seek decodes after the last of them before its picture, whose matrices hold there (an
 // encoder may write one header a clip, so it can lie anywhere before).
 void Mpeg1Demux::IndexSequenceHeaders(int type) {
   const Place place = Save();
@@ -303,7 +314,7 @@ void Mpeg1Demux::IndexSequenceHeaders(int type) {
     for (size_t i = from; i + 4 <= p->length; ++i) {
       const uint8_t* d = p->data + i;
       if (d[0] != 0 || d[1] != 0 || d[2] != 1 || d[3] != 0xB3) continue;
-      header_packet = packet_start_;
+      header_packet = size_t(d - source_->Data());
       size_t at = i;
       while (at < p->length && (header.size() < 12 || header.size() < size_of(header))) header.push_back(p->data[at++]);
       if (header.size() < size_of(header)) break;
@@ -316,86 +327,235 @@ void Mpeg1Demux::IndexSequenceHeaders(int type) {
   Restore(place);
 }
 
-const std::vector<uint8_t>* Mpeg1Demux::SequenceHeaderBefore(size_t packet, int type) {
+const std::vector<uint8_t>* Mpeg1Demux::SequenceHeaderBefore(size_t byte, int type) {
   if (!has_sequence_index_) IndexSequenceHeaders(type);
   const std::vector<uint8_t>* found = nullptr;
   for (const auto& [at, bytes] : sequence_headers_) {
-    if (at >= packet) break;
+    if (at >= byte) break;
     found = &bytes;
   }
   return found;
 }
 
-const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
-  if (!HasHeaders()) return nullptr;
-  double duration = Duration(type);
-  // Without a positive duration there is no rate to aim with.
-  if (!(duration > 0)) return nullptr;
-  Mpeg1Buffer& s = *source_;
-  long long size = (long long)s.TotalSize();
-  long long rate = (long long)(double(size) / duration);
-  const double start = StartTime(type);
-  // Times are counted from the start, which a wrap of the clock between the two does not disturb.
-  double target = std::clamp(seconds, 0.0, duration);
-  double span = 1;
-  // Every search starts from the beginning of the source, so where the previous seek and its sound
-  // left the source changes nothing.
-  JumpTo(0);
-  double cur_time = 0;
-  for (int iteration = 0; iteration < 32; ++iteration) {
-    // A rate estimated from packets that were not in step would jump nowhere (or backwards).
-    if (rate <= 0) rate = std::max<long long>((long long)(double(size) / duration), 1);
-    long long cur_pos = (long long)s.Tell();
-    double jump = (target - cur_time - span) * double(rate);
-    long long seek_pos = cur_pos + (long long)std::clamp(jump, -1e15, 1e15);
-    seek_pos = std::clamp(seek_pos, 0LL, std::max(size - 256, 0LL));
-    JumpTo(size_t(seek_pos));
+std::unique_ptr<Mpeg1Demux> Mpeg1Demux::Fork() const {
+  auto fork = std::make_unique<Mpeg1Demux>(
+      std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Fixed(source_->Data(), source_->Length())));
+  fork->audio_bound = audio_bound;
+  fork->video_bound = video_bound;
+  fork->system_clock_ref = system_clock_ref;
+  fork->start_time_ = start_time_;
+  fork->duration_ = duration_;
+  fork->duration_size_ = duration_size_;
+  fork->has_pack_header_ = has_pack_header_;
+  fork->has_system_header_ = has_system_header_;
+  fork->has_headers_ = has_headers_;
+  fork->has_sequence_index_ = has_sequence_index_;
+  fork->sequence_headers_ = sequence_headers_;
+  fork->Restore(Save());
+  return fork;
+}
 
-    bool found_in_range = false;
-    bool found_any = false;
-    double first_time = 0;
-    long long remembered = -1;
-    while (const Mpeg1Packet* p = NextPacket()) {
-      if (p->type != type || p->pts == -1) continue;
-      found_any = true;
-      const double time = Elapsed(p->pts, start);
-      if (time > target || time < target - span) {
-        double diff = time - cur_time;
-        // A zero difference keeps the rate.
-        if (diff != 0) rate = (long long)(double(seek_pos - cur_pos) / diff);
-        cur_time = time;
-        break;
-      }
-      if (!found_in_range) {
-        found_in_range = true;
-        first_time = time;
-      }
-      if (p->length > 6) {
-        const uint8_t* d = p->data;
-        for (size_t i = 0; i + 6 < p->length; ++i) {
-          if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1 && d[i + 3] == 0) {
-            if (((d[i + 5] & 0x38) >> 3) == 1) remembered = (long long)packet_start_;
-            break;
-          }
-        }
-      }
-    }
-    if (remembered != -1) {
-      JumpTo(size_t(remembered));
-      resync_ = false;
-      packet_start_ = size_t(remembered);
-      return ReadPacket(type);
-    }
-    if (found_in_range) {
-      span *= 2;
-      target = first_time;
-    } else if (!found_any) {
-      double diff = duration - cur_time;
-      if (diff != 0) rate = (long long)(double(seek_pos - cur_pos) / diff);
-      cur_time = duration;
+bool Mpeg1Demux::FirstStampFrom(size_t at, int type, double start, size_t& packet, double& time) {
+  JumpTo(at);
+  while (const Mpeg1Packet* p = NextPacket()) {
+    if (p->type != type || p->pts == -1) continue;
+    packet = packet_start_;
+    time = Elapsed(p->pts, start);
+    return true;
+  }
+  return false;
+}
+
+// A place from which the first stamp of the stream `type` is not after `time` (0 when there is none):
+// interpolated between the (position, stamp) pairs of two packets that enclose it, every other step
+// halved, and never closer than an eighth of the range to either end, so that each step shrinks it.
+size_t Mpeg1Demux::PlaceBefore(double time, int type, double start, double duration) {
+  const size_t size = source_->TotalSize();
+  size_t lo = 0, hi = size, lo_packet = 0, hi_packet = size;
+  double lo_time = 0, hi_time = duration;
+  for (int step = 0; step < 64 && hi - lo > 16384; ++step) {
+    const size_t range = hi - lo;
+    double guess = double(lo) + double(range) / 2;
+    if (step % 2 == 0 && hi_time > lo_time && hi_packet > lo_packet)
+      guess = double(lo_packet) + (time - lo_time) / (hi_time - lo_time) * double(hi_packet - lo_packet);
+    const size_t at = size_t(std::clamp(guess, double(lo + range / 8), double(hi - range / 8)));
+    size_t packet = 0;
+    double stamp = 0;
+    if (!FirstStampFrom(at, type, start, packet, stamp) || stamp > time) {
+      hi = at;
+      hi_packet = packet > at ? packet : at;
+      hi_time = packet > at ? std::max(stamp, lo_time) : duration;
+    } else {
+      lo = at;
+      lo_packet = packet;
+      lo_time = stamp;
     }
   }
-  return nullptr;
+  return lo;
+}
+
+namespace {
+
+double FrameRateOf(int code) {
+  static const double rates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+  return rates[code & 15];
+}
+
+}  // namespace
+
+// Reads on from `from` to the first picture stamped after `target`, and finds the last intra picture
+// shown at or before it that is held whole (a start code that ends it follows). A picture's place in
+// display order comes from a stamp in its own group of pictures (the stamp of a packet belongs to the
+// first picture that starts in it) through the temporal references, or from a neighbouring group seen
+// whole; stamps are on few packets in some streams, and on no intra picture in others.
+bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, Landing& landing) {
+  struct Byte {
+    uint8_t value;
+    size_t file;    // its place in the file
+    size_t packet;  // behind the start code of its packet
+  };
+  struct Group {
+    bool known = false;
+    long long base = 0;  // the display index of temporal reference 0
+    int last = -1;       // the highest temporal reference seen
+  };
+  struct Intra {
+    size_t file, packet;
+    size_t group;
+    int reference;
+    bool whole;
+  };
+  std::vector<Group> groups;  // those whose header was read (the pictures before the first belong to none)
+  std::vector<Intra> intra;
+  struct Stamp {
+    size_t from, to;  // the packet's payload in the file
+    double time;
+  };
+  std::vector<Stamp> stamps;  // of packets no picture has started in yet
+  std::vector<Byte> window;
+  double rate = 0;
+  if (const std::vector<uint8_t>* header = SequenceHeaderBefore(from, type); header && header->size() > 7)
+    rate = FrameRateOf((*header)[7]);
+  bool refused = false;
+  bool open = false;  // the last picture started is an intra picture not yet ended
+  bool past = false;
+  auto code_at = [&](size_t i) {
+    const int code = window[i + 3].value;
+    const bool ends = !(code >= 0x01 && code <= 0xAF) && code != 0xB2 && code != 0xB5;
+    if (ends && open) intra.back().whole = true;
+    if (ends) open = false;
+    if (code == 0xB3) {
+      rate = FrameRateOf(window[i + 7].value);
+      refused = false;
+    } else if (code == 0xB5 && window[i + 4].value >> 4 == 1) {
+      // A sequence extension: MPEG-2 video, which the decoder refuses, is no place to start from.
+      refused = true;
+    } else if (code == 0xB8) {
+      groups.emplace_back();
+    } else if (code == 0x00) {
+      const int reference = window[i + 4].value << 2 | window[i + 5].value >> 6;
+      const int kind = window[i + 5].value >> 3 & 7;
+      const size_t file = window[i].file;
+      double stamp = -1;
+      while (!stamps.empty() && stamps.front().from <= file) {
+        // A stamp whose packet holds this picture's first byte is this picture's.
+        if (file < stamps.front().to) stamp = stamps.front().time;
+        stamps.erase(stamps.begin());
+      }
+      if (groups.empty()) {
+        if (stamp > target) past = true;
+        return;
+      }
+      Group& g = groups.back();
+      g.last = std::max(g.last, reference);
+      if (stamp >= 0 && !g.known && rate > 0) {
+        g.known = true;
+        g.base = std::llround(stamp * rate) - reference;
+      }
+      if (kind == 1 && !refused) {
+        // The first intra picture of the stream is shown first.
+        if (from == 0 && intra.empty() && groups.size() == 1 && !g.known) {
+          g.known = true;
+          g.base = -reference;
+        }
+        intra.push_back({file, window[i].packet, groups.size() - 1, reference, false});
+        open = true;
+      }
+      if (stamp > target) past = true;
+    }
+  };
+  // Start codes are searched across packets: each packet's bytes join the last seven of those before.
+  JumpTo(from);
+  while (!past) {
+    const Mpeg1Packet* p = NextPacket();
+    if (!p) break;
+    if (p->type != type) continue;
+    const size_t payload = size_t(p->data - source_->Data());
+    if (p->pts != -1) stamps.push_back({payload, payload + p->length, Elapsed(p->pts, start)});
+    for (size_t k = 0; k < p->length; ++k) window.push_back({p->data[k], payload + k, packet_start_});
+    size_t i = 0;
+    for (; i + 8 <= window.size() && !past; ++i)
+      if (window[i].value == 0 && window[i + 1].value == 0 && window[i + 2].value == 1) code_at(i);
+    window.erase(window.begin(), window.begin() + long(std::min(i, window.size())));
+    if (stamps.size() > 64) stamps.erase(stamps.begin(), stamps.end() - 64);
+  }
+  // Groups seen whole pass their places on to their neighbours.
+  for (size_t g = 0; g + 1 < groups.size(); ++g)
+    if (groups[g].known && !groups[g + 1].known && groups[g].last >= 0) {
+      groups[g + 1].known = true;
+      groups[g + 1].base = groups[g].base + groups[g].last + 1;
+    }
+  for (size_t g = groups.size(); g-- > 1;)
+    if (groups[g].known && !groups[g - 1].known && groups[g - 1].last >= 0) {
+      groups[g - 1].known = true;
+      groups[g - 1].base = groups[g].base - groups[g - 1].last - 1;
+    }
+  for (size_t n = intra.size(); n-- > 0;) {
+    const Intra& i = intra[n];
+    const Group& g = groups[i.group];
+    if (!i.whole || !g.known || rate <= 0) continue;
+    const long long index = g.base + i.reference;
+    if (double(index) / rate > target + 1e-6) continue;
+    landing = {i.file, i.packet, index, rate};
+    return true;
+  }
+  return false;
+}
+
+// The packet that holds the start of the intra picture to decode from for the target: the packet is
+// returned from that picture's start code on, stamped with that picture's time. Nothing is moved
+// when none is found.
+const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
+  if (!HasHeaders()) return nullptr;
+  const double duration = Duration(type);
+  // Without a positive duration there is no rate to aim with.
+  if (!(duration > 0)) return nullptr;
+  const double start = StartTime(type);
+  const double target = std::clamp(seconds, 0.0, duration);
+  const Place place = Save();
+  Landing landing;
+  bool found = false;
+  // From a place a second before the target, then ever further back to the start.
+  for (double back = 1;; back *= 2) {
+    const size_t from = target - back <= 0 ? 0 : PlaceBefore(target - back, type, start, duration);
+    found = FindIntra(from, target, type, start, landing);
+    if (found || from == 0) break;
+  }
+  if (!found || landing.packet == 0) {
+    Restore(place);
+    return nullptr;
+  }
+  JumpTo(landing.packet - 4);
+  const Mpeg1Packet* p = NextPacket();
+  if (!p || p->type != type || packet_start_ != landing.packet) {
+    Restore(place);
+    return nullptr;
+  }
+  const size_t skip = landing.file - size_t(p->data - source_->Data());
+  packet_.data += skip;
+  packet_.length -= skip;
+  packet_.pts = start + double(landing.index) / landing.rate;
+  return &packet_;
 }
 
 }  // namespace Vorn::Video

@@ -34,10 +34,15 @@ class Mpeg1Demux {
   void Rewind();
   double StartTime(int type);
   double Duration(int type);
+  // The packet of the stream `type` from the start code of the intra picture to decode from for the
+  // time `seconds` (its time stamp that picture's), with the reading behind it; nullptr, with the
+  // reading where it was, when there is none.
   const Mpeg1Packet* Seek(double seconds, int type);
-  // The last sequence header (start code on) of the stream `type` in a packet before the one whose
-  // start code ends at byte `packet` (as `PacketStart` gives it), or nullptr.
-  const std::vector<uint8_t>* SequenceHeaderBefore(size_t packet, int type);
+  // A demultiplexer over the same bytes (a fixed source) that reads on from where this one stands.
+  std::unique_ptr<Mpeg1Demux> Fork() const;
+  // The last sequence header (start code on) of the stream `type` that starts before file byte
+  // `byte`, or nullptr.
+  const std::vector<uint8_t>* SequenceHeaderBefore(size_t byte, int type);
   // Behind the start code of the packet read last.
   size_t PacketStart() const { return packet_start_; }
   // Seconds from `start` to the stamp `pts`, across a wrap of the 33-bit clock.
@@ -64,6 +69,15 @@ class Mpeg1Demux {
     size_t packet_start = 0;
   };
 
+  struct Landing {
+    size_t file = 0;    // the intra picture's start code in the file
+    size_t packet = 0;  // behind the start code of the packet it starts in
+    long long index = 0;  // its place in display order
+    double rate = 0;
+  };
+  bool FirstStampFrom(size_t at, int type, double start, size_t& packet, double& time);
+  size_t PlaceBefore(double time, int type, double start, double duration);
+  bool FindIntra(size_t from, double target, int type, double start, Landing& landing);
   double ReadTime();
   void ReadSystemHeader();
   bool Chains(int code);

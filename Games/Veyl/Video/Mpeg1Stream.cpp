@@ -184,49 +184,80 @@ const Mpeg1Frame* Mpeg1Stream::DecodeVideo() {
   return frame;
 }
 
+// The pictures of a seek's search come from a demultiplexer of its own, its video packets alone.
+void Mpeg1Stream::LoadSearch(Mpeg1Buffer* buffer, void* user) {
+  auto* search = static_cast<Mpeg1Demux*>(user);
+  while (const Mpeg1Packet* p = search->Decode()) {
+    if (p->type == Mpeg1Demux::VideoStream && p->length > 0) {
+      buffer->Write(p->data, p->length);
+      return;
+    }
+  }
+  if (search->HasEnded()) buffer->SignalEnd();
+}
+
+// The search and the pictures up to the target are decoded by a demultiplexer and a video decoder
+// of their own, which take the place of the stream's only once the picture is found: a seek that
+// fails leaves the stream's reading, pictures and sound as they were.
 bool Mpeg1Stream::Seek(double seconds) {
-  if (!InitDecoders() || video_packet_type == 0 || !video_) return false;
-  int type = video_packet_type;
-  double start = demux->StartTime(type);
-  double duration = demux->Duration(type);
+  if (!InitDecoders() || video_packet_type == 0 || !video_ || !demux->Source().IsFixed()) return false;
+  const int type = video_packet_type;
+  const double start = demux->StartTime(type);
+  const double duration = demux->Duration(type);
   double target = seconds < 0 ? 0 : seconds;
   if (duration >= 0 && target > duration) target = duration;
-  const Mpeg1Packet* packet = demux->Seek(target, type);
-  if (!packet) return false;
-
-  int saved_audio = audio_packet_type;
-  audio_packet_type = 0;
-  video_->Rewind();
-  // The picture's place in the stream, from its stamp: stamps are whole clock ticks, and at rates like
-  // 30000/1001 a picture's lies a fraction of a tick off its count, either side.
-  const double elapsed = Mpeg1Demux::Elapsed(packet->pts, start);
-  const double rate = video_->frame_rate;
-  video_->frames_decoded = rate > 0 ? std::llround(elapsed * rate) : 0;
-  video_->time = rate > 0 ? double(video_->frames_decoded) / rate : elapsed;
-  // The sequence header in force there first: its matrices, which may not be those last read.
-  const Mpeg1Packet landing = *packet;
-  if (const std::vector<uint8_t>* header = demux->SequenceHeaderBefore(demux->PacketStart(), type))
-    video_->Buffer().Write(header->data(), header->size());
-  video_->Buffer().Write(landing.data, landing.length);
   // A target given as a stamp is met by the picture a fraction of a tick before it. The duration ends
   // at the last stamped packet, which may come before the last picture: a later target is met by the
   // last picture there is.
-  const double due = (seconds < 0 ? 0 : seconds) - 1.0 / 90000;
+  double due = (seconds < 0 ? 0 : seconds) - 1.0 / 90000;
+  // The sequence headers are indexed once, for every search to come.
+  demux->SequenceHeaderBefore(0, type);
+  std::unique_ptr<Mpeg1Demux> search;
+  std::unique_ptr<Mpeg1VideoDecoder> video;
   const Mpeg1Frame* frame = nullptr;
-  while (const Mpeg1Frame* next = video_->Decode()) {
-    frame = next;
-    if (frame->time >= due) break;
+  for (int attempt = 0; attempt < 3 && !frame; ++attempt) {
+    search = demux->Fork();
+    const Mpeg1Packet* packet = search->Seek(target, type);
+    if (!packet) return false;
+    // The sequence header in force there first: its matrices, which may not be those last read.
+    auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
+    const size_t at = size_t(packet->data - search->Source().Data());
+    const double elapsed = Mpeg1Demux::Elapsed(packet->pts, start);
+    const Mpeg1Packet landing = *packet;
+    if (const std::vector<uint8_t>* header = search->SequenceHeaderBefore(at, type))
+      buffer->Write(header->data(), header->size());
+    buffer->Write(landing.data, landing.length);
+    buffer->SetLoadCallback(&LoadSearch, search.get());
+    video = std::make_unique<Mpeg1VideoDecoder>(std::move(buffer));
+    // The picture's place in the stream, from its stamp: stamps are whole clock ticks, and at rates
+    // like 30000/1001 a picture's lies a fraction of a tick off its count, either side.
+    const double rate = video->frame_rate;
+    video->frames_decoded = rate > 0 ? std::llround(elapsed * rate) : 0;
+    video->time = rate > 0 ? double(video->frames_decoded) / rate : elapsed;
+    double last_whole = -1;
+    while (const Mpeg1Frame* next = video->Decode()) {
+      frame = next;
+      if (frame->time >= due) break;
+      if (frame->whole) last_whole = frame->time;
+    }
+    // Video that the decoder refuses on the way has no picture at the target.
+    if (!frame || video->Refusal()) return false;
+    // The data ended inside the picture: the last whole one before it is shown instead.
+    if (!frame->whole && search->HasEnded() && last_whole >= 0) {
+      frame = nullptr;
+      target = due = last_whole;
+    }
   }
-  // The pictures' packets may have opened the sound's decoder.
-  audio_packet_type = saved_audio != 0 || !audio_ || !audio_enabled ? saved_audio
-                                                                    : Mpeg1Demux::AudioStream + audio_stream_index;
-  has_ended = false;
   if (!frame) return false;
+  video->Buffer().SetLoadCallback(&LoadVideo, this);
+  video_buffer_ = &video->Buffer();
+  video_ = std::move(video);
+  demux = std::move(search);
+  has_ended = false;
   time = frame->time;
   if (picture_callback_) picture_callback_(this, frame, picture_user_);
   if (audio_packet_type == 0 || !audio_) return true;
 
-  start = demux->StartTime(type);
   audio_->Rewind();
   audio_->time = 0;
   audio_->samples_decoded = 0;

@@ -51,6 +51,7 @@ class Mpeg1Stream {
  private:
   static void LoadVideo(Mpeg1Buffer* buffer, void* user);
   static void LoadAudio(Mpeg1Buffer* buffer, void* user);
+  static void LoadSearch(Mpeg1Buffer* buffer, void* user);
   void ReadPackets(int wanted);
   void OpenVideo(const Mpeg1Packet* first);
   void OpenAudio(const Mpeg1Packet* first);

@@ -448,40 +448,6 @@ TEST(Mpeg1Stream, EveryHeldPictureIsShownBeforeTheEnd) {
 
 namespace {
 
-// mpeg2enc's MPEG-1 video of an ffmpeg source (2 s), with its sequence end code or without.
-std::string Mpeg2encVideo(const std::string& name, const std::string& source, std::vector<std::string> options,
-                          bool end_code = true) {
-  const std::string m1v = TempPath(name + ".m1v");
-  if (std::filesystem::exists(m1v)) return m1v;
-  const std::string y4m = TempPath(name + ".y4m");
-  EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", source + ",trim=duration=2", "-pix_fmt", "yuv420p", "-f", "yuv4mpegpipe", y4m}));
-  const auto pictures = ReadBytes(y4m);
-  std::vector<std::string> argv = {"mpeg2enc", "-v", "0", "-f", "0", "-a", "1", "-o", m1v};
-  argv.insert(argv.end(), options.begin(), options.end());
-  std::FILE* in = Vorn::Util::OpenPipe(argv, "w");
-  EXPECT_NE(in, nullptr) << "mpeg2enc";
-  if (!in) return m1v;
-  std::fwrite(pictures.data(), 1, pictures.size(), in);
-  EXPECT_EQ(Vorn::Util::ClosePipe(in), 0) << "mpeg2enc";
-  if (!end_code) std::filesystem::resize_file(m1v, std::filesystem::file_size(m1v) - 4);
-  return m1v;
-}
-
-// The video streams one after the other, muxed by mplex.
-std::string Mplex(const std::string& name, const std::vector<std::string>& videos) {
-  const std::string path = TempPath(name);
-  if (std::filesystem::exists(path)) return path;
-  std::vector<uint8_t> joined;
-  for (const std::string& v : videos) {
-    const auto bytes = ReadBytes(v);
-    joined.insert(joined.end(), bytes.begin(), bytes.end());
-  }
-  const std::string m1v = TempPath(name + ".m1v");
-  std::ofstream(m1v, std::ios::binary).write(reinterpret_cast<const char*>(joined.data()), std::streamsize(joined.size()));
-  EXPECT_EQ(Vorn::Util::RunAndWait({"mplex", "-v", "0", "-f", "0", "-o", path, m1v}), 0) << "mplex";
-  return path;
-}
-
 std::string Mpeg2encClip(const std::string& name, const std::string& rate) {
   return Mplex(name, {Mpeg2encVideo(name, "testsrc2=size=160x128:rate=" + rate, {})});
 }

@@ -294,4 +294,174 @@ inline std::vector<uint8_t> MuxVideoLate(const std::vector<uint8_t>& video, cons
   return out;
 }
 
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// mpeg2enc's MPEG-1 video of an ffmpeg source (`seconds` long), with its sequence end code or without.
+inline std::string Mpeg2encVideo(const std::string& name, const std::string& source, std::vector<std::string> options,
+                                 bool end_code = true, double seconds = 2) {
+  const std::string m1v = TempPath(name + ".m1v");
+  if (std::filesystem::exists(m1v)) return m1v;
+  const std::string y4m = TempPath(name + ".y4m");
+  EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", source + ",trim=duration=" + std::to_string(seconds), "-pix_fmt", "yuv420p",
+                      "-f", "yuv4mpegpipe", y4m}));
+  const auto pictures = ReadBytes(y4m);
+  std::vector<std::string> argv = {"mpeg2enc", "-v", "0", "-f", "0", "-a", "1", "-o", m1v};
+  argv.insert(argv.end(), options.begin(), options.end());
+  std::FILE* in = Vorn::Util::OpenPipe(argv, "w");
+  EXPECT_NE(in, nullptr) << "mpeg2enc";
+  if (!in) return m1v;
+  std::fwrite(pictures.data(), 1, pictures.size(), in);
+  EXPECT_EQ(Vorn::Util::ClosePipe(in), 0) << "mpeg2enc";
+  if (!end_code) std::filesystem::resize_file(m1v, std::filesystem::file_size(m1v) - 4);
+  return m1v;
+}
+
+// The video streams one after the other, muxed by mplex, with the layer II files `sounds` beside them.
+inline std::string Mplex(const std::string& name, const std::vector<std::string>& videos,
+                         const std::vector<std::string>& sounds = {}) {
+  const std::string path = TempPath(name);
+  if (std::filesystem::exists(path)) return path;
+  std::vector<uint8_t> joined;
+  for (const std::string& v : videos) {
+    const auto bytes = ReadBytes(v);
+    joined.insert(joined.end(), bytes.begin(), bytes.end());
+  }
+  const std::string m1v = TempPath(name + ".m1v");
+  WriteBytes(m1v, joined);
+  std::vector<std::string> argv = {"mplex", "-v", "0", "-f", "0", "-o", path, m1v};
+  argv.insert(argv.end(), sounds.begin(), sounds.end());
+  EXPECT_EQ(Vorn::Util::RunAndWait(argv), 0) << "mplex";
+  return path;
+}
+
+// How `MuxEachPicture` writes its stream.
+struct MuxOptions {
+  size_t chunk = 2048;   // video payload bytes a packet
+  bool sparse = false;   // stamps only 1 in 3 to 1 in 15 of the packets a picture starts in
+  bool short_packets = false;  // before every fifth packet, one that is empty or shorter than its own stamp
+};
+
+// Our own system stream of a video and a layer II elementary stream (25 pictures a second): a pack
+// before every packet, the video in packets of `chunk` bytes stamped with the time of the first
+// picture that starts in them (0.5 s on), the sound a frame a packet, interleaved by time.
+inline std::vector<uint8_t> MuxEachPicture(const std::vector<uint8_t>& video, const std::vector<uint8_t>& sound,
+                                           const MuxOptions& options, double fps = 25) {
+  struct Unit {
+    double time;
+    int id;
+    size_t from, to;
+    long long pts;
+  };
+  std::vector<Unit> units;
+  // Each picture's start and its place in display order.
+  std::vector<std::pair<size_t, long long>> pictures;
+  long long gop_base = 0, gop_count = 0;
+  for (size_t i = 0; i + 6 <= video.size(); ++i) {
+    if (video[i] != 0 || video[i + 1] != 0 || video[i + 2] != 1) continue;
+    if (video[i + 3] == 0xB8) {
+      gop_base += gop_count;
+      gop_count = 0;
+    } else if (video[i + 3] == 0x00) {
+      const long long tr = video[i + 4] << 2 | video[i + 5] >> 6;
+      pictures.emplace_back(i, gop_base + tr);
+      gop_count = std::max(gop_count, tr + 1);
+    }
+  }
+  const int gaps[] = {3, 7, 15, 5, 11, 9, 4, 13};
+  size_t next_picture = 0, decoded = 0;
+  int since = 1 << 20, gap = 0;
+  for (size_t from = 0; from < video.size(); from += options.chunk) {
+    const size_t to = std::min(video.size(), from + options.chunk);
+    long long pts = -1;
+    if (next_picture < pictures.size() && pictures[next_picture].first < to) {
+      const long long display = pictures[next_picture].second;
+      while (next_picture < pictures.size() && pictures[next_picture].first < to) ++next_picture, ++decoded;
+      if (!options.sparse || ++since >= gaps[gap % 8]) {
+        pts = std::llround((0.5 + double(display) / fps) * 90000);
+        if (since < (1 << 20)) ++gap;
+        since = 0;
+      }
+    }
+    units.push_back({double(decoded) / fps, 0xE0, from, to, pts});
+  }
+  static const int kKbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  double t = 0;
+  for (size_t at = 0; at + 4 <= sound.size();) {
+    const int rate = kRates[sound[at + 2] >> 2 & 3], kbps = kKbps[sound[at + 2] >> 4];
+    const size_t size = rate ? size_t(144 * kbps * 1000 / rate + (sound[at + 2] >> 1 & 1)) : 0;
+    EXPECT_TRUE(sound[at] == 0xFF && size > 4) << "a layer II frame at " << at;
+    if (sound[at] != 0xFF || size <= 4) break;
+    units.push_back({t, 0xC0, at, std::min(sound.size(), at + size), std::llround((t + 0.5) * 90000)});
+    t += 1152.0 / rate;
+    at += size;
+  }
+  std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) { return a.time < b.time; });
+  // Empty, all stuffing, a stamp cut short, a buffer field and both stamps cut short, an empty system
+  // header and an empty padding packet.
+  const std::vector<std::vector<uint8_t>> shorts = {
+      {0, 0, 1, 0xE0, 0, 0}, {0, 0, 1, 0xC0, 0, 2, 0xFF, 0xFF}, {0, 0, 1, 0xE0, 0, 3, 0x21, 0, 1},
+      {0, 0, 1, 0xC0, 0, 0}, {0, 0, 1, 0xE0, 0, 6, 0x40, 0x20, 0x31, 0, 1, 0}, {0, 0, 1, 0xC0, 0, 1, 0x0F},
+      {0, 0, 1, 0xBB, 0, 0}, {0, 0, 1, 0xBE, 0, 0}};
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < units.size(); ++i) {
+    const Unit& u = units[i];
+    out.insert(out.end(), {0, 0, 1, 0xBA});
+    PutStamp(out, 0x2, uint64_t(u.time * 90000));
+    out.insert(out.end(), {0x80, 0x27, 0x11});
+    if (i == 0) {
+      out.insert(out.end(), {0, 0, 1, 0xBB, 0, 12, 0x80, 0x27, 0x11, uint8_t(sound.empty() ? 0 : 0x04), 0xE1, 0xFF,
+                             0xC0, 0xC0, 0x20, 0xE0, 0xE0, 0x2E});
+    }
+    if (options.short_packets && i % 5 == 4) out.insert(out.end(), shorts[i / 5 % shorts.size()].begin(), shorts[i / 5 % shorts.size()].end());
+    const std::vector<uint8_t>& from = u.id == 0xE0 ? video : sound;
+    const size_t length = u.to - u.from + (u.pts >= 0 ? 5 : 1);
+    out.insert(out.end(), {0, 0, 1, uint8_t(u.id), uint8_t(length >> 8), uint8_t(length)});
+    if (u.pts >= 0) PutStamp(out, 0x2, uint64_t(u.pts));
+    else out.push_back(0x0F);
+    out.insert(out.end(), from.begin() + long(u.from), from.begin() + long(u.to));
+  }
+  out.insert(out.end(), {0, 0, 1, 0xB9});
+  return out;
+}
+
+inline std::string Source(const std::string& size, double seconds) {
+  return "testsrc2=size=" + size + ":rate=25:duration=" + std::to_string(seconds);
+}
+
+inline std::string Tone(double seconds) {
+  return "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(seconds);
+}
+
+// The elementary streams of a low-rate clip (176x144, 150 kbit/s, 3 s), for our own writer.
+struct Elementary {
+  std::vector<uint8_t> video, sound;
+};
+
+inline Elementary LowRateElementary() {
+  const std::string video = TempPath("low.m1v"), sound = TempPath("low.mp2");
+  if (!std::filesystem::exists(video))
+    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 3), "-c:v", "mpeg1video", "-b:v", "150k", "-g", "12",
+                        "-bf", "2", "-f", "mpeg1video", video}));
+  if (!std::filesystem::exists(sound))
+    EXPECT_TRUE(Ffmpeg({"-f", "lavfi", "-i", Tone(3), "-ac", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mp2", sound}));
+  return {ReadBytes(video), ReadBytes(sound)};
+}
+
+// 2 s of MPEG-1 video, then 2 s of MPEG-2 video (which the decoder refuses), with 3 s of sound.
+inline std::vector<uint8_t> JoinedWithMpeg2() {
+  const std::string first = TempPath("joined_first.m1v"), second = TempPath("joined_second.m2v");
+  if (!Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 2), "-c:v", "mpeg1video", "-b:v", "300k", "-g", "12", "-bf",
+               "2", "-f", "mpeg1video", first}) ||
+      !Ffmpeg({"-f", "lavfi", "-i", Source("176x144", 2), "-c:v", "mpeg2video", "-b:v", "300k", "-g", "12", "-bf",
+               "2", "-f", "mpeg2video", second}))
+    return {};
+  auto video = ReadBytes(first);
+  const auto more = ReadBytes(second);
+  video.insert(video.end(), more.begin(), more.end());
+  return MuxEachPicture(video, LowRateElementary().sound, {1024, false, false});
+}
+
 }  // namespace Vorn::Video::Testing

@@ -549,6 +549,8 @@ void Mpeg1VideoDecoder::DecodePicture() {
     replaced = forward_;
     forward_ = backward_;
   }
+  Mpeg1Frame* const picture = current_;
+  picture->whole = false;
   int code = b.NextStartCode();
   for (;;) {
     if (code == 0xB5 || code == 0xB2) {
@@ -557,6 +559,7 @@ void Mpeg1VideoDecoder::DecodePicture() {
       if (picture_type_ == 4) DecodeDcSlice(code);
       else DecodeSlice(code);
       if (mb_address_ >= mb_size_ - 1) {
+        picture->whole = true;
         code = -1;
         break;
       }

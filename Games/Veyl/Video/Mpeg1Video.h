@@ -20,6 +20,7 @@ struct Mpeg1Frame {
   int width = 0;
   int height = 0;
   Mpeg1Plane y, cr, cb;
+  bool whole = true;  // its slices reached its last macroblock (false when the data ended inside it)
 };
 
 class Mpeg1VideoDecoder {

@@ -232,11 +232,11 @@ void VideoPlayer::Draw(int x, int y, int w, int h, float alpha) {
     if (blend) glDisable(GL_BLEND);
 }
 
+// The stream's seek takes the sound along with the pictures (its buffered sound is dropped and the
+// decoder starts at the new place); a seek that fails leaves pictures, clock and sound as they were.
 bool VideoPlayer::Seek(double seconds) {
     if (!stream) return false;
-    const bool hadAudio = stream->audio_enabled;
-    stream->SetAudioEnabled(false);
-    const bool ok = stream->Seek(seconds);
+    if (!stream->Seek(seconds)) return false;
     bool picture = false;
     if (const Vorn::Video::Mpeg1Frame* f = stream->DecodeVideo()) {
         stream->time = f->time;
@@ -247,8 +247,7 @@ bool VideoPlayer::Seek(double seconds) {
     }
     time = stream->time;
     ended = stream->has_ended;
-    stream->SetAudioEnabled(hadAudio);
-    return ok && picture;
+    return picture;
 }
 
 void VideoPlayer::Close() {

@@ -226,16 +226,21 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
+std::vector<uint8_t> Luma(const Veyl::VideoPlayer& p) {
+    std::vector<uint8_t> y(size_t(p.texWidth[0]) * size_t(p.texHeight[0]));
+    glBindTexture(GL_TEXTURE_2D, p.textures[0]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, y.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return y;
+}
+
 Shown SeekAndRead(Veyl::VideoPlayer& p, double target) {
     Shown s;
     s.ok = p.Seek(target);
     s.time = p.time;
-    s.y.resize(size_t(p.texWidth[0]) * size_t(p.texHeight[0]));
-    glBindTexture(GL_TEXTURE_2D, p.textures[0]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, s.y.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    s.y = Luma(p);
     return s;
 }
 
@@ -262,6 +267,34 @@ TEST_F(VideoPlayerTest, SeeksInAnyOrderWithSoundShowWhatAFreshPlayerShows) {
         EXPECT_EQ(got.time, fresh[i].time) << targets[i];
         EXPECT_TRUE(got.y == fresh[i].y) << targets[i];
     }
+}
+
+// A seek that fails leaves the picture, the clock and the sound as they were, and playback goes on as
+// without it; one that succeeds takes the sound along to the new place.
+TEST_F(VideoPlayerTest, AFailedSeekChangesNothingAndASeekTakesTheSound) {
+    const std::string path = Vorn::Video::Testing::TempPath("player_joined.mpg");
+    Vorn::Video::Testing::WriteBytes(path, Vorn::Video::Testing::JoinedWithMpeg2());
+    Veyl::VideoPlayer plain, p;
+    ASSERT_TRUE(plain.Open(W(path), true, 1.0f)) << plain.error;
+    ASSERT_TRUE(p.Open(W(path), true, 1.0f)) << p.error;
+    for (int i = 0; i < 50; ++i) plain.stream->Decode(0.02), p.stream->Decode(0.02);
+    const double time = p.time, clock = p.stream->time, sound = p.stream->Audio()->time;
+    const std::vector<uint8_t> shown = Luma(p);
+    EXPECT_FALSE(p.Seek(3.0));
+    EXPECT_TRUE(Luma(p) == shown);
+    EXPECT_EQ(p.time, time);
+    EXPECT_EQ(p.stream->time, clock);
+    EXPECT_EQ(p.stream->Audio()->time, sound);
+    EXPECT_FALSE(p.ended);
+    for (int i = 0; i < 25; ++i) plain.stream->Decode(0.02), p.stream->Decode(0.02);
+    EXPECT_EQ(p.stream->time, plain.stream->time);
+    EXPECT_TRUE(Luma(p) == Luma(plain));
+    EXPECT_EQ(p.stream->Audio()->time, plain.stream->Audio()->time);
+    EXPECT_EQ(p.stream->Audio()->samples_decoded, plain.stream->Audio()->samples_decoded);
+
+    // The sound goes on from the new place, the lead ahead of the picture.
+    ASSERT_TRUE(p.Seek(0.5));
+    EXPECT_NEAR(p.stream->Audio()->time, p.time + p.stream->audio_lead_time, 0.06);
 }
 
 TEST_F(VideoPlayerTest, CloseTwiceThenOpenAgain) {
