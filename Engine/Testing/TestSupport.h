@@ -93,6 +93,8 @@ public:
     std::string ReadLine(int timeoutMs = 10000);
     // Everything the child prints until it closes its output (it exits, say), or until the time-out.
     std::string ReadToEnd(int timeoutMs = 120000);
+    // Whether the child has closed its output and ReadLine has given every whole line of it.
+    bool Finished() const { return out_ < 0 && buffered_.find('\n') == std::string::npos; }
     int Pid() const { return pid_; }
     // Sends the signal and waits; returns the exit code as RunProcess reports it.
     int Stop(int signal = 9);
