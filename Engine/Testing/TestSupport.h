@@ -136,8 +136,8 @@ private:
     bool mounted_ = false;
 };
 
-// Reads the child's output until a line holds `needle`, for at most `timeoutMs`; each line read is
-// added to `out`. Whether the line came.
+// Reads the child's output until a line holds `needle`, for at most `timeoutMs` or until the child
+// has closed its output; each line read is added to `out`. Whether the line came.
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs = 150000);
 // The first window of process `pid` on `display`, moved to the screen's corner when asked and
 // given the focus; "" when none shows.

@@ -1,4 +1,4 @@
-// Two built vorn processes meeting by address on a free loopback port and trading pings.
+// Two built vorn processes meeting by address or by room code on loopback and trading pings.
 #include <gtest/gtest.h>
 #include <signal.h>
 
