@@ -299,11 +299,11 @@ TEST(PlayRunE2ETest, VisibleRunIsPacedToTheDisplaysFrameLimit) {
     EXPECT_EQ(paced, 30) << "no frame ends before its 60th of a second";
 }
 
-// Whether the run gets as far as its "Display: " line, printed in its first frame.
+// Whether the run gets as far as its "Display: " line, printed in its first frame: the wait ends
+// with that line or with the run, however long a busy machine takes to start it.
 bool ReachesItsFrameLoop(Vorn::Testing::ChildProcess& child) {
-    for (std::string line = child.ReadLine(20000); !line.empty(); line = child.ReadLine(20000))
-        if (line.rfind("Display: ", 0) == 0) return true;
-    return false;
+    std::string out;
+    return Vorn::Testing::WaitForLine(child, "Display: ", out);
 }
 
 TEST(PlayRunE2ETest, HugeFrameLimitStartsWithoutReservingIt) {

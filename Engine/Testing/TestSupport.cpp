@@ -223,6 +223,7 @@ bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& ou
         const std::string line = child.ReadLine(2000);
         if (!line.empty()) out += line + "\n";
         if (line.find(needle) != std::string::npos) return true;
+        if (child.Finished()) return false;  // a run that has ended prints nothing more
     }
     return false;
 }

@@ -93,6 +93,8 @@ public:
     std::string ReadLine(int timeoutMs = 10000);
     // Everything the child prints until it closes its output (it exits, say), or until the time-out.
     std::string ReadToEnd(int timeoutMs = 120000);
+    // Whether the child has closed its output and ReadLine has given every whole line of it.
+    bool Finished() const { return out_ < 0 && buffered_.find('\n') == std::string::npos; }
     int Pid() const { return pid_; }
     // Sends the signal and waits; returns the exit code as RunProcess reports it.
     int Stop(int signal = 9);
@@ -134,8 +136,8 @@ private:
     bool mounted_ = false;
 };
 
-// Reads the child's output until a line holds `needle`, for at most `timeoutMs`; each line read is
-// added to `out`. Whether the line came.
+// Reads the child's output until a line holds `needle`, for at most `timeoutMs` or until the child
+// has closed its output; each line read is added to `out`. Whether the line came.
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs = 150000);
 // The first window of process `pid` on `display`, moved to the screen's corner when asked and
 // given the focus; "" when none shows.

@@ -76,3 +76,15 @@ TEST(TestSupport, AnXServerATestStartsSendsItNoSignal) {
     ::pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
     ::sigaction(SIGUSR1, &before, nullptr);
 }
+
+// A wait on a child's lines ends with the child's output, not with its time-out: the time-outs
+// here are past the test's own limit, so only the end of the output can end the waits in time.
+TEST(TestSupport, AWaitForAChildsLineEndsWhenItsOutputDoes) {
+    Vorn::Testing::ChildProcess child({"sh", "-c", "printf 'one\\ntwo\\nhalf'"});
+    EXPECT_FALSE(child.Finished());
+    std::string out;
+    EXPECT_FALSE(Vorn::Testing::WaitForLine(child, "three", out, 3600 * 1000));
+    EXPECT_EQ(out, "one\ntwo\n");
+    EXPECT_TRUE(child.Finished()) << "a last line without its line feed is no line";
+    EXPECT_EQ(child.ReadLine(3600 * 1000), "");
+}

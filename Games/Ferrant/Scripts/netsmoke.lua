@@ -1,5 +1,8 @@
 -- The online smoke run (ferrant.net): host or join, ping the peers twice a second and quit
 -- once three pings came in and six went out, or after 30 s.
+-- ferrant.net_until is for tests, whose hidden runs step the game clock faster or slower than the
+-- wall clock: "pings" quits only once the pings are traded, however long that takes; "stop" stays
+-- until the run is stopped, so that a host outlasts its guest.
 local smoke = { on = false, clock = 0, sent = 0, received = 0, next_ping = 0, logged = false, inbox = {} }
 
 function smoke.start(option)
@@ -18,7 +21,12 @@ function smoke.start(option)
     r = net.join(text, relay)
   end
   smoke.on = true
-  if not r.ok then host.log("net " .. tostring(r.err)) end
+  smoke.stay = host.arg("ferrant.net_until")
+  if not r.ok then
+    host.log("net " .. tostring(r.err))
+  elseif port then
+    host.log("port " .. tostring(r.port))
+  end
 end
 
 function smoke.frame(dt)
@@ -37,7 +45,10 @@ function smoke.frame(dt)
     smoke.next_ping = smoke.clock + 0.5
     if net.broadcast(string.format("ping %d %s", smoke.sent + 1, smoke.who)) > 0 then smoke.sent = smoke.sent + 1 end
   end
-  if (smoke.received >= 3 and smoke.sent >= 6) or smoke.clock >= 30 then
+  local traded = smoke.received >= 3 and smoke.sent >= 6
+  local done = traded or smoke.clock >= 30
+  if smoke.stay == "pings" then done = traded elseif smoke.stay == "stop" then done = false end
+  if done then
     smoke.on = false
     host.quit()
   end

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -32,13 +33,20 @@ std::string GameLines(const std::string& out) {
     return lines;
 }
 
-// The first line of a running vorn that starts with the prefix ("" when none comes).
+// What bounds a failing online run: the wait for it, never the run's own game clock.
+constexpr int kFailAfterMs = 120000;
+
+// The first line of a running vorn that starts with the prefix ("" when none comes before the run
+// ends or the time-out).
 std::string AwaitLine(Vorn::Testing::ChildProcess& process, const std::string& prefix) {
-    for (int i = 0; i < 200; ++i) {
-        const std::string line = process.ReadLine(15000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFailAfterMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return "";
+        const std::string line = process.ReadLine(static_cast<int>(left.count()));
         if (line.rfind(prefix, 0) == 0) return line;
+        if (process.Finished()) return "";
     }
-    return "";
 }
 
 // The number after " <key>=" in the line, -1 when it is not there.
@@ -117,7 +125,8 @@ TEST(FerrantRideE2E, TheRouteNameAndTimeBarNeverOverlap) {
 
 // Online, both sides trade pings through a loopback relay (port 0) while they ride, or while
 // the Rooms screen shows the messages too; each stats line counts what came in and went out,
-// which is what ends the run.
+// which is what ends the run. A hidden run's game clock is no measure of how long the other side
+// takes to come, so neither run ends by the smoke run's own 30 s.
 TEST(FerrantRideE2E, OnlineRunsCountTheMessagesInTheirStats) {
     for (const char* start : {"route", "rooms"}) {
         Vorn::Testing::TestRelay relay;
@@ -125,15 +134,18 @@ TEST(FerrantRideE2E, OnlineRunsCountTheMessagesInTheirStats) {
         Vorn::Testing::ProcessOptions options;
         options.workingDir = Vorn::Testing::SourceDir();
         options.env["LOCALAPPDATA"] = Vorn::Testing::ScratchDataFolder().string();
+        options.timeoutMs = kFailAfterMs;
         const std::string net = "ferrant.relay=" + relay.Address();
-        std::vector<std::string> hostArgs =
-            Args({"--save-file", (dir / "h.txt").string(), "--game-arg", "ferrant.net=host", "--game-arg", net}, start);
+        std::vector<std::string> hostArgs = Args({"--save-file", (dir / "h.txt").string(), "--game-arg", "ferrant.net=host",
+                                                  "--game-arg", net, "--game-arg", "ferrant.net_until=pings"},
+                                                 start);
         hostArgs.insert(hostArgs.begin(), VORN_EXE);
         Vorn::Testing::ChildProcess host(hostArgs, options);
         const std::string code = AwaitLine(host, "FERRANT: room ").substr(std::string("FERRANT: room ").size());
         ASSERT_EQ(code.size(), 6u);
         const ProcessResult guest = Vorn::Testing::RunVorn(
-            Args({"--save-file", (dir / "g.txt").string(), "--game-arg", "ferrant.net=join:" + code, "--game-arg", net},
+            Args({"--save-file", (dir / "g.txt").string(), "--game-arg", "ferrant.net=join:" + code, "--game-arg", net,
+                  "--game-arg", "ferrant.net_until=pings"},
                  start),
             options);
         ASSERT_EQ(guest.exitCode, 0) << guest.err;

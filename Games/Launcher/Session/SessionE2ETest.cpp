@@ -201,7 +201,11 @@ TEST(LauncherE2E, PackagedProgramHandsOverToItsInstalledBuild) {
     EXPECT_NE(r.out.find("LAUNCHER: handed over to build 7\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Completed 1 frames"), std::string::npos) << "closed at its first frame: " << r.out;
     const fs::path recorded = games / "7/args.txt";
-    for (int i = 0; i < 100 && !fs::exists(recorded); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The build runs on after this program has closed: its file comes when it comes, however busy
+    // the machine; the deadline only bounds a build that never writes it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(recorded) && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(ReadBytes(recorded), "--game-arg\na=1\n--game-arg\nb=\n");
 }
 
