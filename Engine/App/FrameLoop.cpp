@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -460,7 +461,10 @@ void DrawStudioNotice(const std::string& text) {
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
-    if (ImGui::Begin("##studio-notice", nullptr, flags)) {
+    const bool shown = ImGui::Begin("##studio-notice", nullptr, flags);
+    // Over the game's windows every frame: one that takes the focus comes to the front.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    if (shown) {
         ImGui::PushTextWrapPos(view->Size.x - 48);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Engine/Assets/AssetRoot.h"
@@ -246,7 +247,10 @@ public:
         glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    void DrawUi() override {}
+    void DrawUi() override {
+        if (ui) ui();
+    }
+    std::function<void()> ui;
     bool IdleTick(double) override { return idle; }
     void OnSuspend() override { ++suspends; }
     void OnResume() override { ++resumes; }
@@ -400,6 +404,48 @@ TEST_F(FrameLoopGl, GlErrorIsFoundOnCheckedFramesOnly) {
         EXPECT_EQ(std::string(e.what()), "OpenGL error during frame: 1280");
     }
     EXPECT_EQ(state->frameCount, 60);
+}
+
+// F9's notice stays over the game's interface when a game window takes the focus under it (a
+// window that appears, or is clicked, is focused, and a focused window comes to ImGui's front).
+TEST_F(FrameLoopGl, TheStudioNoticeStaysOverAGameWindowThatTakesTheFocus) {
+    state->initStages.reset(new App::InitStages());
+    App::StartImGui(state->window->handle, true, *state->initStages);
+    struct Case {
+        const char* name;
+        bool focusEachFrame;  // else the window closes on the third frame and opens again
+    };
+    for (const Case c : {Case{"focused", true}, Case{"reopened", false}}) {
+        SCOPED_TRACE(c.name);
+        int frame = 0;
+        probe->ui = [&frame, c] {
+            if (!c.focusEachFrame && frame++ == 2) return;
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+            ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 0, 0, 255));
+            ImGui::Begin(c.name, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            if (c.focusEachFrame) ImGui::SetWindowFocus();
+            ImGui::End();
+            ImGui::PopStyleColor();
+        };
+        state->studioUnavailable = "Vorn Studio: this game has no Studio bridge, so F9 opens nothing here";
+        state->studioNoticeUntil = glfwGetTime() + 600;
+        state->frameCount = 0;
+        state->frameLimit = 6;
+        state->screenshotPath = (dir / "s.ppm").string();
+        EXPECT_EQ(Run(10), 6);
+        const std::string ppm = Testing::ReadBytes(dir / "s.ppm");
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(ppm.c_str(), "P6\n%d %d\n255\n", &w, &h), 2);
+        const size_t header = ppm.find("255\n") + 4;
+        ASSERT_EQ(ppm.size(), header + size_t(w) * size_t(h) * 3);
+        const auto red = [&](int x, int y) {
+            const size_t at = header + (size_t(y) * size_t(w) + size_t(x)) * 3;
+            return uint8_t(ppm[at]) == 255 && uint8_t(ppm[at + 1]) == 0 && uint8_t(ppm[at + 2]) == 0;
+        };
+        EXPECT_TRUE(red(w / 2, h - 4)) << "the game's window, below the notice";
+        EXPECT_FALSE(red(w / 2, 24)) << "the notice, at the top centre";
+    }
 }
 
 TEST_F(FrameLoopGl, ScreenshotRowsGoFromTheTopAndBadPathsThrow) {

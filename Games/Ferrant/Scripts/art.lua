@@ -20,6 +20,14 @@ function art.finish()
   pix.present("screen", art.factor(), 0x000000)
 end
 
+-- The part of the window the picture covers: x, y, width and height in window pixels.
+function art.frame()
+  local w, h = host.screen()
+  local f = art.factor()
+  local x, y = math.max(0, (w - art.w * f) / 2), math.max(0, (h - art.h * f) / 2)
+  return x, y, math.min(w, art.w * f), math.min(h, art.h * f)
+end
+
 -- Where a point of the window lands on the screen target.
 function art.to_screen(x, y)
   local w, h = host.screen()

@@ -72,6 +72,40 @@ TEST(FerrantE2E, NewsstandIsPixelArtAtAWholeScale) {
     EXPECT_GT(colours, 12) << "the picture, not a plain fill";
 }
 
+// The Newsstand's menu is laid out in the picture's frame: in a window the picture does not fill
+// (shown at the largest whole factor that fits), the black letterbox around it stays black, and
+// the menu, its selected row in the route's orange, is drawn inside.
+TEST(FerrantE2E, NewsstandMenuStaysInsideThePicture) {
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1248, 656}, Size{700, 400}, Size{500, 300}, Size{1280, 720}, Size{640, 360}}) {
+        const std::string name = std::to_string(size.w) + "x" + std::to_string(size.h);
+        SCOPED_TRACE(name);
+        Vorn::Testing::TempDir shots("ferrant-e2e");
+        const std::string shot = (shots / "s.ppm").string();
+        const ProcessResult r = Ferrant({"--frames", "30", "--window-size", name, "--screenshot", shot});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string ppm = Vorn::Testing::ReadBytes(shot);
+        const std::string header = "P6\n" + std::to_string(size.w) + " " + std::to_string(size.h) + "\n255\n";
+        ASSERT_EQ(ppm.rfind(header, 0), 0u);
+        ASSERT_EQ(ppm.size(), header.size() + size_t(size.w) * size_t(size.h) * 3);
+        const unsigned char* px = reinterpret_cast<const unsigned char*>(ppm.data() + header.size());
+        const int f = std::max(1, std::min(size.w / 320, size.h / 180));
+        const int x0 = (size.w - 320 * f) / 2, y0 = (size.h - 180 * f) / 2;
+        int outside = 0, orange = 0;
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x) {
+                const unsigned char* p = px + (size_t(y) * size_t(size.w) + size_t(x)) * 3;
+                const bool in = x >= x0 && x < x0 + 320 * f && y >= y0 && y < y0 + 180 * f;
+                if (!in && (p[0] | p[1] | p[2]) != 0) ++outside;
+                if (in && p[0] == 0xe8 && p[1] == 0xa3 && p[2] == 0x3c) ++orange;
+            }
+        EXPECT_EQ(outside, 0) << "pixels drawn in the letterbox";
+        EXPECT_GT(orange, 20 * f * f) << "the selected row";
+    }
+}
+
 TEST(FerrantE2E, CrashCardShotThenRecovery) {
     Vorn::Testing::TempDir shots("ferrant-e2e");
     const std::string folder = (shots / "not/yet").string();

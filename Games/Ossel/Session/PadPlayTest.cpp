@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <memory>
 
 #include "Engine/App/FrameLoop.h"
@@ -225,6 +226,37 @@ TEST_F(OsselByPad, StartPausesAndThePauseMenuAnswersThePad) {
     EXPECT_TRUE(App::Frame(state));
     EXPECT_TRUE(glfwWindowShouldClose(state->window->handle));
     EXPECT_FALSE(App::Frame(state));
+}
+
+// The arrow keys turn and look as the right stick does at full tilt; held with the stick, no
+// faster. While paused they are the menu's, and turn nothing.
+TEST_F(OsselByPad, TheArrowKeysTurnAndLookAsTheRightStickDoes) {
+    struct Case {
+        int key;
+        const char* field;
+        double degrees;  // in 12 frames at 150 degrees a second
+        bool stickToo;
+    };
+    for (const Case& c : {Case{GLFW_KEY_RIGHT, "yaw", 30, false}, Case{GLFW_KEY_LEFT, "yaw", -30, false},
+                          Case{GLFW_KEY_UP, "pitch", 30, false}, Case{GLFW_KEY_DOWN, "pitch", -30, false},
+                          Case{GLFW_KEY_RIGHT, "yaw", 30, true}}) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.stickToo ? " with the stick" : ""));
+        const double before = Round(c.field);
+        Input::State().keyDown[c.key] = true;
+        if (c.stickToo) pad.state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X] = 1.0f;
+        Frames(12);
+        Input::State().keyDown[c.key] = false;
+        pad.state.axes[GLFW_GAMEPAD_AXIS_RIGHT_X] = 0.0f;
+        Frames(1);
+        EXPECT_NEAR(Round(c.field) - before, c.degrees * 0.017453292, 1e-3);
+    }
+    Press(GLFW_GAMEPAD_BUTTON_START);
+    ASSERT_TRUE(session->IsPaused());
+    const double yaw = Round("yaw");
+    Input::State().keyDown[GLFW_KEY_RIGHT] = true;
+    Frames(12);
+    Input::State().keyDown[GLFW_KEY_RIGHT] = false;
+    EXPECT_EQ(Round("yaw"), yaw);
 }
 
 // A pad in the hands of another window's player plays nothing here.

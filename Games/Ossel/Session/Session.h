@@ -182,8 +182,9 @@ public:
     PadState padNow = PadAtRest(), padBefore = PadAtRest();
     bool padSeen = false;
     bool padLatched[kPadButtons] = {};
-    // What ReadInput took from the pads for the fields the record does not carry.
-    glm::vec2 padLook{0.0f};
+    // What ReadInput took from the pads (and, for the look, the arrow keys) for the fields the
+    // record does not carry.
+    glm::vec2 heldLook{0.0f};
     bool padGrab = false, padRetry = false, padInspect = false;
     float aspect = 1.0f;
     float uiScale = 1.0f;

@@ -98,7 +98,9 @@ Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) {
     if (Take(GLFW_KEY_1)) in.choice = 0;
     if (Take(GLFW_KEY_2)) in.choice = 1;
     if (Take(GLFW_KEY_3)) in.choice = 2;
-    padLook = glm::vec2(0.0f);
+    // The arrow keys turn and look as the right stick does at full tilt.
+    heldLook = glm::vec2(float(Held(GLFW_KEY_RIGHT)) - float(Held(GLFW_KEY_LEFT)),
+                         float(Held(GLFW_KEY_UP)) - float(Held(GLFW_KEY_DOWN)));
     padGrab = padRetry = padInspect = false;
     if (!padSeen) return in;
     // The pad adds to the keys: either source moves, presses or holds.
@@ -118,7 +120,7 @@ Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) {
     in.flags[kReload] |= pad.reload;
     in.flags[kHit] |= pad.hit;
     if (pad.mode >= 0) in.choice = pad.mode;
-    padLook = pad.look;
+    heldLook = glm::clamp(heldLook + pad.look, -1.0f, 1.0f);
     padGrab = pad.grab;
     padRetry = pad.retry;
     padInspect = pad.inspect;
@@ -174,8 +176,8 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput& in, bool active) 
         table.set("retry", Take(GLFW_KEY_T) || padRetry);
         table.set("inspect", Held(GLFW_KEY_X) || padInspect);
         table.set("accept", Take(GLFW_KEY_ENTER));
-        // The right stick turns at a steady rate, in the mouse's counts.
-        if (padLook != glm::vec2(0.0f)) lookDelta += padLook * (kPadLookCounts * std::clamp(dt, 0.0f, 0.1f));
+        // The right stick and the arrow keys turn at a steady rate, in the mouse's counts.
+        if (heldLook != glm::vec2(0.0f)) lookDelta += heldLook * (kPadLookCounts * std::clamp(dt, 0.0f, 0.1f));
         const float turn = settings.sensitivity * kDegree;
         table.set("dx", double(lookDelta.x * turn));
         const float dy = lookDelta.y * turn;

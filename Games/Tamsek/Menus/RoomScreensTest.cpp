@@ -131,8 +131,67 @@ TEST_F(Rooms, AFewSamplesHideAntiAliasingAndShowTheRenderResolution) {
     Settings();
     Tamsek::ForcedMaxSamples = -1;
     EXPECT_FALSE(Has("antialiasnext"));
-    // 106 design units at the test's half scale.
-    EXPECT_NEAR(withRow - UI::FindControl("brightnessnext")->top, 106 * 0.5f * 1.0259434f, 1.5f);
+    // The anti-aliasing row's place, 92 design units (its four rows' spacing) at the test's half scale.
+    EXPECT_NEAR(withRow - UI::FindControl("brightnessnext")->top, 92 * 0.5f * 1.0259434f, 1.5f);
+}
+
+// The status line under the rows lies outside the last row's focus outline on every tab: the
+// outline is what showing the focus adds, the line is what a new status message changes.
+TEST_F(Rooms, TheStatusLineStaysOutsideTheLastRowsFocusOutline) {
+    struct Case {
+        int tab;
+        int maxSamples;
+        const char* row;
+    };
+    for (const Case c : {Case{1, 8, "crt"}, Case{1, 1, "crt"}, Case{0, -1, "frameLimit"}, Case{2, -1, "musicVolume"},
+                         Case{3, -1, "pointClick"}, Case{4, -1, "discordPresence"}}) {
+        SCOPED_TRACE(std::string(c.row) + " on tab " + std::to_string(c.tab));
+        ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;  // as the game runs
+        ImGui::GetIO().KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+        Tamsek::ForcedMaxSamples = c.maxSamples;
+        s_->OpenSettings();
+        s_->settings.settingsTab = c.tab;
+        s_->settings.settingsStatus.clear();
+        for (int i = 0; i < 3; ++i) Settings();
+        ImGuiWindow* window = ImGui::FindWindowByName("##tamsek_settings");
+        ASSERT_NE(window, nullptr);
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        ImGui::SetFocusID(window->GetID(("##" + std::string(c.row) + "Row").c_str()), window);
+        g.NavDisableHighlight = true;
+        Settings();
+        const std::vector<uint8_t> plain = pixels_;
+        g.NavDisableHighlight = false;
+        Settings();
+        const std::vector<uint8_t> ringed = pixels_;
+        s_->settings.settingsStatus = "Settings applied.";
+        Settings();
+        const std::vector<uint8_t> told = pixels_;
+        Tamsek::ForcedMaxSamples = -1;
+        s_->settings.settingsStatus.clear();
+        s_->CloseSettings();
+        ImGui::GetIO().ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+
+        int left = kWidth, right = -1, top = kHeight, bottom = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                if (std::equal(plain.begin() + long(at), plain.begin() + long(at) + 3, ringed.begin() + long(at)))
+                    continue;
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(right, left) << "no focus outline drawn";
+        int inside = 0, changed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+                if (std::equal(ringed.begin() + long(at), ringed.begin() + long(at) + 3, told.begin() + long(at))) continue;
+                ++changed;
+                inside += x >= left && x <= right && y >= top && y <= bottom;
+            }
+        EXPECT_GT(changed, 50) << "the status line changed";
+        EXPECT_EQ(inside, 0) << "status pixels inside the outline (" << left << ", " << top << ")-(" << right << ", "
+                             << bottom << ")";
+    }
 }
 
 TEST_F(Rooms, ResettingOnlineIsRefusedWithoutADialog) {

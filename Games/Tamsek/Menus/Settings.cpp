@@ -181,34 +181,38 @@ void SettingsScreen::DrawGraphicsTab(UI::Canvas& canvas, const SettingsView& v) 
     std::vector<int> choices = {0};
     for (int n : {2, 4, 8})
         if (n <= maxSamples) choices.push_back(n);
-    float b = 198;
-    if (choices.size() >= 2) {
-        b = 304;
+    // Four rows are set closer, as on the Display tab, so the last row's focus outline stays clear
+    // of the status line under the rows; three keep their spacing and the information block.
+    const bool antialias = choices.size() >= 2;
+    const float gap = antialias ? 92 : 106;
+    float y = 304;
+    if (antialias) {
         if (const int step = SettingRow(canvas, "antialias", "Anti-aliasing",
-                                        "Smooth object edges while keeping text sharp.", 304,
+                                        "Smooth object edges while keeping text sharp.", y,
                                         p.msaa == 0 ? "Off" : std::to_string(p.msaa) + "x MSAA", true)) {
             const auto at = std::find(choices.begin(), choices.end(), p.msaa);
             const int index = at == choices.end() ? 0 : int(at - choices.begin());
             const int n = int(choices.size());
             p.msaa = choices[size_t(((index + step) % n + n) % n)];
         }
+        y += gap;
     }
     if (const int step = SettingRow(canvas, "brightness", "Brightness",
-                                    "Adjust the scene lighting; menus stay readable.", b + 106,
-                                    Percent(p.brightness), true))
+                                    "Adjust the scene lighting; menus stay readable.", y, Percent(p.brightness), true))
         p.brightness = std::clamp(p.brightness + 0.05f * float(step), 0.7f, 1.3f);
-    if (SettingRow(canvas, "lighting", "Lighting", "Soft shadows give the kitchen depth; Flat is faster.",
-                   b + 212, p.softLighting ? "Soft shadows" : "Flat", true))
+    if (SettingRow(canvas, "lighting", "Lighting", "Soft shadows give the kitchen depth; Flat is faster.", y + gap,
+                   p.softLighting ? "Soft shadows" : "Flat", true))
         p.softLighting = !p.softLighting;
-    if (SettingRow(canvas, "crt", "CRT filter", "Scanlines and a soft glow, like an old television.", b + 318,
-                   OnOff(p.crt), true))
+    const float crt = y + 2 * gap;
+    if (SettingRow(canvas, "crt", "CRT filter", "Scanlines and a soft glow, like an old television.", crt, OnOff(p.crt),
+                   true))
         p.crt = !p.crt;
-    if (choices.size() < 2) {
-        UI::DrawText(canvas, 350, b + 416, "Render resolution", 26, t.Ink, 485, true);
-        canvas.CenteredText(922, b + 419, 274,
+    if (!antialias) {
+        UI::DrawText(canvas, 350, crt + 98, "Render resolution", 26, t.Ink, 485, true);
+        canvas.CenteredText(922, crt + 101, 274,
                             std::to_string(fbw) + " x " + std::to_string(fbh) + "  /  " + UI::Localize("Native"),
                             24, t.Accent, true);
-        UI::DrawText(canvas, 350, b + 452, "The scene always matches your window or display resolution.", 20,
+        UI::DrawText(canvas, 350, crt + 134, "The scene always matches your window or display resolution.", 20,
                      t.Border, 850);
     }
 }

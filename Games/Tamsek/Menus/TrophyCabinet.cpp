@@ -317,6 +317,9 @@ void PaintTrophyToast(std::vector<TrophyToast>& trophyToasts, const DataSet& dat
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |
                      ImGuiWindowFlags_NoFocusOnAppearing);
+    // Over the screen every frame: a screen window that appears or takes the focus comes to the
+    // front, and would cover the toast.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     UI::Restore<UI::ViewRecord> view(UI::View, UI::ViewRecord{1, play ? 0.5f : 1.0f, play ? 0.0f : 1.0f, 0, 0,
                                                                UI::Compact ? UI::CompactZoom : 1.0f});
     UI::Canvas canvas(true);

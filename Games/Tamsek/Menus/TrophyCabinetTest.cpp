@@ -70,6 +70,41 @@ TEST_F(TrophyCabinet, TheToastSitsTopCentreInPlayAndBottomRightOnMenus) {
     EXPECT_EQ(s_->trophies.toasts[0].id, "first_cup");
 }
 
+// The toast stays above the screen it covers: the title's Credits card, under the toast's corner,
+// does not come over it when the title opens again (a screen window that appears takes the
+// focus, and ImGui brings a focused window to the front).
+TEST_F(TrophyCabinet, TheToastStaysOverTheTitlesCreditsCard) {
+    // Where the Credits card (1142, 742, 156 x 116) and the toast (1196, 792, 380 x 84) overlap,
+    // a little inside, in pixels.
+    const auto corner = [this] {
+        std::vector<uint32_t> out;
+        for (int y = 400; y < 426; ++y)
+            for (int x = 602; x < 646; ++x) out.push_back(At(x, y));
+        return out;
+    };
+    s_->settingValues.reducedEffects = true;  // no fade between the screens
+    s_->screen = Screen::Title;
+    s_->trophies.toasts = {{"first_cup", 60.0f}};
+    Frame([&] { s_->DrawTrophyToast(); });
+    const std::vector<uint32_t> toast = corner();
+    const std::vector<Tamsek::TrophyToast> waiting = s_->trophies.toasts;
+    s_->trophies.toasts.clear();
+    Frame([&] { s_->DrawSheets(); });
+    ASSERT_NE(corner(), toast) << "the card is there";
+    s_->trophies.toasts = waiting;
+    for (const Screen away : {Screen::Help, Screen::Trophies}) {
+        SCOPED_TRACE(int(away));
+        s_->screen = Screen::Title;
+        Frame([&] { s_->DrawSheets(); });
+        EXPECT_EQ(corner(), toast) << "the title as the toast arrives";
+        s_->screen = away;
+        Frame([&] { s_->DrawSheets(); });
+        s_->screen = Screen::Title;
+        for (int i = 0; i < 3; ++i) Frame([&] { s_->DrawSheets(); });
+        EXPECT_EQ(corner(), toast) << "the title opened again under the toast";
+    }
+}
+
 // A hidden or frame-counted run counts the toast down by the fixed frame however slowly frames
 // come; an interactive run by the frame time it is given.
 TEST_F(TrophyCabinet, AFixedStepRunCountsTheToastByFrames) {

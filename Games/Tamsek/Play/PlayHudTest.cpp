@@ -4,7 +4,16 @@
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "Engine/App/GameResolve.h"
+#include "Engine/Assets/AssetRoot.h"
 #include "Engine/Online/Hooks.h"
+#include "Engine/Testing/TestSupport.h"
+#include "Games/Tamsek/Data/DataSet.h"
+#include "Games/Tamsek/Data/LanguageCatalogue.h"
 #include "Games/Tamsek/UI/Controls.h"
 #include "Games/Tamsek/UI/Labels.h"
 #include "Games/Tamsek/UI/Text.h"
@@ -51,6 +60,67 @@ TEST(PlayHudText, ClockPhaseCardsEmotesAndTutorialCounter) {
     EXPECT_EQ(Hud::TutorialHeading(0, true), "Nice!  /  1 / 9   Take a few steps");
     EXPECT_EQ(Hud::TutorialInstruction(4, true), "Watch the countdown. Your customer is happy to wait.");
     EXPECT_EQ(Hud::TutorialInstruction(1, true), "Tap the Tea Chest.");
+}
+
+// The tutorial sends the player to each station by the name that station's label shows: the
+// steps' instructions, and the shift's opening lines in English and in every locale.
+TEST(PlayHudText, TheTutorialNamesEachStationByItsLabel) {
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    Vorn::Games::GameSpec spec;
+    spec.id = "tamsek";
+    spec.dir = Vorn::Testing::SourceDir() / "Games/Tamsek";
+    Vorn::Games::ReadGameConfig(spec);
+    Tamsek::DataSet data;
+    Tamsek::DataSet::Load(data, spec, "shifts/tutorial.lua");
+    const auto label = [&](const std::string& id) {
+        for (const Tamsek::StationDef& d : data.stations)
+            if (d.id == id) return d.name;
+        ADD_FAILURE() << "no station " << id;
+        return std::string();
+    };
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return text;
+    };
+    const auto names = [&](const std::string& text, const std::string& id) {
+        return lower(text).find(lower(label(id))) != std::string::npos;
+    };
+    struct Step {
+        int step;
+        const char* station;
+        bool keys;  // the keyboard and pad instruction names it too, not only the touch one
+    };
+    for (const Step c : {Step{1, "pantry_tea", true}, Step{2, "kettle", true}, Step{3, "kettle", false},
+                         Step{5, "rack_cups", true}, Step{6, "kettle", false}, Step{7, "assembly", true}}) {
+        SCOPED_TRACE("step " + std::to_string(c.step));
+        EXPECT_TRUE(names(Hud::TutorialInstruction(c.step, true), c.station)) << label(c.station);
+        if (c.keys) EXPECT_TRUE(names(Hud::TutorialInstruction(c.step, false), c.station)) << label(c.station);
+    }
+    struct Line {
+        size_t line;
+        const char* station;
+    };
+    const std::vector<std::string>& intro = data.shift.intro;
+    const Line lines[] = {{0, "pantry_tea"}, {1, "kettle"}};
+    for (const Line& l : lines) {
+        ASSERT_LT(l.line, intro.size());
+        EXPECT_TRUE(names(intro[l.line], l.station)) << intro[l.line];
+    }
+    int locales = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Vorn::Testing::SourceDir() / "Games/Tamsek/Locales")) {
+        if (e.path().extension() != ".tsv") continue;
+        SCOPED_TRACE(e.path().filename().string());
+        ++locales;
+        Tamsek::LanguageCatalogue::Load(e.path().string());
+        for (const Line& l : lines) {
+            const std::string* line = Tamsek::LanguageCatalogue::Find(intro[l.line]);
+            const std::string* name = Tamsek::LanguageCatalogue::Find(label(l.station));
+            ASSERT_TRUE(line && name) << intro[l.line];
+            EXPECT_NE(line->find(*name), std::string::npos) << *line << " / " << *name;
+        }
+    }
+    Tamsek::LanguageCatalogue::LoadText("");
+    EXPECT_GE(locales, 1);
 }
 
 class PlayHud : public TamsekTest::DrawnSessionAt<1600, 900> {

@@ -9,7 +9,7 @@ end
 
 return {
   stations = {
-    pantry("tea", "Tea tin"),
+    pantry("tea", "Tea Chest"),
     pantry("rice", "Rice sack"),
     pantry("pasta", "Pasta box"),
     pantry("lentils", "Lentil sack"),
@@ -23,7 +23,7 @@ return {
     pantry("kofta", "Kofta tray"),
     pantry("molokhia", "Molokhia basket"),
     pantry("pudding", "Pudding pan"),
-    rack("rack_cups", "cup", "Cup rack"),
+    rack("rack_cups", "cup", "Cups"),
     rack("rack_bowls_s", "bowl_small", "Small bowls"),
     rack("rack_rolls", "roll", "Roll basket"),
     rack("rack_loaves", "bread_loaf", "Loaf basket"),
@@ -60,7 +60,7 @@ return {
     { id = "pot_molokhia", name = "Molokhia pot", kind = "pot", component = "molokhia", start = 0.6, cook = 10,
       burn = 14, portions = 6, tint = { 0.30, 0.45, 0.28 } },
     { id = "oven", name = "Oven", kind = "oven", cook = 10, burn = 12, electric = true, tint = { 0.35, 0.33, 0.32 } },
-    { id = "assembly", name = "Assembly counter", kind = "assembly", slots = 2, tint = { 0.86, 0.84, 0.78 } },
+    { id = "assembly", name = "Serving Board", kind = "assembly", slots = 2, tint = { 0.86, 0.84, 0.78 } },
     { id = "window", name = "Service window", kind = "service", tint = { 0.40, 0.58, 0.62 } },
     { id = "counter_a", name = "Counter", kind = "counter", slots = 2, tint = { 0.80, 0.78, 0.72 } },
     { id = "spare_counter", name = "Spare counter", kind = "counter", slots = 2, tint = { 0.80, 0.78, 0.72 } },

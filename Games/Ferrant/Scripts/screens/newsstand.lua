@@ -71,20 +71,31 @@ function screen.draw()
   art.finish()
 end
 
--- The menu over the picture, at window resolution.
+-- The menu over the picture, at window resolution, laid out in the picture's own frame so the
+-- letterbox of a window the picture does not fill stays clear. In a picture too low for the
+-- rows at their least height, rows, gaps and margins shrink together.
 function screen.ui(w, h, fonts)
-  local bw, bh = math.min(w * 0.34, 480), math.max(28, h * 0.075)
-  local bx, by = w * 0.6, h * 0.2
-  ui.rrect(bx - 16, by - 16, bw + 32, #items * (bh + 10) + 22, 12, 0x14203a, 0.85)
+  local fx, fy, fw, fh = art.frame()
+  local bw, bh = math.min(fw * 0.34, 480), math.max(28, fh * 0.075)
+  local bx, by = fx + fw * 0.6, fy + fh * 0.2
+  local u = 1
+  local need = #items * (bh + 10) + 28 + bh * 0.8  -- from the first row to the prompt's foot
+  local room = fy + fh - 8 - by
+  if need > room then
+    u = room / need
+    bh = bh * u
+  end
+  local gap, pad = 10 * u, 16 * u
+  ui.rrect(bx - pad, by - pad, bw + 2 * pad, #items * (bh + gap) + 22 * u, 12 * u, 0x14203a, 0.85)
   screen.rects = {}
   for i, item in ipairs(items) do
-    local y = by + (i - 1) * (bh + 10)
+    local y = by + (i - 1) * (bh + gap)
     local selected = i == screen.selected
-    ui.rrect(bx, y, bw, bh, 8, selected and item.colour or 0x26344f)
+    ui.rrect(bx, y, bw, bh, 8 * u, selected and item.colour or 0x26344f)
     ui.text(item.label, bx + bh * 0.5, y + bh * 0.68, bh * 0.5, fonts.text, 0, selected and 0x14203a or 0xf0f0e8)
     screen.rects[i] = { x = bx, y = y, w = bw, h = bh }
   end
-  art.prompt(bx, by + #items * (bh + 10) + 28 + bh * 0.5, bh * 0.6, fonts, "select")
+  art.prompt(bx, by + #items * (bh + gap) + 28 * u + bh * 0.5, bh * 0.6, fonts, "select")
 end
 
 return screen

@@ -10,7 +10,7 @@ return {
   recipes = { "tea" },
   customer_types = { "regular" },
   brief = "Learn to brew and serve tea.",
-  intro = { "Walk to the tea tin and pick up leaves.", "Brew them in the kettle, pour a cup and serve it at the window." },
+  intro = { "Walk to the Tea Chest and pick up leaves.", "Brew them in the kettle, pour a cup and serve it at the window." },
   profiles = {
     [1] = {
       layout = "breakfast",
