@@ -18,14 +18,14 @@ namespace {
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The descriptor a parent lent, when it is one of the lock file itself; else -1.
-int LentDescriptor() {
+int LentDescriptor(const std::string& path) {
     const std::optional<std::string> text = GetEnv(kFixedPortsFdVariable);
     if (!text) return -1;
     int fd = -1;
     const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), fd);
     if (ec != std::errc() || end != text->data() + text->size() || fd < 0) return -1;
     struct stat held {}, named {};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::lstat(kFixedPortsLockPath, &named) != 0 ||
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || ::lstat(path.c_str(), &named) != 0 ||
         !SameFile(held, named))
         return -1;
     // Not handed on further: a grandchild waits for its own turn.
@@ -34,8 +34,7 @@ int LentDescriptor() {
 }
 
 // Opens the lock file (made when nothing is there), or -1 with the reason.
-int OpenLockFile(std::string& refusal) {
-    const std::string path = kFixedPortsLockPath;
+int OpenLockFile(const std::string& path, std::string& refusal) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         struct stat named {};
         const bool there = ::lstat(path.c_str(), &named) == 0;
@@ -71,22 +70,22 @@ bool Lock(int fd, int how) {
 
 }  // namespace
 
-FixedPortsTurn::FixedPortsTurn(const std::function<void()>& waiting) {
-    if (const int lent = LentDescriptor(); lent >= 0 && Lock(lent, LOCK_EX)) {
+FixedPortsTurn::FixedPortsTurn(const std::function<void()>& waiting, const std::string& path) {
+    if (const int lent = LentDescriptor(path); lent >= 0 && Lock(lent, LOCK_EX)) {
         fd_ = lent;
         return;
     }
-    const int fd = OpenLockFile(refusal_);
+    const int fd = OpenLockFile(path, refusal_);
     if (fd < 0) return;
     if (!Lock(fd, LOCK_EX | LOCK_NB)) {
         if (errno != EWOULDBLOCK) {
-            refusal_ = std::string("cannot lock ") + kFixedPortsLockPath + ": " + std::strerror(errno);
+            refusal_ = "cannot lock " + path + ": " + std::strerror(errno);
             ::close(fd);
             return;
         }
         if (waiting) waiting();
         if (!Lock(fd, LOCK_EX)) {
-            refusal_ = std::string("cannot lock ") + kFixedPortsLockPath + ": " + std::strerror(errno);
+            refusal_ = "cannot lock " + path + ": " + std::strerror(errno);
             ::close(fd);
             return;
         }

@@ -20,8 +20,9 @@ inline constexpr const char* kFixedPortsFdVariable = "VORN_FIXED_PORTS_FD";
 
 class FixedPortsTurn {
 public:
-    // Waits for the turn; `waiting` is called once first when another run holds it.
-    explicit FixedPortsTurn(const std::function<void()>& waiting = {});
+    // Waits for the turn; `waiting` is called once first when another run holds it. The lock
+    // file is the machine's one but for tests of this class.
+    explicit FixedPortsTurn(const std::function<void()>& waiting = {}, const std::string& path = kFixedPortsLockPath);
     ~FixedPortsTurn();
     FixedPortsTurn(const FixedPortsTurn&) = delete;
     FixedPortsTurn& operator=(const FixedPortsTurn&) = delete;
