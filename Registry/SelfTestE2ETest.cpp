@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -45,7 +46,9 @@ std::string Ppm(int width, int height, const std::string& pixels) {
 
 TEST(SelfTest, AllGroupsThenDisplayThenKitchenSuites) {
     const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);  // the kitchen suites bind fixed ports
-    const auto result = RunVorn({"--self-test"});
+    Vorn::Testing::ProcessOptions options;
+    ports.Lend(options);
+    const auto result = RunVorn({"--self-test"}, options);
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     std::vector<std::string> expected;
     for (const std::string& group : kGroups) expected.push_back("PASS: " + group + "\n");
@@ -69,36 +72,91 @@ TEST(SelfTest, AllGroupsThenDisplayThenKitchenSuites) {
     EXPECT_GT(std::stoi(summary[2].str()), 0);
 }
 
-// The wire suite's fixed port held by another program (here this test): its bind fails with
-// the reason, the room's checks that need it fail with that reason without running, and the run
-// ends with the count of failed checks, as any failed self-test does, not with a crash.
-TEST(SelfTest, TheKitchenPortInUseFailsTheRoomChecksWithTheReason) {
-    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
+// A UDP socket of this test's own on the port (as another program would hold it); -1 when it
+// cannot be bound.
+int HoldPort(uint16_t port) {
     const int held = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(held, 0);
+    if (held < 0) return -1;
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = htonl(INADDR_ANY);
-    at.sin_port = htons(47123);
-    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << std::strerror(errno);
+    at.sin_port = htons(port);
+    if (::bind(held, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+        ::close(held);
+        return -1;
+    }
+    return held;
+}
+
+// One suite's fixed port held by another program (here this test, which lends the run its turn):
+// the bind fails naming the port and that it is in use, the checks that need it fail with that
+// reason without running, and the run ends with the count of failed checks, as any failed
+// self-test does, not with a crash. Each case is a whole self-test, so each port has its test.
+void ExpectPortInUse(uint16_t port, const std::vector<std::string>& lines, int failed) {
+    const Vorn::Testing::FixedPortsLock ports(Tamsek::Tests::kFixedPorts);
+    const int held = HoldPort(port);
+    ASSERT_GE(held, 0) << std::strerror(errno);
     TempDir dir("vorn-selftest-port");
     Vorn::Testing::ProcessOptions options;
     options.env["LOCALAPPDATA"] = (dir / "data").string();
+    ports.Lend(options);
     const auto result = RunVorn({"--self-test"}, options);
     ::close(held);
-    EXPECT_NE(result.out.find("\n  FAIL host socket binds: UDP 47123 is in use\n"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("\n  FAIL the room's 22 checks did not run: UDP 47123 is in use\n"), std::string::npos)
-        << result.out;
-    // Those 23 failures and no other.
+    for (const std::string& line : lines) EXPECT_NE(result.out.find("\n  FAIL " + line + "\n"), std::string::npos) << line << result.out;
+    // Those failures and no other.
     size_t fails = 0;
     for (size_t at = result.out.find("\n  FAIL "); at != std::string::npos; at = result.out.find("\n  FAIL ", at + 1)) ++fails;
-    EXPECT_EQ(fails, 2u) << result.out;
+    EXPECT_EQ(fails, lines.size()) << result.out;
     std::smatch summary;
     ASSERT_TRUE(std::regex_search(result.out, summary, std::regex("Tamsek: ([0-9]+)/([0-9]+) checks passed\\.\n")))
         << result.out << result.err;
-    EXPECT_EQ(std::stoi(summary[2].str()) - std::stoi(summary[1].str()), 23);
-    EXPECT_EQ(result.exitCode, 23) << result.err;
+    EXPECT_EQ(std::stoi(summary[2].str()) - std::stoi(summary[1].str()), failed);
+    EXPECT_EQ(result.exitCode, failed) << result.err;
     EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(dir / "data").empty()) << result.err;
+}
+
+TEST(SelfTest, TheKitchenPortInUseFailsTheRoomChecksWithTheReason) {
+    ExpectPortInUse(47123, {"host socket binds: UDP 47123 is in use", "the room's 22 checks did not run: UDP 47123 is in use"},
+                    23);
+}
+
+TEST(SelfTest, ARendezvousPortInUseFailsItsRoomsWithTheReason) {
+    ExpectPortInUse(47481,
+                    {"rendezvous ports bind: UDP 47481 is in use",
+                     "the rendezvous rooms' 57 checks did not run: UDP 47481 is in use"},
+                    58);
+}
+
+// Another run holds the machine's turn with the fixed ports (here this test, binding one of them
+// as such a run would): the self-test says it waits, waits, and once the turn is let go its room
+// checks run and pass. The wait is for the line, not for a time.
+TEST(SelfTest, WaitsItsTurnWithTheFixedPorts) {
+    auto ports = std::make_unique<Vorn::Testing::FixedPortsLock>(Tamsek::Tests::kFixedPorts);
+    const int wire = HoldPort(47123);
+    ASSERT_GE(wire, 0) << std::strerror(errno);
+    TempDir dir("vorn-selftest-turn");
+    Vorn::Testing::ProcessOptions options;
+    options.workingDir = SourceDir();
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    Vorn::Testing::ChildProcess run({VORN_EXE, "--self-test"}, options);
+    std::string out;
+    bool waiting = false;
+    // An ended run answers every read at once with nothing.
+    for (int empty = 0; !waiting && empty < 50;) {
+        const std::string line = run.ReadLine(240000);
+        empty = line.empty() ? empty + 1 : 0;
+        out += line + "\n";
+        waiting = line == "  waiting for the fixed ports: another run holds /tmp/vorn-fixed-ports.lock";
+    }
+    EXPECT_TRUE(waiting) << out;
+    ::close(wire);
+    ports.reset();
+    out += run.ReadToEnd(240000);
+    EXPECT_EQ(run.Stop(0), 0) << out;
+    EXPECT_EQ(out.find("\n  FAIL "), std::string::npos) << out;
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(out, summary, std::regex("Tamsek: ([0-9]+)/([0-9]+) checks passed\\.\n"))) << out;
+    EXPECT_EQ(summary[1].str(), summary[2].str());
 }
 
 // A copy of what the self-test reads from the asset root, with one change.

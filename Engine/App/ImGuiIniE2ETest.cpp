@@ -119,3 +119,37 @@ TEST(ImGuiIniE2E, TheLayoutIsHandedOverAsTextBothWays) {
         EXPECT_NE(after.find(planted), std::string::npos) << after;
     }
 }
+
+// The library writes back more than it read (every window with each of its fields), so a layout
+// file just under the cap the program reads comes back over it. Such a layout is never written:
+// the file keeps what it held, said once, and the next start reads it again rather than setting
+// it aside as damaged.
+TEST(ImGuiIniE2E, ALayoutNearTheCapIsNeverWrittenOverIt) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    constexpr size_t kCap = size_t(1) << 20;
+    const std::string kept = "[Window][Kept by an earlier run]\nPos=12,34\nSize=56,78\nCollapsed=0\n\n";
+    std::string planted = kept;
+    for (int i = 0; planted.size() + 300 < kCap; ++i)
+        planted += "[Window][" + std::to_string(i) + std::string(240, 'w') + "]\n";
+    planted.append(kCap - 1 - planted.size(), '\n');
+    ASSERT_EQ(planted.size(), kCap - 1);
+
+    TempDir dir("vorn-imgui-cap");
+    const fs::path ini = dir / "data" / "OSSEL" / "imgui.ini";
+    Vorn::Testing::WriteBytes(ini, planted);
+    const std::string said = "window layout not saved to " + ini.string() + ": larger than " + std::to_string(kCap) +
+                             " bytes, more than is read back; the last one saved is kept";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const IniRun r = RunIn(dir.Path(), {"--game", "ossel"});
+        ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
+        EXPECT_FALSE(fs::exists(ini.string() + ".damaged")) << r.result.err;
+        EXPECT_EQ(r.result.err.find("is damaged"), std::string::npos) << r.result.err;
+        const size_t first = r.result.err.find(said);
+        EXPECT_NE(first, std::string::npos) << r.result.err;
+        EXPECT_EQ(r.result.err.find(said, first + 1), std::string::npos) << "said once";
+        const std::string after = Vorn::Testing::ReadBytes(ini);
+        EXPECT_LE(after.size(), kCap);
+        EXPECT_EQ(after.rfind(kept, 0), 0u) << "the layout is kept";
+    }
+}

@@ -29,8 +29,10 @@ void Write(State& s) {
     const char* text = ImGui::SaveIniSettingsToMemory(&size);
     std::string layout(text ? text : "", text ? size : 0);
     if (s.held && layout == s.written) return;
+    // The library writes more than it reads (every window gets each of its fields), so a layout
+    // read from near the cap can come back over it: never written then, the last one is kept.
     std::string error;
-    const bool written = Util::WriteFileAtomic(s.file, layout, &error);
+    const bool written = Util::WriteCappedFileAtomic(s.file, layout, kMaxLayoutBytes, &error);
     // Said once a failing stretch; the run goes on with the layout in memory.
     if (!written && !s.failing)
         std::fprintf(stderr, "Interface: window layout not saved to %s: %s\n", s.file.string().c_str(), error.c_str());

@@ -239,7 +239,7 @@ bool SettingsFile::Save() {
     if (!persist || !dirty) return true;
     try {
         if (path.has_parent_path()) fs::create_directories(path.parent_path());
-        auto r = Vorn::Util::ReplaceFileAtomic(path, SettingsText(settings));
+        auto r = Vorn::Util::ReplaceCappedFileAtomic(path, SettingsText(settings), kMaxSettingsBytes);
         if (r.stage == Vorn::Util::AtomicStage::Write)
             throw std::runtime_error("Could not write settings" + (r.message.empty() ? std::string() : ": " + r.message));
         if (r.stage == Vorn::Util::AtomicStage::Replace)

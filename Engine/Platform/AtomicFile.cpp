@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -320,6 +321,21 @@ void FailNextReplaceForTesting() { failNextReplace.store(true); }
 
 bool WriteFileAtomic(const fs::path& path, const std::string& contents, std::string* error, int mode) {
     AtomicResult r = ReplaceFileAtomic(path, contents, mode);
+    if (error) *error = r.message;
+    return r.Ok();
+}
+
+AtomicResult ReplaceCappedFileAtomic(const fs::path& path, const std::string& contents, uint64_t cap, int mode) {
+    if (contents.size() <= cap) return ReplaceFileAtomic(path, contents, mode);
+    AtomicResult r;
+    r.stage = AtomicStage::Write;
+    r.code = EFBIG;
+    r.message = "larger than " + std::to_string(cap) + " bytes, more than is read back; the last one saved is kept";
+    return r;
+}
+
+bool WriteCappedFileAtomic(const fs::path& path, const std::string& contents, uint64_t cap, std::string* error, int mode) {
+    AtomicResult r = ReplaceCappedFileAtomic(path, contents, cap, mode);
     if (error) *error = r.message;
     return r.Ok();
 }

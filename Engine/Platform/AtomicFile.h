@@ -14,6 +14,7 @@
 // removed by the next replacement of the same target, or by RemoveStaleTemporaries.
 // What the program does not own is never replaced: a folder, a device node, a socket (or a link
 // to one) or another user's file at the target fails the write, the thing left as it is.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -54,6 +55,15 @@ AtomicResult ReplaceFileAtomic(const std::filesystem::path& path, const std::str
 // `error` is given, it receives the system's error text.
 bool WriteFileAtomic(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr,
                      int mode = kUmaskMode);
+
+// The same for a file the program reads back only up to `cap` bytes (a save, settings, a layout):
+// contents larger than that are never written, since the next start would set the program's own
+// file aside as damaged and lose it. The file keeps what it held; the failure is a Write with
+// EFBIG and the message "larger than <cap> bytes, more than is read back; the last one saved is kept".
+AtomicResult ReplaceCappedFileAtomic(const std::filesystem::path& path, const std::string& contents, uint64_t cap,
+                                     int mode = kUmaskMode);
+bool WriteCappedFileAtomic(const std::filesystem::path& path, const std::string& contents, uint64_t cap,
+                           std::string* error = nullptr, int mode = kUmaskMode);
 
 // WriteFileAtomic for an output the player named (a report, a recording): its folder must be
 // there already; none is made for it.

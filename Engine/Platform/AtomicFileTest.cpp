@@ -60,6 +60,32 @@ TEST(WriteFileAtomic, CreatesAndReplacesByteForByte) {
     EXPECT_EQ(Leftovers(dir / "a" / "b"), 0);
 }
 
+// A file read back only up to a cap is never written beyond it: the reader would set the
+// program's own file aside and lose it. Up to the cap it is written; over it the old file stays
+// byte for byte and nothing is left beside it.
+TEST(WriteFileAtomic, NeverLargerThanItsReaderTakes) {
+    TempDir dir;
+    const fs::path target = dir / "save.txt";
+    const std::string old = "the last one saved\n";
+    struct Case {
+        size_t size;
+        bool written;
+    } cases[] = {{0, true}, {4095, true}, {4096, true}, {4097, false}, {size_t(1) << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteBytes(target, old);
+        const std::string contents(c.size, 'x');
+        std::string error = "stale";
+        EXPECT_EQ(Vorn::Util::WriteCappedFileAtomic(target, contents, 4096, &error), c.written);
+        EXPECT_EQ(ReadBytes(target), c.written ? contents : old);
+        EXPECT_EQ(error, c.written ? "" : "larger than 4096 bytes, more than is read back; the last one saved is kept");
+        const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceCappedFileAtomic(target, contents, 4096, 0600);
+        EXPECT_EQ(r.stage, c.written ? AtomicStage::Done : AtomicStage::Write);
+        if (!c.written) EXPECT_EQ(r.code, EFBIG);
+        EXPECT_EQ(Leftovers(dir.Path()), 0);
+    }
+}
+
 TEST(WriteFileAtomic, FailedRenameKeepsTheOldTargetAndReportsTheSystemText) {
     TempDir dir;
     // A non-empty folder cannot be replaced by a file: rename(2) refuses.

@@ -21,6 +21,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "Engine/Platform/FixedPortsTurn.h"
+
 extern char** environ;
 
 namespace Vorn::Testing {
@@ -136,19 +138,16 @@ void WaitUntilUdpPortsFree(std::span<const uint16_t> ports) {
     }
 }
 
-FixedPortsLock::FixedPortsLock(std::span<const uint16_t> ports) {
-    // Ports belong to the machine, so the lock does too: not under TMPDIR, which a run may change.
-    const fs::path path = "/tmp/vorn-fixed-ports.lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw std::runtime_error("FixedPortsLock: cannot open " + path.string());
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) throw std::runtime_error("FixedPortsLock: cannot lock " + path.string());
-    }
+FixedPortsLock::FixedPortsLock(std::span<const uint16_t> ports) : turn_(std::make_unique<Vorn::Util::FixedPortsTurn>()) {
+    if (!turn_->Held()) throw std::runtime_error("FixedPortsLock: " + turn_->Refusal());
     WaitUntilUdpPortsFree(ports);
 }
 
-FixedPortsLock::~FixedPortsLock() {
-    if (fd_ >= 0) close(fd_);  // closing releases the lock
+FixedPortsLock::~FixedPortsLock() = default;  // closing the file releases the lock
+
+void FixedPortsLock::Lend(ProcessOptions& options) const {
+    options.env[Vorn::Util::kFixedPortsFdVariable] = std::to_string(turn_->Fd());
+    options.keepFds.push_back(turn_->Fd());
 }
 
 namespace {
@@ -254,6 +253,8 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    // Onto itself: the child keeps it although it is close-on-exec here.
+    for (int fd : options.keepFds) posix_spawn_file_actions_adddup2(&actions, fd, fd);
     if (!options.workingDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
 
@@ -333,6 +334,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ProcessOp
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    for (int fd : options.keepFds) posix_spawn_file_actions_adddup2(&actions, fd, fd);
     if (!options.workingDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.workingDir.c_str());
     SpawnArgs spawn(argv, options);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Vorn::Util {
+class FixedPortsTurn;
+}
+
 namespace Vorn::Testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
@@ -44,10 +48,13 @@ uint16_t FreeUdpPort();
 // lie in the system's ephemeral range, so a parallel test's port-0 socket can hold one for a while.
 void WaitUntilUdpPortsFree(std::span<const uint16_t> ports);
 
+struct ProcessOptions;
+
 // Held by a test that binds a port the product fixes, for the test's whole life. ctest's resource
-// lock keeps the tests of one run apart; this file lock also keeps another run on the same
-// machine (a second clone, say) waiting until the ports are free again. Once locked it waits
-// until the given ports are free of other tests' ephemeral sockets.
+// lock keeps the tests of one run apart; this file lock (the product's own turn, which the
+// self-test takes too) also keeps another run on the same machine (a second clone, say) waiting
+// until the ports are free again. Once locked it waits until the given ports are free of other
+// tests' ephemeral sockets.
 class FixedPortsLock {
 public:
     explicit FixedPortsLock(std::span<const uint16_t> ports = {});
@@ -55,8 +62,12 @@ public:
     FixedPortsLock(const FixedPortsLock&) = delete;
     FixedPortsLock& operator=(const FixedPortsLock&) = delete;
 
+    // Lends the turn to a child run with these options (a vorn that takes the turn itself), which
+    // would otherwise wait for this test to end.
+    void Lend(ProcessOptions& options) const;
+
 private:
-    int fd_ = -1;
+    std::unique_ptr<Vorn::Util::FixedPortsTurn> turn_;
 };
 
 struct ProcessResult {
@@ -69,6 +80,7 @@ struct ProcessOptions {
     std::filesystem::path workingDir;                    // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt) in the child
     std::string input;                                   // written to the child's standard input
+    std::vector<int> keepFds;                            // descriptors the child keeps at their numbers
     // The child is killed after this long: far past a run on a busy machine, still inside the
     // 300 s ctest gives every test.
     int timeoutMs = 240000;

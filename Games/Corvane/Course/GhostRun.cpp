@@ -187,7 +187,7 @@ bool GhostRun::Save(const std::filesystem::path& path, const std::string& course
         out += std::to_string(s.state);
         out += '\n';
     }
-    return Vorn::Util::WriteFileAtomic(path, out, error);
+    return Vorn::Util::WriteCappedFileAtomic(path, out, kGhostFileMaxBytes, error);
 }
 
 }  // namespace Corvane

@@ -162,7 +162,7 @@ void Session::FinishCourse() {
     ReadRecordsFile(recordsPath, existing);
     std::error_code ec;
     if (recordsPath.has_parent_path()) fs::create_directories(recordsPath.parent_path(), ec);
-    if (Vorn::Util::WriteFileAtomic(recordsPath, RewriteRecords(existing, key, best, bestSplits))) {
+    if (Vorn::Util::WriteCappedFileAtomic(recordsPath, RewriteRecords(existing, key, best, bestSplits), kRecordsCap)) {
         const fs::path folder = GhostFolder(recordsPath);
         const fs::path ghostPath = folder / ("ghost_" + key + ".txt");
         std::string error;

@@ -173,12 +173,16 @@ TEST_F(SoundTable, HushSilencesEveryVoiceWithin25Ms) {
     Script("main.lua", kRecordingMain);
     Start();
     Bank();
-    Eval("snd.play('hum') snd.play('hum', 1, 0.5)");
+    // Every step's own answer is checked, so a failure says which one went wrong.
+    ASSERT_EQ(Eval("return tostring(snd.play('hum')) .. tostring(snd.play('hum', 1, 0.5))"), "truetrue");
     EXPECT_FALSE(Silent(Render(512)));
-    Eval("snd.hush()");
+    ASSERT_EQ(Eval("snd.hush()"), "nil");
     const std::vector<int16_t> out = Render(2048);
     EXPECT_FALSE(Silent(std::vector<int16_t>(out.begin(), out.begin() + 2 * 1000)));
-    EXPECT_TRUE(Silent(out, 1103 + kLookAhead));
+    size_t lastLoud = 0;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] != 0) lastLoud = i / 2;
+    EXPECT_LT(lastLoud, 1103 + kLookAhead) << "the last frame that sounds after the hush";
 }
 
 TEST_F(SoundTable, MuffleSetsTheDeviceLowPassTarget) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <vector>
 
 #include "Engine/Assets/Sha256.h"
@@ -159,43 +160,63 @@ void CopyTree(const fs::path& source, const fs::path& target, std::error_code& e
 
 namespace {
 
-// The lock needs only a read descriptor. A lock file this user cannot open (left by a run as
-// another user, or made unreadable) is in the user's own games folder: it is replaced. A folder,
-// device or socket there stays as it is and the open fails.
-int OpenLockFile(const fs::path& path) {
-    const int flags = O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    struct stat st {};
-    const bool there = ::lstat(path.c_str(), &st) == 0;
-    if (there && (S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode))) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
-        return -1;
-    }
-    if (!there || S_ISREG(st.st_mode)) {
-        const int fd = ::open(path.c_str(), flags, 0644);
-        if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
-    }
-    // A link, a pipe, or a file this user may not open.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
-    return ::open(path.c_str(), flags | O_EXCL, 0644);
+// What stands at the lock's name when it is not a file this user's Launcher can lock, or "".
+std::string Foreign(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISLNK(st.st_mode)) return "a link";
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (st.st_uid != ::geteuid()) return "another user's file";
+    return "";
 }
 
 }  // namespace
 
-StagingLock::StagingLock(const fs::path& staging) : path_(fs::path(staging.string() + ".lock")) {
+// Only a lock file of this user's is ever opened, locked or unlinked: the name is looked at first
+// (a device is never opened), what was opened is looked at again, and the lock counts only while
+// the name still holds the file it was taken on. Whatever else stands there is refused and left
+// as it is, so no job can unlink a file another has just made and locked.
+StagingLock::StagingLock(const fs::path& staging) : path_(fs::path(staging.string() + ".lock")) { Take(); }
+
+void StagingLock::Take() {
+    const auto refuse = [&](const std::string& what) {
+        refusal_ = what + " stands at its name and is left as it is";
+        error_ = std::make_error_code(std::errc::operation_not_supported);
+    };
     // The file goes when its lock is let go, so a lock taken on a file that has just gone (or
     // been made anew) is not the lock: try again on the one the name holds now.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = OpenLockFile(path_);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;  // made anew by another Launcher between the two steps
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        struct stat named {};
+        if (::lstat(path_.c_str(), &named) == 0) {
+            if (const std::string what = Foreign(named); !what.empty()) return refuse(what);
+        } else if (errno != ENOENT) {
             error_.assign(errno, std::generic_category());
             return;
         }
-        struct stat kind {};
-        if (::fstat(fd, &kind) != 0 || !S_ISREG(kind.st_mode)) {
-            ::close(fd);
-            error_.assign(ENOTSUP, std::generic_category());
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+        if (fd < 0) {
+            const int code = errno;
+            if (code == ENOENT) continue;  // let go by its holder between the two steps
+            struct stat now {};
+            if (::lstat(path_.c_str(), &now) == 0) {
+                const std::string what = Foreign(now);
+                if (!what.empty()) return refuse(what);
+                if (code == EACCES) return refuse("a file this user may not open");
+            }
+            error_.assign(code, std::generic_category());
             return;
+        }
+        struct stat held {};
+        if (::fstat(fd, &held) != 0) {
+            error_.assign(errno, std::generic_category());
+            ::close(fd);
+            return;
+        }
+        if (const std::string what = Foreign(held); !what.empty()) {
+            ::close(fd);
+            return refuse(what);
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int code = errno;
@@ -204,9 +225,9 @@ StagingLock::StagingLock(const fs::path& staging) : path_(fs::path(staging.strin
             else error_.assign(code, std::generic_category());
             return;
         }
-        struct stat held {}, named {};
-        if (::fstat(fd, &held) == 0 && ::stat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
+        if (::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            dev_ = held.st_dev;
+            ino_ = held.st_ino;
             fd_ = fd;
             return;
         }
@@ -217,15 +238,21 @@ StagingLock::StagingLock(const fs::path& staging) : path_(fs::path(staging.strin
 
 StagingLock::~StagingLock() {
     if (fd_ < 0) return;
-    ::unlink(path_.c_str());
+    // Unlinked while still locked, so a job that opened it meanwhile finds the name changed
+    // once it gets the lock; and only while the name holds the file this job locked.
+    struct stat named {};
+    if (::lstat(path_.c_str(), &named) == 0 && named.st_dev == dev_ && named.st_ino == ino_) ::unlink(path_.c_str());
     ::close(fd_);
 }
 
 bool StagingBusy(const fs::path& staging) {
     const fs::path lock(staging.string() + ".lock");
-    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    if (::lstat(lock.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return false;
-    const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    const bool busy = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0 &&
+                      errno == EWOULDBLOCK;
     ::close(fd);
     return busy;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // File work the Launcher needs beside its library: the SHA-256 of a file on disk and a
 // recursive folder copy.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -25,8 +27,9 @@ void CopyTree(const std::filesystem::path& source, const std::filesystem::path& 
 // The lock on a build's staging folder ("<staging>.lock" beside it), so that of two Launchers
 // installing one build into one games folder only one assembles it. The kernel lets it go when
 // its process ends, however it ends; the file goes when the lock is let go. The lock needs only
-// a read descriptor; a lock file this user cannot open (another user's, or mode 000) is replaced,
-// as it lies in the user's own folder. A folder, device or socket there is left as it is.
+// a read descriptor. Anything at the name other than a file of this user's (a folder, a link, a
+// pipe, a device, a socket, another user's file or one this user may not open) is refused and
+// left as it is.
 class StagingLock {
 public:
     // Tries once, without waiting.
@@ -37,13 +40,20 @@ public:
     bool Held() const { return fd_ >= 0; }
     bool Busy() const { return busy_; }  // another job holds it
     const std::error_code& Error() const { return error_; }  // why it could not be tried
+    // What stood at the name when that was the reason ("" otherwise).
+    const std::string& Refusal() const { return refusal_; }
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    void Take();
+
     std::filesystem::path path_;
     int fd_ = -1;
     bool busy_ = false;
     std::error_code error_;
+    std::string refusal_;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
 };
 
 // Whether a job (of this Launcher or another) holds the staging folder's lock now.

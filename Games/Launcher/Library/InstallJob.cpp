@@ -217,7 +217,8 @@ void GameLibrary::RunInstall(Job& job) {
     }
     if (!lock.Held()) {
         job.Fail(IsDiskFull(lock.Error()) ? "not enough disk space: cannot write to " + gameDir.string()
-                                          : "cannot lock " + lock.Path().string() + " (" + lock.Error().message() + ")");
+                                          : "cannot lock " + lock.Path().string() + " (" +
+                                                (lock.Refusal().empty() ? lock.Error().message() : lock.Refusal()) + ")");
         return;
     }
 

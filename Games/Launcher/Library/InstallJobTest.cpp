@@ -514,11 +514,12 @@ TEST_F(InstallJob, TwoLaunchersOneBuild) {
 }
 
 
-// A lock file left by another user (a run as root that was killed) or made unreadable is in the
-// user's own games folder: the install replaces it and runs. A device node at the lock's name is
-// left as it is and the failure names the lock file. Run as a user of its own, so that the file modes
-// bind as they do for a player.
-TEST_F(InstallJob, ALockFileTheUserCannotOpenIsReplaced) {
+// A lock file left by another user (a run as root that was killed), one made unreadable or a
+// device node at the lock's name is not this Launcher's to take or replace: the install is refused,
+// naming the lock file and what stands there, and the thing is left as it is. Once the player
+// takes it away the install runs. Run as a user of its own, so that the file modes bind as they
+// do for a player.
+TEST_F(InstallJob, ALockFileNotTheUsersIsLeftAsItIs) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a lock file of another user and to run as one";
     constexpr uid_t kPlayer = 65534;
     struct Case {
@@ -526,11 +527,12 @@ TEST_F(InstallJob, ALockFileTheUserCannotOpenIsReplaced) {
         uid_t owner;
         mode_t mode;
         bool node;
+        const char* refusal;
     } cases[] = {
-        {"another user's", 0, 0644, false},
-        {"another user's, mode 000", 0, 0, false},
-        {"the player's, mode 000", kPlayer, 0, false},
-        {"a device node", kPlayer, 0666, true},
+        {"another user's", 0, 0644, false, "another user's file"},
+        {"another user's, mode 000", 0, 0, false, "another user's file"},
+        {"the player's, mode 000", kPlayer, 0, false, "a file this user may not open"},
+        {"a device node", kPlayer, 0666, true, "a device"},
     };
     int build = 2;
     for (const Case& c : cases) {
@@ -541,6 +543,8 @@ TEST_F(InstallJob, ALockFileTheUserCannotOpenIsReplaced) {
         else WriteBytes(lock, "");
         ASSERT_EQ(::chown(lock.c_str(), c.owner, c.owner), 0);
         ASSERT_EQ(::chmod(lock.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::lstat(lock.c_str(), &before), 0);
         for (const auto& e : fs::recursive_directory_iterator(root_.Path()))
             if (e.path() != lock) ASSERT_EQ(::lchown(e.path().c_str(), kPlayer, kPlayer), 0);
         ASSERT_EQ(::chown(root_.Path().c_str(), kPlayer, kPlayer), 0);
@@ -551,23 +555,26 @@ TEST_F(InstallJob, ALockFileTheUserCannotOpenIsReplaced) {
         options.env["VORN_TEST_SECOND_LAUNCHER_UID"] = std::to_string(kPlayer);
         options.env["VORN_TEST_SECOND_LAUNCHER_BUILD"] = std::to_string(build);
         options.timeoutMs = 60000;
-        const auto run = Vorn::Testing::RunProcess(
-            {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=InstallJobSecondLauncher.*"}, options);
+        const std::vector<std::string> second{fs::read_symlink("/proc/self/exe").string(),
+                                              "--gtest_filter=InstallJobSecondLauncher.*"};
+        const auto run = Vorn::Testing::RunProcess(second, options);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        if (c.node) {
-            EXPECT_NE(run.out.find("second launcher: " + std::to_string(kJobFailed) + " cannot lock " + lock.string() +
-                                   " (Operation not supported)\n"),
-                      std::string::npos)
-                << run.out;
-            struct stat st {};
-            ASSERT_EQ(::lstat(lock.c_str(), &st), 0);
-            EXPECT_TRUE(S_ISCHR(st.st_mode));
-            ::unlink(lock.c_str());
-        } else {
-            EXPECT_NE(run.out.find("second launcher: " + std::to_string(kJobDone) + " \n"), std::string::npos) << run.out;
-            ExpectBuild(build, kBuild1);
-            EXPECT_FALSE(fs::exists(lock)) << "the lock went with the job";
-        }
+        EXPECT_NE(run.out.find("second launcher: " + std::to_string(kJobFailed) + " cannot lock " + lock.string() + " (" +
+                               c.refusal + " stands at its name and is left as it is)\n"),
+                  std::string::npos)
+            << run.out;
+        struct stat after {};
+        ASSERT_EQ(::lstat(lock.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_FALSE(fs::exists(root_ / "games/demo" / std::to_string(build)));
+
+        ASSERT_EQ(::unlink(lock.c_str()), 0);
+        const auto again = Vorn::Testing::RunProcess(second, options);
+        EXPECT_NE(again.out.find("second launcher: " + std::to_string(kJobDone) + " \n"), std::string::npos) << again.out;
+        ExpectBuild(build, kBuild1);
+        EXPECT_FALSE(fs::exists(lock)) << "the lock went with the job";
         ++build;
     }
 }

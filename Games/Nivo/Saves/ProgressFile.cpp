@@ -525,7 +525,7 @@ bool NivoSave::Write(const fs::path& path, std::string* error) const {
             return false;
         }
     }
-    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceFileAtomic(path, out);
+    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceCappedFileAtomic(path, out, kProgressCap);
     if (r.Ok()) return true;
     if (error) *error = r.stage == Vorn::Util::AtomicStage::Write ? "could not write: " + r.message : r.message;
     return false;

@@ -761,7 +761,7 @@ bool Parse(const std::string& bytes, bool endless, Sim& out, RunCarry& carry) {
 }  // namespace RunSave
 
 bool SaveRun(const Sim& sim, const RunCarry& carry, const fs::path& path, std::string* error) {
-    return Vorn::Util::WriteFileAtomic(path, RunSave::Image(sim, carry), error);
+    return Vorn::Util::WriteCappedFileAtomic(path, RunSave::Image(sim, carry), RunSave::kRunSaveCap, error);
 }
 
 RunHeader PeekRun(const fs::path& path) {

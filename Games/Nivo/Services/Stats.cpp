@@ -173,7 +173,7 @@ void StatsClient::SavePending() {
     }
     // A file that cannot be written loses nothing: the counts stay in memory. Said once a stretch.
     std::string error;
-    const bool written = Vorn::Util::WriteFileAtomic(pendingPath_, PendingText(all), &error);
+    const bool written = Vorn::Util::WriteCappedFileAtomic(pendingPath_, PendingText(all), kPendingMaxBytes, &error);
     if (!written && !pendingUnsavedSaid_)
         std::fprintf(stderr, "NIVO: stats queue not saved to %s: %s\n", pendingPath_.string().c_str(), error.c_str());
     pendingUnsavedSaid_ = !written;

@@ -358,7 +358,7 @@ bool CampaignProfile::Save(const std::filesystem::path& path, std::string* error
     } catch (const std::filesystem::filesystem_error& e) {
         return fail(e.what());
     }
-    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceFileAtomic(path, Text(), 0600);
+    const Vorn::Util::AtomicResult r = Vorn::Util::ReplaceCappedFileAtomic(path, Text(), kCampaignCap, 0600);
     if (r.stage == Vorn::Util::AtomicStage::Write) return fail(FailMessage("could not write save", r.message));
     if (r.stage == Vorn::Util::AtomicStage::Replace) return fail(FailMessage("could not replace save", r.message));
     if (error) error->clear();

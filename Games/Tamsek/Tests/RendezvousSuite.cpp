@@ -5,6 +5,8 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "Engine/Online/RoomCode.h"
+#include "Engine/Online/Transport.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Tamsek/Session/Room/RoomClient.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
@@ -30,6 +33,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kLab = "shifts/lab.lua";
+// The ports the rooms bind besides the mock's, and the checks after the first.
+constexpr uint16_t kLobbyPort = 47235, kInvitedPort = 47480, kEightPort = 47481;
+constexpr int kRoomChecks = 57;
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -86,7 +92,7 @@ void BareRooms(const DataSet& data, MockRendezvous& mock, Check check) {
 
     const Vorn::Net::Endpoint rendezvous = Vorn::Net::ParseEndpoint("127.0.0.1:47234", 47100);
     RoomHost host;
-    check(host.Open(47235), "lobby host binds");
+    check(host.Open(kLobbyPort), "lobby host binds");
     host.UseRelay(rendezvous, 2000.0);
     host.relay.lastRequest = 2000.0;
     Sim hostSim;
@@ -171,7 +177,7 @@ void InvitedPair(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Check 
     const fs::path hostSave = SaveFile("tamsek_net_h.ini"), guestSave = SaveFile("tamsek_net_c.ini");
     auto hostSession = std::make_unique<Session>(false, Vorn::Games::GameSpec(spec), hostSave.string());
     Session& H = *hostSession;
-    RoomProbe::Options(H.room).directPort = 47480;
+    RoomProbe::Options(H.room).directPort = kInvitedPort;
     H.shiftPath = kLab;
     RoomProbe::Options(H.room).relayAddress = RendezvousText();
     RoomProbe::Options(H.room).relayRoom = true;
@@ -352,7 +358,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     const fs::path hostSave = SaveFile("tamsek_eight_host.ini");
     auto hostSession = std::make_unique<Session>(false, Vorn::Games::GameSpec(spec), hostSave.string());
     Session& H = *hostSession;
-    RoomProbe::Options(H.room).directPort = 47481;
+    RoomProbe::Options(H.room).directPort = kEightPort;
     RoomProbe::Options(H.room).roomSize = 8;
     RoomProbe::Options(H.room).relayAddress = RendezvousText();
     RoomProbe::Options(H.room).relayRoom = true;
@@ -396,7 +402,7 @@ void EightSessions(const Vorn::Games::GameSpec& spec, MockRendezvous& mock, Chec
     RoomClient ninth;
     ninth.netId = 0x9999;
     ninth.name = "ninth";
-    ninth.ConnectDirect("127.0.0.1:47481");
+    ninth.ConnectDirect("127.0.0.1:" + std::to_string(kEightPort));
     ninth.SendHello();
     // The refusal is read by the ninth client's own tick.
     room.Pump(4, [&] {
@@ -557,7 +563,26 @@ void Rendezvous(const Vorn::Games::GameSpec& spec, Check check) {
     DataSet data;
     DataSet::Load(data, spec, kLab);
     MockRendezvous mock;
-    check(mock.Open(), "mock rendezvous binds");
+    // The rooms would talk to whatever holds one of the suite's ports: then none of them runs,
+    // and the bind that failed says which port and why.
+    std::string reason;
+    const auto taken = [&](uint16_t port, bool bound) {
+        if (bound || !reason.empty()) return;
+        reason = "UDP " + std::to_string(port) + (errno == EADDRINUSE ? " is in use" : ": " + std::string(std::strerror(errno)));
+    };
+    errno = 0;
+    taken(MockRendezvous::kPort, mock.Open());
+    for (uint16_t port : {kLobbyPort, kInvitedPort, kEightPort}) {
+        Vorn::Net::Transport probe;
+        errno = 0;
+        taken(port, probe.Open(port));
+    }
+    if (!reason.empty()) {
+        check(false, "rendezvous ports bind: " + reason);
+        check.NotRun(kRoomChecks, "the rendezvous rooms' " + std::to_string(kRoomChecks) + " checks did not run: " + reason);
+        return;
+    }
+    check(true, "mock rendezvous binds");
     BareRooms(data, mock, check);
     InvitedPair(spec, mock, check);
     EightSessions(spec, mock, check);

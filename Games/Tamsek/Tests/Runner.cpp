@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "Engine/Platform/FixedPortsTurn.h"
 #include "Games/Tamsek/Capture/Capture.h"
 #include "Games/Tamsek/Tests/Fixtures.h"
 #include "Games/Tamsek/Tests/Suites.h"
@@ -19,6 +20,11 @@ SuiteStep CheckOnly(const char* name, void (*suite)(Check)) {
 
 SuiteStep WithSpec(const char* name, void (*suite)(const Vorn::Games::GameSpec&, Check)) {
     return {name, [suite](const SuiteInputs& in) { suite(*in.spec, in.check); }, true, false};
+}
+
+SuiteStep OnFixedPorts(SuiteStep step) {
+    step.fixedPorts = true;
+    return step;
 }
 
 SuiteStep WithSpecAndData(const char* name, void (*suite)(const Vorn::Games::GameSpec&, const DataSet&, Check)) {
@@ -53,8 +59,8 @@ Plan DefaultPlan() {
         WithSpecAndData("KitchenFixtures", KitchenFixtures),
         WithSpecAndData("StarsAndSave", StarsAndSave),
         WithSpecAndData("DisconnectAndMods", DisconnectAndMods),
-        WithSpec("WireCodec", WireCodec),
-        WithSpec("Rendezvous", Rendezvous),
+        OnFixedPorts(WithSpec("WireCodec", WireCodec)),
+        OnFixedPorts(WithSpec("Rendezvous", Rendezvous)),
         WithSpecAndData("EightChefs", EightChefs),
     };
     return plan;
@@ -73,7 +79,21 @@ int RunPlan(const Plan& plan) {
         // A capture runs in place of the suites; what failed before it still counts.
         if (plan.storeCapture(*spec) || plan.trailerCapture(*spec)) return std::max(failed, 0);
         std::unique_ptr<DataSet> data;
+        std::unique_ptr<Vorn::Util::FixedPortsTurn> ports;
+        bool saidNoTurn = false;
         for (const SuiteStep& step : plan.steps) {
+            if (!step.fixedPorts) ports.reset();
+            if (step.fixedPorts && !ports) {
+                ports = std::make_unique<Vorn::Util::FixedPortsTurn>([] {
+                    std::printf("  waiting for the fixed ports: another run holds %s\n", Vorn::Util::kFixedPortsLockPath);
+                    std::fflush(stdout);
+                });
+                if (!ports->Held() && !saidNoTurn) {
+                    std::printf("  the fixed ports are used without waiting a turn: %s\n", ports->Refusal().c_str());
+                    std::fflush(stdout);
+                    saidNoTurn = true;
+                }
+            }
             if (step.LoadsData()) {
                 data = std::make_unique<DataSet>();
                 plan.loadSharedData(*data, *spec);

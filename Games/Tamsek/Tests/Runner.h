@@ -26,6 +26,7 @@ struct SuiteStep {
     std::function<void(const SuiteInputs&)> run;  // empty for the shared data set's load
     bool takesSpec = false;
     bool takesData = false;
+    bool fixedPorts = false;  // binds ports the game fixes: runs in the machine's turn with them
     bool LoadsData() const { return !run; }
 };
 
@@ -44,7 +45,8 @@ Plan DefaultPlan();
 void LoadSharedData(DataSet& data, const Vorn::Games::GameSpec& spec);
 
 // Prints "Tamsek tests:", runs the plan and the summary line; returns the failed checks (an
-// exception counts as one more and skips the rest). A capture that ran returns the failures so
+// exception counts as one more and skips the rest). The steps that bind fixed ports wait for the
+// machine's turn with them (another self-test or a test of them holds it meanwhile). A capture that ran returns the failures so
 // far without a summary. Never negative.
 int RunPlan(const Plan& plan);
 
