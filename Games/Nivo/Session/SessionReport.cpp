@@ -7,6 +7,8 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Nivo {
 
@@ -33,7 +35,11 @@ void Session::EndSummary() {
         << ",\"bath_embers\":" << rescues.bathEmbers << "}"
         << ",\"ads\":{\"shown\":" << adService.ads.shown << ",\"rewarded\":" << adService.ads.rewarded << ",\"closed\":" << adService.ads.closed << "}"
         << ",\"events\":" << CountsJson(eventCounts) << ",\"audio\":" << sound->StatusJson() << "}\n";
-    Vorn::Util::WriteNamedOutput(reportPath, out.str());
+    // The run's status says a report that could not be written, as for any output the user named.
+    const Vorn::Lifecycle::Doing doing("writing the run report to " + reportPath);
+    const Vorn::Util::AtomicResult written = Vorn::Util::WriteNamedOutputFile(reportPath, out.str());
+    if (!written.Ok())
+        throw Vorn::Util::OutputRefusal("--game-arg nivo.report", "run report", reportPath, written.code, written.message);
 }
 
 void Session::StateJson() {
