@@ -287,7 +287,6 @@ void CheckOutputPaths(const Options& options, const std::vector<std::string>& ou
         {"--screenshot", options.screenshot},
         {"--loading-screen", options.loadingScreen},
         {"--profile", options.profile},
-        {"--pack", options.packOutput},
     };
     if (const char* cpu = std::getenv("VORN_BENCH_FRAME_CPU"); cpu && *cpu) outputs.emplace_back("VORN_BENCH_FRAME_CPU", cpu);
     for (const std::string& key : outputArgs)

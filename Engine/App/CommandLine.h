@@ -73,7 +73,7 @@ std::string PresentChoice(const Options& options);
 std::string PadsChoice(const Options& options);
 
 // Refuses, before anything is made, every output the user named that cannot be written there
-// (--screenshot, --loading-screen, --profile, --pack's output, VORN_BENCH_FRAME_CPU and the game
+// (--screenshot, --loading-screen, --profile, VORN_BENCH_FRAME_CPU and the game
 // arguments named in outputArgs), each looked at itself and never through a link: a link, a pipe,
 // a socket, a folder, another user's file, a missing folder, no right to write there. A device
 // node is taken (written into later). Touches nothing.

@@ -45,6 +45,10 @@ struct Output {
     const char* what;               // what the watchdog says it was writing; none: not a run
 };
 
+// The package tool is no run: its failures are its own lines ("pack: cannot write <path>: <reason>"),
+// exit code 1, and it makes a missing folder for its output.
+bool IsTool(const Output& output) { return output.what == nullptr; }
+
 const std::vector<std::string> kOssel{"--game", "ossel", "--hidden", "--frames", "2", "--window-size", "320x180"};
 const std::vector<std::string> kNivo{"--game", "nivo", "--hidden", "--frames", "2", "--window-size", "320x180"};
 
@@ -222,20 +226,29 @@ TEST_P(NamedOutputsE2E, EachIsLookedAtItselfBeforeTheRunAndWrittenAsTheSavesAre)
     options.timeoutMs = 120000;  // a run held by the pipe is killed, and fails below
     const ProcessResult r = Vorn::Testing::RunProcess(argv, options);
 
-    const Expected expected = ExpectedFor(kind);
+    Expected expected = ExpectedFor(kind);
+    if (IsTool(output) && kind == Kind::MissingFolder) expected = {0, "", false};
+    if (IsTool(output) && expected.exitCode != 0) expected.exitCode = 1;
     EXPECT_EQ(r.exitCode, expected.exitCode) << r.out << r.err;
     EXPECT_EQ(r.err.find("[CRASH"), std::string::npos) << r.err;
     EXPECT_TRUE(Vorn::Testing::CrashReportsBelow(dir / "data").empty()) << r.err;
     EXPECT_TRUE(fs::is_empty(options.workingDir));
     if (expected.exitCode != 0) {
-        const std::string said = "cannot write " + path.string() + " (" + expected.reason + ")";
+        const std::string said = IsTool(output) ? "pack: cannot write " + path.string() + ": " + expected.reason + "\n"
+                                                : "cannot write " + path.string() + " (" + expected.reason + ")";
         EXPECT_NE(r.err.find(said), std::string::npos) << "wanted: " << said << "\n" << r.err;
     }
-    if (expected.beforeTheRun) {
+    if (expected.beforeTheRun && IsTool(output)) {
+        EXPECT_EQ(r.out, "") << "packed";
+    } else if (expected.beforeTheRun) {
         // Refused at the look, before the run began: nothing printed, nothing made.
         EXPECT_NE(r.err.find("Vorn: " + std::string(output.option) + ": cannot write " + path.string()), std::string::npos)
             << r.err;
         EXPECT_EQ(r.out, "") << "the run began";
+    }
+    if (expected.exitCode == 0 && kind != Kind::Device) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "no package written";
+        return;
     }
     EXPECT_EQ(Listing(folder), before) << "something was made or taken away beside the output";
 

@@ -237,15 +237,21 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     if (ec) return Fail("cannot list " + folder.string() + ": " + ec.message());
     std::sort(names.begin(), names.end());  // byte order, as the reader checks
 
-    // The output was looked at before the run as every output the user names is; looked at again
-    // here, as a tool run from a test has no such check. A device node is written into in place;
-    // anything else is a fresh temporary beside the output, renamed over it at the end.
+    // The output is looked at itself, never through a link, as every output the user names is (its
+    // folder is made first). A device node is written into in place; anything else is a fresh
+    // temporary beside the output, renamed over it at the end.
+    std::error_code madeFolder;
+    if (output.has_parent_path() && !fs::exists(output.parent_path(), ec))
+        fs::create_directories(output.parent_path(), madeFolder);
     const auto cannot = [&](int code, const std::string& why) {
-        return Fail("cannot write " + output.string() + " (" + (why.empty() ? std::strerror(code) : why) + ")");
+        return Fail("cannot write " + output.string() + ": " + (why.empty() ? std::string(std::strerror(code)) : why));
     };
     int refusedCode = 0;
-    if (std::string why = Vorn::Util::NamedOutputRefusal(output, &refusedCode); !why.empty())
+    if (std::string why = Vorn::Util::NamedOutputRefusal(output, &refusedCode); !why.empty()) {
+        // A folder that could not be made says why (a read-only disk, no right to write there).
+        if (refusedCode == ENOENT && madeFolder) return cannot(madeFolder.value(), "");
         return cannot(refusedCode, why);
+    }
     struct stat at {};
     const bool device = ::lstat(output.c_str(), &at) == 0 && (S_ISCHR(at.st_mode) || S_ISBLK(at.st_mode));
     fs::path temporary;
