@@ -51,6 +51,7 @@ bool IsTool(const Output& output) { return output.what == nullptr; }
 
 const std::vector<std::string> kOssel{"--game", "ossel", "--hidden", "--frames", "2", "--window-size", "320x180"};
 const std::vector<std::string> kNivo{"--game", "nivo", "--hidden", "--frames", "2", "--window-size", "320x180"};
+const std::vector<std::string> kTamsek{"--game", "tamsek", "--hidden", "--frames", "2", "--window-size", "320x180"};
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -63,6 +64,8 @@ const Output kOutputs[] = {
     {"LoadingScreen", With(kOssel, {"--loading-screen", "{path}"}), nullptr, "--loading-screen", "loading screenshot"},
     {"FrameCpu", kOssel, "VORN_BENCH_FRAME_CPU", "VORN_BENCH_FRAME_CPU", "frame processor times"},
     {"WinterReport", With(kNivo, {"--game-arg", "nivo.report={path}"}), nullptr, "--game-arg nivo.report", "run report"},
+    {"KitchenLayout", With(kTamsek, {"--game-arg", "tamsek.layout-json={path}"}), nullptr, "--game-arg tamsek.layout-json",
+     "layout"},
     {"Package", {"--pack", "{source}", "{path}"}, nullptr, "--pack", nullptr},
 };
 
