@@ -5,7 +5,10 @@
 //                       flush the folder; tells which stage failed and the system's error text
 //   WriteFileAtomic     the same, as true/false and an optional error text
 //   WriteTemporaryBeside the first half alone, for callers that stage several files first
+//   WriteNamedOutputFile an output the user named: looked at itself first (NamedOutputRefusal);
+//                       a device node there is written into in place, as a shell redirection
 //
+
 // The temporary is a new name in the target's folder ("." + name + "." + random + ".tmp"),
 // created exclusively without following links, so nothing planted there is ever opened. A target
 // that is itself a link is replaced by the new file; the file the link names is left alone.

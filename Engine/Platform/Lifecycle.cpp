@@ -34,10 +34,18 @@ void OnStopSignal(int sig) {
     ::raise(sig);
 }
 
-std::mutex doingLock;
-std::condition_variable doingChanged;
-std::string doing;        // what the main thread is doing, "" when nothing worth naming
-uint64_t doingBegun = 0;  // counts the Doing spans begun
+// What the main thread is doing, for the watchdog. Never destroyed: the watchdog thread may still
+// wait on it while the process exits.
+struct Doings {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::string what;    // "" when nothing worth naming
+    uint64_t begun = 0;  // counts the Doing spans begun
+};
+Doings& Now() {
+    static Doings* const doings = new Doings;
+    return *doings;
+}
 
 void EndUnsaved(int sig, const std::string& why) {
     const std::string message = std::string("Vorn: ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + ": " + why + "\n";
@@ -54,18 +62,19 @@ void Watchdog() {
     }
     const auto grace = std::chrono::seconds(kStopGraceSeconds);
     auto until = std::chrono::steady_clock::now() + grace;
-    std::unique_lock<std::mutex> hold(doingLock);
+    Doings& now = Now();
+    std::unique_lock<std::mutex> hold(now.lock);
     for (;;) {
-        while (std::chrono::steady_clock::now() < until) doingChanged.wait_until(hold, until);
+        while (std::chrono::steady_clock::now() < until) now.changed.wait_until(hold, until);
         const int sig = stopSignal.load();
-        if (!doing.empty())
-            EndUnsaved(sig, "still " + doing + " after " + std::to_string(kStopGraceSeconds) + " s; ending the run");
+        if (!now.what.empty())
+            EndUnsaved(sig, "still " + now.what + " after " + std::to_string(kStopGraceSeconds) + " s; ending the run");
         if (!stopTaken.load())
             EndUnsaved(sig, "the run did not reach its frame loop in " + std::to_string(kStopGraceSeconds) +
                                 " s; ending without saving");
         // Taken, and nothing under way: the next write begun gets a grace time of its own.
-        const uint64_t seen = doingBegun;
-        doingChanged.wait(hold, [&] { return doingBegun != seen; });
+        const uint64_t seen = now.begun;
+        now.changed.wait(hold, [&] { return now.begun != seen; });
         until = std::chrono::steady_clock::now() + grace;
     }
 }
@@ -101,16 +110,18 @@ int StopSignal() { return stopSignal.load(); }
 void StopTaken() { stopTaken.store(true); }
 
 Doing::Doing(std::string what) {
-    std::lock_guard<std::mutex> hold(doingLock);
-    previous_ = std::exchange(doing, std::move(what));
-    ++doingBegun;
-    doingChanged.notify_all();
+    Doings& now = Now();
+    std::lock_guard<std::mutex> hold(now.lock);
+    previous_ = std::exchange(now.what, std::move(what));
+    ++now.begun;
+    now.changed.notify_all();
 }
 
 Doing::~Doing() {
-    std::lock_guard<std::mutex> hold(doingLock);
-    doing = std::move(previous_);
-    doingChanged.notify_all();
+    Doings& now = Now();
+    std::lock_guard<std::mutex> hold(now.lock);
+    now.what = std::move(previous_);
+    now.changed.notify_all();
 }
 
 }  // namespace Vorn::Lifecycle
