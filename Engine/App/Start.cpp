@@ -318,10 +318,11 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }
-    Vorn::Lifecycle::StopTaken();  // a signal from here on waits for the end-of-run saves
+    // A signal from here on lets the end-of-run saves finish, each within the stop's grace time.
+    Vorn::Lifecycle::StopTaken();
     // 31. End of run: save settings, profile, "Completed N frames without OpenGL errors.", reports.
     {
-        const Vorn::Lifecycle::Doing doing("saving the settings");
+        const Vorn::Lifecycle::Doing doing("saving the settings to " + loop->settingsFile->path.string());
         loop->settingsFile->Save();
     }
     if (!loop->profilePath.empty()) {

@@ -40,6 +40,7 @@ struct Doings {
     std::mutex lock;
     std::condition_variable changed;
     std::string what;    // "" when nothing worth naming
+    std::chrono::steady_clock::time_point since;  // when `what` began
     uint64_t begun = 0;  // counts the Doing spans begun
 };
 Doings& Now() {
@@ -67,6 +68,12 @@ void Watchdog() {
     for (;;) {
         while (std::chrono::steady_clock::now() < until) now.changed.wait_until(hold, until);
         const int sig = stopSignal.load();
+        // A write is held for the grace time from the signal or from its own start, whichever is
+        // later, so a busy machine's run of short saves is not cut.
+        if (!now.what.empty() && std::chrono::steady_clock::now() < now.since + grace) {
+            until = now.since + grace;
+            continue;
+        }
         if (!now.what.empty())
             EndUnsaved(sig, "still " + now.what + " after " + std::to_string(kStopGraceSeconds) + " s; ending the run");
         if (!stopTaken.load())
@@ -113,6 +120,7 @@ Doing::Doing(std::string what) {
     Doings& now = Now();
     std::lock_guard<std::mutex> hold(now.lock);
     previous_ = std::exchange(now.what, std::move(what));
+    now.since = std::chrono::steady_clock::now();
     ++now.begun;
     now.changed.notify_all();
 }
@@ -121,6 +129,7 @@ Doing::~Doing() {
     Doings& now = Now();
     std::lock_guard<std::mutex> hold(now.lock);
     now.what = std::move(previous_);
+    now.since = std::chrono::steady_clock::now();  // what it ends in goes on from here
     now.changed.notify_all();
 }
 

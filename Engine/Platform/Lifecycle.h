@@ -27,9 +27,8 @@ int StopSignal();
 void StopTaken();
 
 // Names what the main thread is doing while it lives ("writing the frame profile to /tmp/p.csv"):
-// a write the stop signal's grace time outlasts ends the process with 128 + the signal and that
-// reason, so one signal ends a run held in any write. A write begun after the grace time has run
-// out gets a grace time of its own.
+// a write still under way kStopGraceSeconds after the stop signal and after its own start ends the
+// process with 128 + the signal and that reason, so one signal ends a run held in any write.
 class Doing {
 public:
     explicit Doing(std::string what);
