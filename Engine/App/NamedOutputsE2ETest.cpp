@@ -64,6 +64,8 @@ const Output kOutputs[] = {
     {"LoadingScreen", With(kOssel, {"--loading-screen", "{path}"}), nullptr, "--loading-screen", "loading screenshot"},
     {"FrameCpu", kOssel, "VORN_BENCH_FRAME_CPU", "VORN_BENCH_FRAME_CPU", "frame processor times"},
     {"WinterReport", With(kNivo, {"--game-arg", "nivo.report={path}"}), nullptr, "--game-arg nivo.report", "run report"},
+    {"WinterRecording", With(kNivo, {"--game-arg", "nivo.audio-record={path}"}), nullptr, "--game-arg nivo.audio-record",
+     "sound recording"},
     {"KitchenLayout", With(kTamsek, {"--game-arg", "tamsek.layout-json={path}"}), nullptr, "--game-arg tamsek.layout-json",
      "layout"},
     {"Package", {"--pack", "{source}", "{path}"}, nullptr, "--pack", nullptr},

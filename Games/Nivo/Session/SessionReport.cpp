@@ -18,7 +18,13 @@ std::string Session::ResultText() const {
 
 void Session::ReportRun() {
     EndSummary();
-    if (!audioRecord.empty() && !sound->captured.empty()) Sound::Front::WriteWav(audioRecord, sound->captured);
+    if (!audioRecord.empty() && !sound->captured.empty()) {
+        const Vorn::Lifecycle::Doing doing("writing the sound recording to " + audioRecord);
+        Vorn::Util::AtomicResult written;
+        if (!Sound::Front::WriteWav(audioRecord, sound->captured, &written))
+            throw Vorn::Util::OutputRefusal("--game-arg nivo.audio-record", "sound recording", audioRecord, written.code,
+                                            written.message);
+    }
     std::cout << "NIVO: frames=" << frame << " mode=" << mode << " result=" << ResultText() << " day=" << sim.day
               << " night=" << sim.night << " rescued=" << sim.counters.rescued << " built=" << sim.counters.built
               << " perks=" << PerkDigits() << " audio=" << sound->StatusLine() << std::endl;
