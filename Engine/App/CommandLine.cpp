@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "Engine/App/GameResolve.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 
@@ -281,35 +282,21 @@ std::string PadsChoice(const Options& options) {
     return value;
 }
 
-namespace {
-
-// Whether a file could be made or replaced at path, without touching it: errno's reason, 0 when
-// it looks writable (a full disk or the like is found only when written).
-int OutputPathReason(const std::string& path) {
-    struct stat at {};
-    if (::stat(path.c_str(), &at) == 0) {
-        if (S_ISDIR(at.st_mode)) return EISDIR;
-        return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
-    }
-    if (errno != ENOENT) return errno;
-    const std::string parent = fs::path(path).parent_path().string();
-    const std::string folder = parent.empty() ? "." : parent;
-    if (::stat(folder.c_str(), &at) != 0) return errno;
-    if (!S_ISDIR(at.st_mode)) return ENOTDIR;
-    return ::access(folder.c_str(), W_OK) == 0 ? 0 : errno;
-}
-
-}  // namespace
-
-void CheckOutputPaths(const Options& options) {
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--screenshot", &options.screenshot},
-        {"--loading-screen", &options.loadingScreen},
-        {"--profile", &options.profile},
+void CheckOutputPaths(const Options& options, const std::vector<std::string>& outputArgs) {
+    std::vector<std::pair<std::string, std::string>> outputs{
+        {"--screenshot", options.screenshot},
+        {"--loading-screen", options.loadingScreen},
+        {"--profile", options.profile},
     };
+    if (const char* cpu = std::getenv("VORN_BENCH_FRAME_CPU"); cpu && *cpu) outputs.emplace_back("VORN_BENCH_FRAME_CPU", cpu);
+    for (const std::string& key : outputArgs)
+        if (auto it = options.gameArgs.find(key); it != options.gameArgs.end())
+            outputs.emplace_back("--game-arg " + key, it->second);
     for (const auto& [option, path] : outputs) {
-        if (path->empty()) continue;
-        if (const int reason = OutputPathReason(*path)) throw Util::OutputRefusal(option, "", *path, reason);
+        if (path.empty()) continue;
+        int code = 0;
+        if (const std::string why = Util::NamedOutputRefusal(path, &code); !why.empty())
+            throw Util::OutputRefusal(option, "", path, code, why);
     }
 }
 

@@ -72,10 +72,12 @@ std::string PresentChoice(const Options& options);
 // --pads, else VORN_PADS: "", "wgi" or "glfw"; anything else throws.
 std::string PadsChoice(const Options& options);
 
-// Refuses, before anything is made, an output file of --screenshot, --loading-screen or
-// --profile that cannot be written: a folder at the path, a missing folder or a file in the
-// folder's place, no right to write there. Touches nothing.
-void CheckOutputPaths(const Options& options);
+// Refuses, before anything is made, every output the user named that cannot be written there
+// (--screenshot, --loading-screen, --profile, VORN_BENCH_FRAME_CPU and the game
+// arguments named in outputArgs), each looked at itself and never through a link: a link, a pipe,
+// a socket, a folder, another user's file, a missing folder, no right to write there. A device
+// node is taken (written into later). Touches nothing.
+void CheckOutputPaths(const Options& options, const std::vector<std::string>& outputArgs = {});
 
 // The exit code for a count of failed checks: the system keeps only 8 bits of a status, so a
 // count of 256 must not read as success.

@@ -34,6 +34,7 @@
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Graphics/PostProcess.h"
 #include "Engine/Online/Steam.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Lifecycle.h"
@@ -262,11 +263,23 @@ void SetFramebufferSize(int width, int height) {
     framebufferHeight = height;
 }
 
-bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append) {
-    if (width < 1 || height < 1) return false;
+std::string FramebufferPpm(int width, int height) {
+    if (width < 1 || height < 1) return "";
     std::vector<uint8_t> rows(size_t(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     Gl::ReadPixelsRgb(width, height, rows.data());
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    ppm.reserve(ppm.size() + rows.size());
+    for (int y = height - 1; y >= 0; --y) {
+        const char* row = reinterpret_cast<const char*>(&rows[size_t(y) * width * 3]);
+        ppm.append(row, size_t(width) * 3);
+    }
+    return ppm;
+}
+
+bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append) {
+    if (width < 1 || height < 1) return false;
+    const std::string ppm = FramebufferPpm(width, height);
     // Games name these files from scripts: a link planted at the name is never written through.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
     std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
@@ -274,18 +287,30 @@ bool WriteFramebufferPpm(const std::string& path, int width, int height, bool ap
         if (fd >= 0) ::close(fd);
         return false;
     }
-    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-    bool ok = true;
-    for (int y = height - 1; y >= 0 && ok; --y)
-        ok = std::fwrite(&rows[size_t(y) * width * 3], 1, size_t(width) * 3, f) == size_t(width) * 3;
+    bool ok = std::fwrite(ppm.data(), 1, ppm.size(), f) == ppm.size();
     ok = std::fclose(f) == 0 && ok;
     return ok;
+}
+
+void WriteOutput(const std::string& option, const std::string& what, const std::string& path,
+                 const std::string& contents) {
+    const Lifecycle::Doing doing("writing the " + what + " to " + path);
+    const Util::AtomicResult r = Util::WriteNamedOutputFile(path, contents);
+    if (!r.Ok()) throw Util::OutputRefusal(option, what, path, r.code, r.message);
 }
 
 void WriteScreenshot(const std::string& path, bool append, const std::string& option) {
     GLint read = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
+    if (!option.empty()) {
+        // A command line's picture is an output the user named, written as every such output is.
+        std::string ppm = FramebufferPpm(framebufferWidth, framebufferHeight);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+        if (ppm.empty()) throw Util::OutputRefusal(option, "screenshot", path, 0, "no frame to take");
+        WriteOutput(option, "screenshot", path, ppm);
+        return;
+    }
     errno = 0;
     const bool ok = WriteFramebufferPpm(path, framebufferWidth, framebufferHeight, append);
     const int error = errno;
@@ -294,25 +319,25 @@ void WriteScreenshot(const std::string& path, bool append, const std::string& op
 }
 
 void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw Util::OutputRefusal("--profile", "frame profile", path, errno);
-    std::fputs("frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms\n", f);
-    for (const FrameProfileRow& r : rows)
-        std::fprintf(f, "%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f\n", r.frame, r.phase, r.airborne, r.shots, r.frameMs, r.updateMs,
-                     r.renderMs, r.swapMs);
-    errno = 0;
-    if (std::fclose(f) != 0) throw Util::OutputRefusal("--profile", "frame profile", path, errno);
+    std::string csv = "frame,phase,airborne,shots,frame_ms,update_ms,render_ms,swap_ms\n";
+    char line[256];
+    for (const FrameProfileRow& r : rows) {
+        const int n = std::snprintf(line, sizeof line, "%d,%d,%d,%d,%.4f,%.4f,%.4f,%.4f\n", r.frame, r.phase, r.airborne,
+                                    r.shots, r.frameMs, r.updateMs, r.renderMs, r.swapMs);
+        csv.append(line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
+    }
+    WriteOutput("--profile", "frame profile", path, csv);
 }
 
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) throw Util::OutputRefusal("", "frame processor times", path, errno);
-    std::fputs("frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults\n", f);
-    for (const FrameCpuRow& r : rows)
-        std::fprintf(f, "%d,%.4f,%.4f,%ld,%.4f,%.4f,%ld\n", r.frame, r.cpuMs, r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs,
-                     r.minorFaults);
-    errno = 0;
-    if (std::fclose(f) != 0) throw Util::OutputRefusal("", "frame processor times", path, errno);
+    std::string csv = "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults\n";
+    char line[256];
+    for (const FrameCpuRow& r : rows) {
+        const int n = std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%ld,%.4f,%.4f,%ld\n", r.frame, r.cpuMs, r.glMs,
+                                    r.glCalls, r.uiSubmitMs, r.ownMs, r.minorFaults);
+        csv.append(line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
+    }
+    WriteOutput("VORN_BENCH_FRAME_CPU", "frame processor times", path, csv);
 }
 
 bool SettingsSync(Settings::SettingsFile& file, Settings::UserSettings current, double now, bool saveNow) {

@@ -147,6 +147,12 @@ void SetFramebufferSize(int width, int height);
 // The window's framebuffer (width x height from the lower left) as a binary PPM, top row first;
 // false when the file cannot be opened.
 bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append = false);
+// The same picture as bytes; empty for an empty framebuffer.
+std::string FramebufferPpm(int width, int height);
+// Writes an output the user named as every such output is (Util::WriteNamedOutputFile), known to
+// the stop signal's watchdog meanwhile as "writing the <what> to <path>"; a failure is refused as
+// "<option>: cannot write <path> (<reason>)".
+void WriteOutput(const std::string& option, const std::string& what, const std::string& path, const std::string& contents);
 
 // "frame,phase,...,swap_ms" then one line per row. A file that cannot be written is refused as
 // "--profile: cannot write " + path + the reason.

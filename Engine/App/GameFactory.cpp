@@ -54,6 +54,13 @@ std::vector<std::string> GameCatalog::StudioFolders() const {
     return folders;
 }
 
+std::vector<std::string> GameCatalog::OutputArgs() const {
+    std::vector<std::string> keys;
+    for (const GameEntry& entry : games_) keys.insert(keys.end(), entry.outputArgs.begin(), entry.outputArgs.end());
+    keys.insert(keys.end(), fallback_.outputArgs.begin(), fallback_.outputArgs.end());
+    return keys;
+}
+
 bool GameCatalog::Holds(const std::string& folderName) const {
     const std::string lower = LowerId(folderName);
     return lower == fallback_.id || &For(lower) != &fallback_;

@@ -59,6 +59,9 @@ struct GameEntry {
     // The folder --studio --project opens to edit this game (e.g. "Games/Tamsek"); empty for a
     // game whose session hosts no Studio.
     std::string studioFolder;
+    // The --game-arg keys whose value names a file the game writes (a report, a recording): the
+    // shell looks at each as at --profile before the run.
+    std::vector<std::string> outputArgs;
 };
 
 // "--studio --project A" (or "... or --studio --project B") for the given folders; empty for none.
@@ -88,6 +91,8 @@ public:
     std::vector<std::string> Ids() const;
     // The studio folders of the games that host Studio, in list order.
     std::vector<std::string> StudioFolders() const;
+    // Every game's outputArgs, in list order.
+    std::vector<std::string> OutputArgs() const;
     // Whether a game folder of this name is a game's: an entry's id or the fallback's, in any case.
     bool Holds(const std::string& folderName) const;
     // Every id, the fallback's last: what a game folder may be named.

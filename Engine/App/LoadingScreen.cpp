@@ -590,24 +590,18 @@ void LoadingScreen::Finish(int swapInterval) {
         int w = 0, h = 0;
         glfwGetFramebufferSize(window, &w, &h);
         if (w > 0 && h > 0) {
-            bool written = false;
-            int error = 0;
+            std::string ppm;
             try {
                 Render(w, h, now + 1);
                 GLint read = 0;
                 glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, Window::ScreenFramebuffer());
-                errno = 0;
-                written = App::WriteFramebufferPpm(screenshotPath, w, h);
-                error = errno;
+                ppm = App::FramebufferPpm(w, h);
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+                App::WriteOutput("--loading-screen", "loading screenshot", screenshotPath, ppm);
             } catch (...) {
                 busy = false;
                 throw;
-            }
-            if (!written) {
-                busy = false;
-                throw Vorn::Util::OutputRefusal("--loading-screen", "loading screenshot", screenshotPath, error);
             }
         }
     }

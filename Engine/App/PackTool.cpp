@@ -1,13 +1,17 @@
 #include "Engine/App/PackTool.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #define ZSTD_STATIC_LINKING_ONLY  // the compressor's size estimate
 #include <zstd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -16,6 +20,7 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Engine/App/WorkPool.h"
@@ -40,12 +45,18 @@ void PutU64(std::string& out, uint64_t v) {
 // Pieces in which stored files are copied into the package.
 constexpr size_t kCopyChunk = size_t(1) << 20;
 
+// Writes the package through a buffer to one descriptor; the first failure's errno is kept and
+// every write after it is skipped.
 struct PackWriter {
-    std::ofstream& out;
+    int fd = -1;
     uint64_t written = 0;
+    int error = 0;
+    std::string buffer;
     void Bytes(const char* data, size_t size) {
-        out.write(data, static_cast<std::streamsize>(size));
         written += size;
+        if (buffer.size() + size > kBuffer) Flush();
+        if (size >= kBuffer) Put(data, size);
+        else buffer.append(data, size);
     }
     void Zeros(size_t count) {
         static const char zeros[32] = {};
@@ -53,6 +64,34 @@ struct PackWriter {
             const size_t n = std::min(count, sizeof zeros);
             Bytes(zeros, n);
             count -= n;
+        }
+    }
+    void Flush() {
+        Put(buffer.data(), buffer.size());
+        buffer.clear();
+    }
+    // The 32 bytes kept at the start for the header, once everything else is written.
+    void Header(const std::string& header) {
+        Flush();
+        for (size_t done = 0; error == 0 && done < header.size();) {
+            const ssize_t n = ::pwrite(fd, header.data() + done, header.size() - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            else done += static_cast<size_t>(n);
+        }
+    }
+
+private:
+    static constexpr size_t kBuffer = size_t(1) << 20;
+    void Put(const char* data, size_t size) {
+        while (error == 0 && size > 0) {
+            const ssize_t n = ::write(fd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error = errno;
+            else {
+                data += n;
+                size -= static_cast<size_t>(n);
+            }
         }
     }
 };
@@ -198,38 +237,59 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     if (ec) return Fail("cannot list " + folder.string() + ": " + ec.message());
     std::sort(names.begin(), names.end());  // byte order, as the reader checks
 
-    // A folder, device or socket at the output (or at its temporary's name) is left as it is.
-    if (std::string why = Vorn::Util::NotOurs(output); !why.empty()) return Fail("cannot write " + output.string() + ": " + why);
-    if (output.has_parent_path()) fs::create_directories(output.parent_path(), ec);  // errors show up at the write
-    fs::path temporary = output;
-    temporary += ".tmp";
-    if (std::string why = Vorn::Util::NotOurs(temporary); !why.empty())
-        return Fail("cannot write " + temporary.string() + ": " + why);
-    // Entries go straight to the temporary file and the table follows them, so memory holds
-    // a few files per worker whatever the folder's size. The header is written last, over the
-    // 32 bytes kept for it.
-    // Whatever stands at the temporary's name (a planted link among others) is removed, never
-    // written through: the file is made new, and only then opened for the stream.
-    Vorn::Util::RemoveOwnFile(temporary);
-    const int made = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (made < 0) return Fail("cannot write " + temporary.string());
-    close(made);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        fs::remove(temporary, ec);
-        return Fail("cannot write " + temporary.string());
+    // The output is looked at itself, never through a link, as every output the user names is (its
+    // folder is made first). A device node is written into in place; anything else is a fresh
+    // temporary beside the output, renamed over it at the end.
+    std::error_code madeFolder;
+    if (output.has_parent_path() && !fs::exists(output.parent_path(), ec))
+        fs::create_directories(output.parent_path(), madeFolder);
+    const auto cannot = [&](int code, const std::string& why) {
+        return Fail("cannot write " + output.string() + ": " + (why.empty() ? std::string(std::strerror(code)) : why));
+    };
+    int refusedCode = 0;
+    if (std::string why = Vorn::Util::NamedOutputRefusal(output, &refusedCode); !why.empty()) {
+        // A folder that could not be made says why (a read-only disk, no right to write there).
+        if (refusedCode == ENOENT && madeFolder) return cannot(madeFolder.value(), "");
+        return cannot(refusedCode, why);
     }
-    PackWriter writer{out};
+    struct stat at {};
+    const bool device = ::lstat(output.c_str(), &at) == 0 && (S_ISCHR(at.st_mode) || S_ISBLK(at.st_mode));
+    fs::path temporary;
+    PackWriter writer;
+    struct Closer {
+        int& fd;
+        ~Closer() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closer{writer.fd};
+    if (device) {
+        writer.fd = ::open(output.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (writer.fd < 0) return cannot(errno, "");
+    } else {
+        // Made new, exclusively and without following links, so nothing planted is written through.
+        const Vorn::Util::AtomicResult made = Vorn::Util::WriteTemporaryBeside(output, "", temporary);
+        if (!made.Ok()) return cannot(made.code, made.message);
+        writer.fd = ::open(temporary.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (writer.fd < 0) {
+            const int err = errno;
+            fs::remove(temporary, ec);
+            return cannot(err, "");
+        }
+        ::flock(writer.fd, LOCK_EX);  // a live writer's temporary is never taken for a stale one
+    }
     Progress progress;
     progress.on = isatty(STDERR_FILENO) != 0;
     progress.total = names.size();
     const auto failed = [&](const std::string& message) {
         progress.Clear();
-        out.close();
-        fs::remove(temporary, ec);
+        if (!temporary.empty()) fs::remove(temporary, ec);
         return Fail(message);
     };
-    const auto writeFailed = [&] { return failed("cannot write " + temporary.string()); };
+    const auto writeFailed = [&] {
+        progress.Clear();
+        if (!temporary.empty()) fs::remove(temporary, ec);
+        return cannot(writer.error, "");
+    };
     writer.Zeros(32);
     progress.Show(true);
 
@@ -320,7 +380,7 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
             if (!CopyStored(folder / name, writer, chunk, size)) return failed("cannot read " + name);
             storedSize = size;
         }
-        if (!out) return writeFailed();
+        if (writer.error) return writeFailed();
         PutU64(table, offset);
         PutU64(table, storedSize);
         PutU64(table, size);
@@ -344,18 +404,21 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     PutU32(header, 0);
     PutU64(header, tableOffset);
     PutU64(header, table.size());
-    out.seekp(0);
-    out.write(header.data(), static_cast<std::streamsize>(header.size()));
-    out.close();
-    if (!out) return writeFailed();
+    writer.Header(header);
+    if (writer.error == 0 && !device && ::fsync(writer.fd) != 0) writer.error = errno;
+    const int fd = std::exchange(writer.fd, -1);
+    if (::close(fd) != 0 && writer.error == 0 && errno != EINTR) writer.error = errno;
+    if (writer.error) return writeFailed();
 
     progress.Clear();
-    // What stands at the output was looked at above: a file of ours (or a pipe) is replaced whole.
-    fs::rename(temporary, output, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        fs::remove(temporary, ec);
-        return Fail("cannot write " + output.string() + ": " + why);
+    if (!device) {
+        // rename(2) replaces a link planted since the look itself, never the file it names.
+        if (::rename(temporary.c_str(), output.c_str()) != 0) {
+            const int err = errno;
+            fs::remove(temporary, ec);
+            return cannot(err, "");
+        }
+        Vorn::Util::RemoveStaleTemporaries(output);
     }
 
     std::cout << "Packed " << names.size() << " files (" << squeezed << " squeezed), " << total / 1024 << " KB into "

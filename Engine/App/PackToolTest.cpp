@@ -187,18 +187,27 @@ TEST(PackTool, CompressorStaysUnderItsCapForLargeFiles) {
     EXPECT_LT(PackCompressorBytes(20000), PackCompressorBytes(3 << 20));
 }
 
-// Links planted at the package's temporary name and at the package itself lead nowhere: the
-// files they name keep their bytes and modes, and the package is a plain file.
-TEST(PackTool, PlantedLinksAreReplacedNeverWrittenThrough) {
+// Links planted at the package's temporary name and at the package itself lead nowhere: a link at
+// the package is refused (the output is looked at itself, never through a link), one at the old
+// temporary name is never opened, and the files they name keep their bytes and modes.
+TEST(PackTool, PlantedLinksAreRefusedOrPassedByNeverWrittenThrough) {
     TempDir dir;
     WriteMixedFolder(dir / "src", 4);
-    const Vorn::Testing::PlantedLinks links(dir / "out" / "game.vorn");
+    const fs::path output = dir / "out" / "game.vorn";
+    const Vorn::Testing::PlantedLinks links(output);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteArchive(dir / "src", output, 2), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "pack: cannot write " + output.string() + ": a link is there, not a file; never written through\n");
+    EXPECT_EQ(links.Damage(), output.string() + " is no plain file; ");
+
+    fs::remove(output);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(WriteArchive(dir / "src", dir / "out" / "game.vorn", 2), 0);
+    ASSERT_EQ(WriteArchive(dir / "src", output, 2), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(links.Damage(), "");
     Archive archive;
-    archive.path = dir / "out" / "game.vorn";
+    archive.path = output;
     EXPECT_EQ(archive.Open({}), "");
 }
 
@@ -252,7 +261,8 @@ TEST(PackTool, EmptyFolderGivesAnEmptyPackageAndAMissingOneFails) {
     WriteBytes(dir / "src/a.txt", "a");
     testing::internal::CaptureStderr();
     EXPECT_EQ(WriteArchive(dir / "src", dir / "src/a.txt/x.vorn"), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "pack: cannot write " + (dir / "src/a.txt/x.vorn.tmp").string() + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "pack: cannot write " + (dir / "src/a.txt/x.vorn").string() + ": Not a directory\n");
 }
 
 // Truncated and bit-flipped copies of a real package fail cleanly or read without crashing.

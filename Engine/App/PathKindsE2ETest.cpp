@@ -200,7 +200,9 @@ TEST_P(PathKindsE2E, TheRunEndsLeavesWhatIsNotItsOwnAndSaysWhatItCouldNotSave) {
     const ProcessResult r = Vorn::Testing::RunProcess(argv, options);
 
     // It ended, by itself, without a crash, and wrote nothing where it was started.
-    const bool refused = row.packs && kind != Kind::Missing && kind != Kind::Pipe && kind != Kind::Sparse;
+    // A package is an output the user named: a device node there is written into, as a shell
+    // redirection would; a pipe or a link is refused.
+    const bool refused = row.packs && kind != Kind::Missing && kind != Kind::Device && kind != Kind::Sparse;
     EXPECT_EQ(r.exitCode, refused ? 1 : 0) << r.err;
     EXPECT_EQ(r.err.find("[CRASH"), std::string::npos) << r.err;
     std::error_code ec;
@@ -220,13 +222,16 @@ TEST_P(PathKindsE2E, TheRunEndsLeavesWhatIsNotItsOwnAndSaysWhatItCouldNotSave) {
             EXPECT_EQ(ReadBytes(path / "keep.txt"), "keep\n");
             break;
         case Kind::Pipe:
-            break;  // a pipe is the program's to keep aside or replace; the run ending is the test
+            // A pipe is the program's to keep aside or replace; the run ending is the test. A
+            // package is never written into one.
+            if (row.packs) EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
+            break;
         case Kind::Device:
             ASSERT_EQ(::lstat(path.c_str(), &st), 0);
             EXPECT_TRUE(S_ISCHR(st.st_mode));
             EXPECT_EQ(st.st_rdev, kNode);
             EXPECT_FALSE(fs::exists(fs::symlink_status(said + ".damaged")));
-            if (row.written) {
+            if (row.written && !row.packs) {
                 EXPECT_EQ(LinesNaming(r.err, said), 1) << r.err;
                 EXPECT_NE(r.err.find("a device node is there, not a file; left as it is"), std::string::npos) << r.err;
             }

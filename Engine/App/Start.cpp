@@ -123,7 +123,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         std::fputs(Vorn::App::HelpText(games.Ids()).c_str(), stdout);
         return 0;
     }
-    Vorn::App::CheckOutputPaths(options);
+    Vorn::App::CheckOutputPaths(options, games.OutputArgs());
     // 2. Release identity.
     const ReleaseSetup release = ApplyReleaseIdentity(options);
     // 3-4. Tools.
@@ -318,16 +318,23 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }
-    Vorn::Lifecycle::StopTaken();  // a signal from here on waits for the end-of-run saves
+    // A signal from here on lets the end-of-run saves finish, each within the stop's grace time.
+    Vorn::Lifecycle::StopTaken();
     // 31. End of run: save settings, profile, "Completed N frames without OpenGL errors.", reports.
-    loop->settingsFile->Save();
+    {
+        const Vorn::Lifecycle::Doing doing("saving the settings to " + loop->settingsFile->path.string());
+        loop->settingsFile->Save();
+    }
     if (!loop->profilePath.empty()) {
         Vorn::App::WriteProfile(loop->profilePath, loop->profileRows);
         std::printf("Frame profile: %s (%.2f seconds)\n", loop->profilePath.c_str(), glfwGetTime() - loop->startTime);
     }
     if (!loop->frameCpuPath.empty()) Vorn::App::WriteFrameCpu(loop->frameCpuPath, loop->frameCpuRows);
     std::printf("Completed %d frames without OpenGL errors.\n", loop->frameCount);
-    loop->game->ReportRun();
+    {
+        const Vorn::Lifecycle::Doing doing("writing the game's run reports");
+        loop->game->ReportRun();
+    }
     if (const int sig = Vorn::Lifecycle::StopSignal()) {
         // Ended from outside: no tour verdict, and the caller learns which signal ended the run.
         loop.reset();

@@ -340,13 +340,74 @@ bool WriteCappedFileAtomic(const fs::path& path, const std::string& contents, ui
     return r.Ok();
 }
 
-bool WriteNamedOutput(const fs::path& path, const std::string& contents, std::string* error) {
-    std::error_code ec;
-    if (path.has_parent_path() && !fs::is_directory(path.parent_path(), ec)) {
-        if (error) *error = std::strerror(ENOENT);
-        return false;
+std::string NamedOutputRefusal(const fs::path& path, int* code) {
+    int none = 0;
+    int& error = code ? *code : none;
+    error = 0;
+    const auto refuse = [&](int e, const std::string& why) {
+        error = e;
+        return why.empty() ? std::string(std::strerror(e)) : why;
+    };
+    const std::string name = path.filename().string();
+    if (name.empty() || name == "." || name == "..") return refuse(EISDIR, "");
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return refuse(ELOOP, "a link is there, not a file; never written through");
+        if (S_ISFIFO(st.st_mode)) return refuse(ENOTSUP, "a named pipe is there, not a file; left as it is");
+        if (S_ISSOCK(st.st_mode)) return refuse(ENOTSUP, "a socket is there, not a file; left as it is");
+        if (S_ISDIR(st.st_mode)) return refuse(EISDIR, "");
+        if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+            return ::access(path.c_str(), W_OK) == 0 ? "" : refuse(errno, "");
+        if (st.st_uid != ::geteuid()) return refuse(EPERM, "the file there is another user's; left as it is");
+    } else if (errno != ENOENT) {
+        return refuse(errno, "");
     }
-    return WriteFileAtomic(path, contents, error);
+    // A new file or a replacement is a new name in the folder, which must be there and writable.
+    const fs::path parent = path.parent_path();
+    const char* folder = parent.empty() ? "." : parent.c_str();
+    if (::stat(folder, &st) != 0) return refuse(errno, "");
+    if (!S_ISDIR(st.st_mode)) return refuse(ENOTDIR, "");
+    return ::access(folder, W_OK) == 0 ? "" : refuse(errno, "");
+}
+
+namespace {
+
+// A device node named as an output is written as a shell redirection writes it: opened as it is,
+// never made, truncated, replaced or removed.
+AtomicResult WriteIntoDevice(const fs::path& path, const std::string& contents) {
+    Fd device;
+    device.fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (device.fd < 0) return Fail(AtomicStage::Write, errno);
+    struct stat st {};
+    if (::fstat(device.fd, &st) != 0) return Fail(AtomicStage::Write, errno);
+    if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) return Fail(AtomicStage::Write, EAGAIN);  // changed under us
+    if (int err = WriteAll(device.fd, contents.data(), contents.size())) return Fail(AtomicStage::Write, err);
+    const int fd = device.fd;
+    device.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) return Fail(AtomicStage::Write, errno);
+    return {};
+}
+
+}  // namespace
+
+AtomicResult WriteNamedOutputFile(const fs::path& path, const std::string& contents) {
+    AtomicResult refused;
+    if (std::string why = NamedOutputRefusal(path, &refused.code); !why.empty()) {
+        refused.stage = AtomicStage::Write;
+        refused.message = why;
+        return refused;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))
+        return WriteIntoDevice(path, contents);
+    // A link planted since the look is replaced itself by the rename, never written through.
+    return ReplaceFileAtomic(path, contents);
+}
+
+bool WriteNamedOutput(const fs::path& path, const std::string& contents, std::string* error) {
+    const AtomicResult r = WriteNamedOutputFile(path, contents);
+    if (error) *error = r.message;
+    return r.Ok();
 }
 
 }  // namespace Vorn::Util

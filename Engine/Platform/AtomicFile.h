@@ -5,7 +5,10 @@
 //                       flush the folder; tells which stage failed and the system's error text
 //   WriteFileAtomic     the same, as true/false and an optional error text
 //   WriteTemporaryBeside the first half alone, for callers that stage several files first
+//   WriteNamedOutputFile an output the user named: looked at itself first (NamedOutputRefusal);
+//                       a device node there is written into in place, as a shell redirection
 //
+
 // The temporary is a new name in the target's folder ("." + name + "." + random + ".tmp"),
 // created exclusively without following links, so nothing planted there is ever opened. A target
 // that is itself a link is replaced by the new file; the file the link names is left alone.
@@ -65,8 +68,19 @@ AtomicResult ReplaceCappedFileAtomic(const std::filesystem::path& path, const st
 bool WriteCappedFileAtomic(const std::filesystem::path& path, const std::string& contents, uint64_t cap,
                            std::string* error = nullptr, int mode = kUmaskMode);
 
-// WriteFileAtomic for an output the player named (a report, a recording): its folder must be
-// there already; none is made for it.
+// An output the user named (an option's value, a game's argument, a benchmark's variable), looked
+// at itself and never through a link: "" when it can be written, else the reason and, in `code`,
+// its errno. Refused: a link, a pipe, a socket, a folder, another user's file, a missing folder
+// and a file or folder this process cannot write. A device node is taken: it is written into in
+// place, as a shell redirection would.
+std::string NamedOutputRefusal(const std::filesystem::path& path, int* code = nullptr);
+
+// Writes an output the user named: refused as NamedOutputRefusal says (its folder is never made);
+// a device node is written into in place, never replaced or removed; anything else is replaced
+// as ReplaceFileAtomic does, so a failure (a full disk) leaves nothing new at the path.
+AtomicResult WriteNamedOutputFile(const std::filesystem::path& path, const std::string& contents);
+
+// WriteNamedOutputFile as true/false and an optional error text.
 bool WriteNamedOutput(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
 
 // A new, complete and flushed file beside `path` holding `contents`; its name goes to

@@ -444,3 +444,104 @@ TEST(KeepDamaged, ADeviceAtTheCopysNameStays) {
     EXPECT_TRUE(S_ISCHR(st.st_mode));
     EXPECT_EQ(ReadBytes(save), "damaged\n");
 }
+
+// An output the user named is looked at itself: only nothing, a file of this user or a device node
+// may stand there. The device (here a pseudo-terminal, whose other end reads what came) is written
+// into in place; everything else refused is left as it was, with nothing made beside it.
+TEST(WriteNamedOutputFile, TakesAFileOrADeviceAndRefusesEverythingElseAsItIs) {
+    struct Case {
+        const char* name;
+        const char* reason;  // "" when written
+    } cases[] = {
+        {"nothing", ""},
+        {"own file", ""},
+        {"device node", ""},
+        {"link to own file", "a link is there, not a file; never written through"},
+        {"dangling link", "a link is there, not a file; never written through"},
+        {"pipe", "a named pipe is there, not a file; left as it is"},
+        {"socket", "a socket is there, not a file; left as it is"},
+        {"folder", "Is a directory"},
+        {"missing folder", "No such file or directory"},
+        {"another user's file", "the file there is another user's; left as it is"},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string name = c.name;
+        fs::path target = dir / (name == "missing folder" ? "no/out.txt" : "out.txt");
+        const fs::path own = dir / "own.txt";
+        WriteBytes(own, "own\n");
+        int terminal = -1;
+        if (name == "own file") WriteBytes(target, "old\n");
+        if (name == "link to own file") fs::create_symlink(own, target);
+        if (name == "dangling link") fs::create_symlink(dir / "nothing", target);
+        if (name == "pipe") ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+        if (name == "folder") fs::create_directories(target);
+        if (name == "socket") {
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, target.c_str(), sizeof address.sun_path - 1);
+            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(s);
+        }
+        if (name == "device node") {
+            terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+            if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || !::ptsname(terminal)) {
+                skipped += name + " (no pseudo-terminal: " + std::strerror(errno) + ") ";
+                continue;
+            }
+            target = ::ptsname(terminal);
+        }
+        if (name == "another user's file") {
+            WriteBytes(target, "theirs\n");
+            if (::chown(target.c_str(), 65534, 65534) != 0) {
+                skipped += name + " (giving a file away needs root) ";
+                continue;
+            }
+        }
+        struct stat before {};
+        const bool was = ::lstat(target.c_str(), &before) == 0;
+        const std::vector<std::string> listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        }();
+
+        int code = 0;
+        EXPECT_EQ(Vorn::Util::NamedOutputRefusal(target, &code), c.reason);
+        EXPECT_EQ(code != 0, *c.reason != 0);
+        const Vorn::Util::AtomicResult r = Vorn::Util::WriteNamedOutputFile(target, "new");
+        EXPECT_EQ(r.message, c.reason);
+        EXPECT_EQ(r.Ok(), *c.reason == 0);
+        EXPECT_EQ(ReadBytes(own), "own\n");
+        EXPECT_EQ(Leftovers(dir.Path()), 0);
+        if (terminal >= 0) {
+            // Written into, as a shell redirection writes it: the other end reads the bytes.
+            pollfd ready{terminal, POLLIN, 0};
+            ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+            char got[16] = {};
+            EXPECT_EQ(::read(terminal, got, sizeof got), 3);
+            EXPECT_STREQ(got, "new");
+            ::close(terminal);
+            continue;
+        }
+        if (*c.reason == 0) {
+            EXPECT_EQ(ReadBytes(target), "new");
+            continue;
+        }
+        struct stat after {};
+        EXPECT_EQ(::lstat(target.c_str(), &after) == 0, was);
+        if (was) {
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+        std::vector<std::string> now;
+        for (const auto& e : fs::directory_iterator(dir.Path())) now.push_back(e.path().filename().string());
+        std::sort(now.begin(), now.end());
+        EXPECT_EQ(now, listing) << "something was made beside the output";
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "not made here: " << skipped;
+}

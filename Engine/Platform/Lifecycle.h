@@ -2,6 +2,7 @@
 // The platform's life-cycle queue: suspend, resume and low-memory events waiting for the frame
 // loop, which delivers them as the system's own. A system layer (or an automated check) queues
 // them from any thread; the loop takes them once a frame.
+#include <string>
 #include <vector>
 
 namespace Vorn::Lifecycle {
@@ -24,5 +25,19 @@ void InstallStopSignals();
 int StopSignal();
 // The frame loop has taken the request to end (or has ended): its saves are under way.
 void StopTaken();
+
+// Names what the main thread is doing while it lives ("writing the frame profile to /tmp/p.csv"):
+// a write still under way kStopGraceSeconds after the stop signal and after its own start ends the
+// process with 128 + the signal and that reason, so one signal ends a run held in any write.
+class Doing {
+public:
+    explicit Doing(std::string what);
+    ~Doing();
+    Doing(const Doing&) = delete;
+    Doing& operator=(const Doing&) = delete;
+
+private:
+    std::string previous_;
+};
 
 }  // namespace Vorn::Lifecycle

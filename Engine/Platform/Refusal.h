@@ -28,13 +28,19 @@ public:
 };
 
 // A file the user named (an option's value) that cannot be written: the option, the path and
-// the system's reason. A full or failing disk is the machine's (exit 1); anything else is the
-// command line's (exit 2). No option: a path a game was given through its own arguments.
-inline Refusal OutputRefusal(const std::string& option, const std::string& what, const std::string& path, int error) {
+// the reason (the system's, or what stands there). A full or failing disk is the machine's
+// (exit 1); anything else is the command line's (exit 2). No option: a path a game was given
+// through its own arguments.
+inline Refusal OutputRefusal(const std::string& option, const std::string& what, const std::string& path, int error,
+                             const std::string& reason) {
     const bool machine = error == ENOSPC || error == EDQUOT || error == EIO || error == EFBIG;
-    const std::string reason = error ? std::string(" (") + std::strerror(error) + ")" : std::string();
+    const std::string said = reason.empty() ? std::string() : " (" + reason + ")";
     const std::string head = option.empty() ? "Cannot write " + what + ": " : option + ": cannot write ";
-    return Refusal(head + path + reason, machine || option.empty() ? 1 : kUsageExit);
+    return Refusal(head + path + said, machine || option.empty() ? 1 : kUsageExit);
+}
+
+inline Refusal OutputRefusal(const std::string& option, const std::string& what, const std::string& path, int error) {
+    return OutputRefusal(option, what, path, error, error ? std::strerror(error) : "");
 }
 
 }  // namespace Vorn::Util

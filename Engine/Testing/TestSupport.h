@@ -80,10 +80,10 @@ struct ProcessOptions {
     std::filesystem::path workingDir;                    // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt) in the child
     std::string input;                                   // written to the child's standard input
-    std::vector<int> keepFds;                            // descriptors the child keeps at their numbers
     // The child is killed after this long: far past a run on a busy machine, still inside the
     // 300 s ctest gives every test.
     int timeoutMs = 240000;
+    std::vector<int> keepFds;  // descriptors the child keeps at their numbers
 };
 
 // Runs argv[0] (looked up on PATH when it has no slash) with the given arguments, no shell.

@@ -8,6 +8,7 @@ Vorn::Games::GameEntry Entry() {
     Vorn::Games::GameEntry entry;
     entry.id = "corvane";
     entry.create = Vorn::Games::CreateSession<Session>;
+    entry.outputArgs = {"corvane.record_par"};
     return entry;
 }
 

@@ -8,6 +8,7 @@ Vorn::Games::GameEntry Entry() {
     Vorn::Games::GameEntry entry;
     entry.id = "ferrant";
     entry.create = Vorn::Games::CreateSession<Session>;
+    entry.outputArgs = {"ferrant.music_record"};
     return entry;
 }
 

@@ -11,6 +11,7 @@ Vorn::Games::GameEntry Entry() {
     entry.create = [](bool, const Vorn::Games::GameSpec& spec, const std::string& savePath) -> std::unique_ptr<IGame> {
         return std::make_unique<Session>(spec, savePath);
     };
+    entry.outputArgs = {"launcher.report"};
     return entry;
 }
 

@@ -24,6 +24,7 @@ Vorn::Games::GameEntry Entry() {
     InstallDrivers();
     entry.create = Session::CreateSession;
     entry.soundNames = SoundNames;
+    entry.outputArgs = {"nivo.report", "nivo.trace", "nivo.audio-record"};
     return entry;
 }
 

@@ -16,6 +16,7 @@ Vorn::Games::GameEntry Entry() {
     entry.soundNames = [](const Vorn::Games::GameSpec&) { return SoundCatalog(); };
     entry.selfTest = RunTamsekTests;
     entry.studioFolder = "Games/Tamsek";  // the kitchen game hosts Vorn Studio
+    entry.outputArgs = {"tamsek.layout-json", "tamsek.audio-record"};
     return entry;
 }
 

@@ -52,7 +52,7 @@ void Session::Log(const std::string& message) {
 
 bool Session::Report(const std::string& text) const {
     if (!ArgSet("launcher.report")) return false;
-    return Vorn::Util::WriteFileAtomic(WidePath(*Arg("launcher.report")), text);
+    return Vorn::Util::WriteNamedOutput(WidePath(*Arg("launcher.report")), text);
 }
 
 // Screenshots go only into the home folder: a relative path that never climbs.

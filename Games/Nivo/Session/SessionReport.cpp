@@ -7,6 +7,8 @@
 #include "Games/Nivo/Session/Session.h"
 #include "Games/Nivo/UI/NivoUi.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Nivo {
 
@@ -16,7 +18,13 @@ std::string Session::ResultText() const {
 
 void Session::ReportRun() {
     EndSummary();
-    if (!audioRecord.empty() && !sound->captured.empty()) Sound::Front::WriteWav(audioRecord, sound->captured);
+    if (!audioRecord.empty() && !sound->captured.empty()) {
+        const Vorn::Lifecycle::Doing doing("writing the sound recording to " + audioRecord);
+        Vorn::Util::AtomicResult written;
+        if (!Sound::Front::WriteWav(audioRecord, sound->captured, &written))
+            throw Vorn::Util::OutputRefusal("--game-arg nivo.audio-record", "sound recording", audioRecord, written.code,
+                                            written.message);
+    }
     std::cout << "NIVO: frames=" << frame << " mode=" << mode << " result=" << ResultText() << " day=" << sim.day
               << " night=" << sim.night << " rescued=" << sim.counters.rescued << " built=" << sim.counters.built
               << " perks=" << PerkDigits() << " audio=" << sound->StatusLine() << std::endl;
@@ -33,7 +41,11 @@ void Session::EndSummary() {
         << ",\"bath_embers\":" << rescues.bathEmbers << "}"
         << ",\"ads\":{\"shown\":" << adService.ads.shown << ",\"rewarded\":" << adService.ads.rewarded << ",\"closed\":" << adService.ads.closed << "}"
         << ",\"events\":" << CountsJson(eventCounts) << ",\"audio\":" << sound->StatusJson() << "}\n";
-    Vorn::Util::WriteNamedOutput(reportPath, out.str());
+    // The run's status says a report that could not be written, as for any output the user named.
+    const Vorn::Lifecycle::Doing doing("writing the run report to " + reportPath);
+    const Vorn::Util::AtomicResult written = Vorn::Util::WriteNamedOutputFile(reportPath, out.str());
+    if (!written.Ok())
+        throw Vorn::Util::OutputRefusal("--game-arg nivo.report", "run report", reportPath, written.code, written.message);
 }
 
 void Session::StateJson() {

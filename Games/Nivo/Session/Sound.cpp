@@ -225,7 +225,7 @@ void Front::SetCapture(const std::string& path, double seconds) {
     captured.clear();
 }
 
-bool Front::WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
+bool Front::WriteWav(const std::string& path, const std::vector<int16_t>& samples, Vorn::Util::AtomicResult* result) {
     const uint64_t count = std::min<uint64_t>(samples.size(), kMaxWavSamples & ~1ull);
     const uint32_t bytes = static_cast<uint32_t>(count * 2);
     std::string head = "RIFF";
@@ -243,7 +243,9 @@ bool Front::WriteWav(const std::string& path, const std::vector<int16_t>& sample
     std::string body = std::move(head);
     body.reserve(body.size() + bytes);
     for (uint64_t i = 0; i < count; ++i) PutU16(body, static_cast<uint16_t>(samples[size_t(i)]));
-    return Vorn::Util::WriteNamedOutput(path, body);
+    const Vorn::Util::AtomicResult written = Vorn::Util::WriteNamedOutputFile(path, body);
+    if (result) *result = written;
+    return written.Ok();
 }
 
 void Front::Pause() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Audio/MusicDeck.h"
 
@@ -90,7 +91,9 @@ public:
     void SetVolumes(double main, double second, double third, double fourth);
     bool IsMuted() const { return volumes[0] <= 0; }
     void SetCapture(const std::string& path, double seconds);
-    static bool WriteWav(const std::string& path, const std::vector<int16_t>& samples);
+    // False when the file could not be written; `result` then holds why.
+    static bool WriteWav(const std::string& path, const std::vector<int16_t>& samples,
+                         Vorn::Util::AtomicResult* result = nullptr);
     void Pause();
     void Resume();
     std::string StatusLine() const;

@@ -7,6 +7,8 @@
 #include "Games/Tamsek/Data/KitchenGeometry.h"
 #include "Games/Tamsek/Session/Session.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Tamsek {
 
@@ -226,7 +228,11 @@ std::string LayoutJsonText(const Session& session) {
 void Session::LayoutJson(const std::string& file) {
     const std::string text = LayoutJsonText(*this);
     if (text.empty()) return;
-    Vorn::Util::WriteNamedOutput(file, text);
+    // The run's status says a layout that could not be written, as for any output the user named.
+    const Vorn::Lifecycle::Doing doing("writing the layout to " + file);
+    const Vorn::Util::AtomicResult written = Vorn::Util::WriteNamedOutputFile(file, text);
+    if (!written.Ok())
+        throw Vorn::Util::OutputRefusal("--game-arg tamsek.layout-json", "layout", file, written.code, written.message);
 }
 
 }  // namespace Tamsek
