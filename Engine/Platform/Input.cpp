@@ -28,6 +28,9 @@ std::vector<MouseLookListener>& Listeners() {
 
 int64_t nextListenerId = 1;
 
+// Where the pointer is, also while the games are shown none.
+double pointerX = kNoCursor, pointerY = kNoCursor;
+
 }  // namespace
 
 InputState& State() {
@@ -80,8 +83,12 @@ void OnScroll(GLFWwindow*, double xOffset, double yOffset) {
 
 void OnCursorPos(GLFWwindow* window, double x, double y) {
     InputState& s = State();
-    s.cursorX = x;
-    s.cursorY = y;
+    pointerX = x;
+    pointerY = y;
+    if (!s.pointerWithheld) {
+        s.cursorX = x;
+        s.cursorY = y;
+    }
     if (!window || glfwGetInputMode(window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED) {
         // A free cursor: clicks and scroll made with it are for the interface, not the game.
         s.firstCursorEvent = true;
@@ -103,6 +110,21 @@ void OnCursorPos(GLFWwindow* window, double x, double y) {
     const float dy = static_cast<float>(prevY - y);  // moving the mouse up looks up
     for (const MouseLookListener& l : Listeners())
         if (l.callback) l.callback(dx, dy, static_cast<float>(x), static_cast<float>(y));
+}
+
+void WithholdPointer(bool withhold) {
+    InputState& s = State();
+    if (withhold) {
+        std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
+        s.leftClick = s.rightClick = false;
+        s.wheelDelta = s.scrollTotal = 0.0;
+        s.scrollSteps = 0;
+        s.cursorX = s.cursorY = kNoCursor;
+    } else if (s.pointerWithheld) {
+        s.cursorX = pointerX;
+        s.cursorY = pointerY;
+    }
+    s.pointerWithheld = withhold;
 }
 
 void OnFocus(GLFWwindow*, int) {
