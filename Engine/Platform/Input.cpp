@@ -53,13 +53,15 @@ void InputState::Reset() {
     std::fill(std::begin(mouseDown), std::end(mouseDown), false);
 }
 
-void OnKey(GLFWwindow*, int key, int, int action, int) {
+void OnKey(GLFWwindow*, int key, int, int action, int mods) {
     if (key < 0 || key >= KeyCount) return;  // GLFW_KEY_UNKNOWN is -1
     InputState& s = State();
     s.keyDown[key] = action != GLFW_RELEASE;
     if (action == GLFW_PRESS) {
         ++s.keyPresses;
         s.keyPressed[key] = true;
+        ++s.keyPressCount[key];
+        s.keyMods[key] = mods;
     }
 }
 

@@ -30,6 +30,8 @@ constexpr double kNoCursor = -1.0e9;
 struct InputState {
     bool keyDown[KeyCount] = {};     // held from the press through repeats until the release
     bool keyPressed[KeyCount] = {};  // press edge latch; a reader clears what it consumes
+    uint64_t keyPressCount[KeyCount] = {};  // presses of each key since start, for readers of their own
+    int keyMods[KeyCount] = {};      // the modifiers (GLFW_MOD_*) held at each key's last press
     uint64_t keyPresses = 0;         // key press edges since start
     uint64_t pointerEvents = 0;      // mouse button presses plus scrolls that moved
     bool leftClick = false;
