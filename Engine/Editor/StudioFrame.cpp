@@ -292,6 +292,8 @@ void Studio::Toolbar(Bridge& bridge) {
         }
         ImGui::SameLine();
         if (ImGui::Button("Keep editing")) ImGui::CloseCurrentPopup();
+        // The popup opens on staying: a stray Enter or pad A neither saves nor drops the draft.
+        ImGui::SetItemDefaultFocus();
         ImGui::EndPopup();
     }
 }
