@@ -145,8 +145,9 @@ void UiPlatformFrame(const Window::Window& window) {
 }
 
 // Whether the engine's settings window holds the pointer this frame: the pointer is over it (or
-// over a popup it opened), or a button pressed there is held or let go in this frame, wherever
-// the pointer went since. A captured cursor is the game's (its position is no place on the
+// over a popup it opened; the interface shows none hovered during a drag begun outside its
+// windows), or a button pressed there is held or let go in this frame, wherever the pointer went
+// since. A captured cursor is the game's (its position is no place on the
 // screen). Asked after the interface's NewFrame, which placed the pointer.
 bool SettingsHoldPointer(GLFWwindow* win) {
     const ImGuiContext& g = *ImGui::GetCurrentContext();

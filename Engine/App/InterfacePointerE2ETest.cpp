@@ -160,8 +160,10 @@ TEST_P(AppInterfacePointerE2E, TheSettingsWindowKeepsItsPointerFromTheGame) {
 
     // Over the window: hover, the wheel both ways, then a drag by the title bar let go over the
     // game's button. Each input is waited for in the interface's own view, then a few frames more.
-    const size_t from = run.seen.size();
+    size_t from = run.seen.size();
     ASSERT_TRUE(run.MoveTo(kBodyX, kBodyY)) << run.Tail();
+    // From the frame in which the interface has the pointer over the window.
+    while (from < run.seen.size() && !(run.seen[from].rawX == kBodyX && run.seen[from].rawY == kBodyY)) ++from;
     for (const char* wheel : {"4", "5"}) {
         run.Xdo({"click", wheel});
         ASSERT_TRUE(run.Until([](const Seen& s) { return s.rawWheel == 1; }) && run.Frames(3)) << run.Tail();
@@ -187,6 +189,31 @@ TEST_P(AppInterfacePointerE2E, TheSettingsWindowKeepsItsPointerFromTheGame) {
     // The window moved with the drag; where it was the game has the pointer again.
     run.Move(200, 600);
     ASSERT_TRUE(run.Until([](const Seen& s) { return s.cursor && s.x == 200 && s.y == 600; })) << run.Tail();
+}
+
+// A drag begun on the game stays the game's while it crosses the window: the game is shown the
+// button held and the pointer over the window, until the release.
+TEST(AppInterfacePointerE2E, ADragBegunOnTheGameStaysTheGamesOverTheWindow) {
+    if (!Vorn::Testing::HaveProgram("Xvfb") || !Vorn::Testing::HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    // The kitchen's screens lie in full-window interface layers under the window.
+    for (const char* game : {"ferrant", "tamsek"}) {
+        SCOPED_TRACE(game);
+        GameRun run(game, true);
+        ASSERT_FALSE(run.display.empty()) << "Xvfb did not start";
+        ASSERT_TRUE(run.Start()) << run.out;
+        ASSERT_TRUE(run.MoveTo(1000, 650)) << run.Tail();
+        run.Xdo({"mousedown", "1"});
+        ASSERT_TRUE(run.Until([](const Seen& s) { return s.rawButtons == 1; })) << run.Tail();
+        ASSERT_TRUE(run.Until([](const Seen& s) { return s.buttons & 1; })) << run.Tail();
+        run.Move(kBodyX, kBodyY);
+        ASSERT_TRUE(run.Until([](const Seen& s) { return s.rawX == kBodyX && s.rawY == kBodyY; }) && run.Frames(3))
+            << run.Tail();
+        const Seen over = run.seen.back();
+        EXPECT_TRUE(over.buttons & 1) << "the game lost its drag over the window";
+        EXPECT_TRUE(over.cursor && over.x == kBodyX && over.y == kBodyY) << "the game lost its pointer over the window";
+        run.Xdo({"mouseup", "1"});
+        ASSERT_TRUE(run.Until([](const Seen& s) { return s.rawButtons == 0; })) << run.Tail();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, AppInterfacePointerE2E,
