@@ -1,5 +1,6 @@
-// Typing into the Studio's source tab for real (xdotool on an X server of the test's own) and
-// taking it back with the Undo button: thirteen keys are three clicks, read back from the screen.
+// Typing into the Studio's source tab for real (xdotool on an X server of the test's own), taking
+// it back with the Undo button or the editor's keys and bringing it back with Redo: thirteen keys
+// are three steps each way, read back from the screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +25,19 @@ namespace {
 
 void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// How a step is taken back and made again: the buttons, or keys pressed in the source box.
+struct Way {
+    std::string name;
+    std::string undoKey, redoKey;  // none: the Undo and Redo buttons
+};
+void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
+
+class StudioUndoE2E : public testing::TestWithParam<Way> {};
+
 }  // namespace
 
-TEST(StudioUndoE2E, ThirteenKeysAreThreeUndos) {
+TEST_P(StudioUndoE2E, ThirteenKeysAreThreeUndos) {
+    const Way& way = GetParam();
     for (const char* program : {"Xvfb", "xdotool", "ffmpeg"})
         if (!Vorn::Testing::HaveProgram(program)) GTEST_SKIP() << "needs " << program;
     const Vorn::Testing::OwnDisplay ownDisplay("1600x900x24");
@@ -160,22 +172,51 @@ TEST(StudioUndoE2E, ThirteenKeysAreThreeUndos) {
     })) << "the typed letters never settled";
     const std::string typed = settledBox();
     ASSERT_FALSE(typed == before) << "the keys never reached the source box";
-    // Undo until the box is as it was, each click waited for until the box changes.
+    // One step back or forth: a click on the button, or the keys in the source box (which then
+    // shows its caret and may have scrolled, so the box is looked at from the top, settled).
+    auto step = [&](bool back, const std::string& last) {
+        std::string now;
+        if (way.undoKey.empty()) {
+            click(back ? 37 : 95, 386);  // "Undo", "Redo"
+            return until([&] { return (now = box()) != last; }) ? now : std::string();
+        }
+        intoBox();
+        key(back ? way.undoKey : way.redoKey);
+        toTop();  // the box scrolled as it was looked at before
+        now = settledBox();
+        return now != last ? now : std::string();
+    };
+    // Undo until the box is as it was, each step waited for until the box changes.
     std::vector<std::string> undone;
     std::string last = typed;
     while (undone.size() < 8 && last != before) {
-        click(37, 386);
-        std::string now;
-        if (!until([&] { return (now = box()) != last; })) break;
+        const std::string now = step(true, last);
+        if (now.empty()) break;
         undone.push_back(last = now);
     }
+    // Redo until the box is as typed: as many steps.
+    std::vector<std::string> redone;
+    while (!undone.empty() && redone.size() < 8 && last != typed) {
+        const std::string now = step(false, last);
+        if (now.empty()) break;
+        redone.push_back(last = now);
+    }
     vorn.Stop(9);
-    ASSERT_FALSE(undone.empty()) << "the first click took back nothing";
-    EXPECT_TRUE(undone.back() == before) << "eight clicks did not take back the thirteen keys";
-    EXPECT_GE(undone.size(), 2u) << "one click took back a word, a newline and a letter after it";
+    ASSERT_FALSE(undone.empty()) << "the first undo took back nothing";
+    EXPECT_TRUE(undone.back() == before) << "eight undos did not take back the thirteen keys";
+    EXPECT_GE(undone.size(), 2u) << "one undo took back a word, a newline and a letter after it";
     EXPECT_LE(undone.size(), 5u) << "the keys were undone a few letters at a time";
+    ASSERT_FALSE(redone.empty()) << "the first redo brought back nothing";
+    EXPECT_TRUE(redone.back() == typed) << "the redos did not bring back the thirteen keys (" << undone.size() << " undos, "
+                                        << redone.size() << " redos)";
+    EXPECT_EQ(redone.size(), undone.size()) << "redo did not go the undos' steps";
     if (const char* keep = std::getenv("VORN_TEST_KEEP_SHOTS"))
         for (int i = 0; i < shots; ++i) fs::copy_file(data / ("box" + std::to_string(i) + ".raw"),
                                                       fs::path(keep) / ("box" + std::to_string(i) + ".raw"),
                                                       fs::copy_options::overwrite_existing);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, StudioUndoE2E,
+                         testing::Values(Way{"Buttons", "", ""}, Way{"CtrlZAndCtrlY", "ctrl+z", "ctrl+y"},
+                                         Way{"CtrlZAndCtrlShiftZ", "ctrl+z", "ctrl+shift+z"}),
+                         [](const testing::TestParamInfo<Way>& info) { return info.param.name; });

@@ -83,6 +83,7 @@ struct UiPlatform {
     GLFWcursorenterfun enter = nullptr;
     bool pressed[ImGuiMouseButton_COUNT] = {};  // pressed since the last frame, however briefly
     bool pointerInside = false;
+    bool settingsGrab[ImGuiMouseButton_COUNT] = {};  // pressed over the settings window, not yet let go
     double time = 0;
     GLFWcursor* shapes[ImGuiMouseCursor_COUNT] = {};
 };
@@ -142,6 +143,50 @@ void UiPlatformFrame(const Window::Window& window) {
     // Pad navigation from every pad in GLFW's gamepad mapping (the back end read the first
     // joystick's raw buttons, whose order here is not the one it expects).
     MenuNav::FeedPadNav();
+}
+
+// Whether the engine's settings window holds the pointer this frame: the pointer is over it (or
+// over a popup it opened; the interface shows none hovered during a drag begun outside its
+// windows), or a button pressed there is held or let go in this frame, wherever the pointer went
+// since. A captured cursor is the game's (its position is no place on the
+// screen). Asked after the interface's NewFrame, which placed the pointer.
+bool SettingsHoldPointer(GLFWwindow* win) {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiIO& io = g.IO;
+    const ImGuiWindow* settings = ImGui::FindWindowByName("Settings");
+    bool over = false;
+    if (settings && settings->WasActive && glfwGetInputMode(win, GLFW_CURSOR) != GLFW_CURSOR_DISABLED)
+        for (const ImGuiWindow* w = g.HoveredWindow; w && !over; w = w->ParentWindow) over = w->RootWindow == settings;
+    bool held = over;
+    for (int i = 0; i < ImGuiMouseButton_COUNT; ++i) {
+        if (io.MouseClicked[i]) ui.settingsGrab[i] = over;
+        if (ui.settingsGrab[i] && (io.MouseDown[i] || io.MouseReleased[i])) held = true;
+        if (!io.MouseDown[i]) ui.settingsGrab[i] = false;
+    }
+    return held;
+}
+
+// Developer runs with test.pointer-trace=1: what the game is shown of the pointer in each frame,
+// and after "raw" what the interface has of it (where, the buttons held, a wheel turn).
+void TracePointer(const LoopState& s) {
+    const Input::InputState& in = Input::State();
+    const bool known = in.cursorX > -1000000.0 && in.cursorY > -1000000.0;
+    const int buttons = (in.mouseDown[0] ? 1 : 0) | (in.mouseDown[1] ? 2 : 0) | (in.mouseDown[2] ? 4 : 0) |
+                        (in.leftClick ? 8 : 0) | (in.rightClick ? 16 : 0);
+    std::string line = "[pointer] frame " + std::to_string(s.frameCount) + " buttons=" + std::to_string(buttons) +
+                       " cursor=" +
+                       (known ? std::to_string(std::lround(in.cursorX)) + "," + std::to_string(std::lround(in.cursorY))
+                              : std::string("none")) +
+                       " wheel=" + (in.wheelDelta != 0.0 || in.scrollSteps != 0 ? "1" : "0");
+    if (ImGui::GetCurrentContext()) {
+        const ImGuiIO& io = ImGui::GetIO();
+        const int held = (io.MouseDown[0] ? 1 : 0) | (io.MouseDown[1] ? 2 : 0) | (io.MouseDown[2] ? 4 : 0);
+        const bool there = io.MousePos.x > -1000000.0f && io.MousePos.y > -1000000.0f;
+        line += " raw=" + (there ? std::to_string(std::lround(io.MousePos.x)) + "," + std::to_string(std::lround(io.MousePos.y))
+                                 : std::string("-1,-1")) +
+                "," + std::to_string(held) + "," + (io.MouseWheel != 0.0f ? "1" : "0");
+    }
+    Say(line);
 }
 
 bool SameDisplay(const Settings::DisplaySettings& a, const Settings::DisplaySettings& b) {
@@ -719,6 +764,10 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
         UiPlatformFrame(*s.window);
         ImGui::NewFrame();
     }
+    // The settings window's pointer is its own: no press, release, hover or wheel of it goes on
+    // to the game beneath, whatever the game reads.
+    Input::WithholdPointer(ui && SettingsHoldPointer(win));
+    if (s.tracePointer) TracePointer(s);
     const double tU = glfwGetTime();
 
     const int phase = UpdateGame(s, focused);

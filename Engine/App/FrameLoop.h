@@ -116,6 +116,9 @@ struct LoopState {
     // Development runs only (--dev): the frame at which a deliberate OpenGL error is raised, so
     // the error path of the loop can be exercised; -1 for none.
     int injectGlErrorFrame = -1;
+    // Development runs only ("test.pointer-trace" 1): what the game is shown of the pointer is
+    // printed in each frame.
+    bool tracePointer = false;
     // The framebuffer size of the last drawn frame (a change means the window was resized).
     int lastFramebufferWidth = -1, lastFramebufferHeight = -1;
 

@@ -315,6 +315,8 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->wireframe = wireframe;
     loop->frameLimit = options.frames;
     loop->injectGlErrorFrame = Vorn::App::InjectedGlErrorFrame(spec);
+    if (const auto trace = spec.gameArgs.find("test.pointer-trace"); spec.dev && trace != spec.gameArgs.end())
+        loop->tracePointer = trace->second == "1";
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }

@@ -245,6 +245,8 @@ public:
     static void NewScript(Project& project, const std::string& path, const std::string& initialText);
     static void CheckSyntax(const Project& project);
     void ScriptTab(Bridge& bridge);
+    // The engine's press counts of Z and Y the source box last saw (its undo and redo keys).
+    uint64_t undoKeyPresses = 0, redoKeyPresses = 0;
 
     // ---- saving and export ----
     static void SaveSources(Project& project, const RenameFunction& rename = {});

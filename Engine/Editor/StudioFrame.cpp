@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <exception>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 
 #include "Engine/Editor/Studio.h"
+#include "Engine/Platform/Input.h"
 
 namespace Vorn::Editor {
 
@@ -289,6 +292,8 @@ void Studio::Toolbar(Bridge& bridge) {
         }
         ImGui::SameLine();
         if (ImGui::Button("Keep editing")) ImGui::CloseCurrentPopup();
+        // The popup opens on staying: a stray Enter or pad A neither saves nor drops the draft.
+        ImGui::SetItemDefaultFocus();
         ImGui::EndPopup();
     }
 }
@@ -344,8 +349,39 @@ void Studio::ScriptTab(Bridge& bridge) {
         const uint32_t c = w;
         typed += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
     }
-    ImGui::InputTextMultiline("##source", &copy, ImGui::GetContentRegionAvail(), ImGuiInputTextFlags_AllowTabInput);
-    if (copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime(), typed);
+    // The editor's own keys take the Studio's steps, as its buttons do: Ctrl+Z undoes, Ctrl+Y and
+    // Ctrl+Shift+Z redo. They are counted from the engine's presses, with the modifiers held at
+    // the press (which the game beneath neither clears nor takes), so that a quick stroke in a slow
+    // frame still counts. The box, which keeps its own copy while it has the keys, is given the
+    // buffer's text anew, its caret where it was.
+    const bool active = ImGui::GetActiveID() == ImGui::GetID("##source");
+    const Vorn::Input::InputState& keys = Vorn::Input::State();
+    bool stepped = false;
+    for (const int key : {GLFW_KEY_Z, GLFW_KEY_Y}) {
+        uint64_t& seen = key == GLFW_KEY_Z ? undoKeyPresses : redoKeyPresses;
+        const bool pressed = keys.keyPressCount[key] != seen;
+        seen = keys.keyPressCount[key];
+        const int mods = keys.keyMods[key];
+        if (!pressed || !active || stepped ||
+            (mods & (GLFW_MOD_CONTROL | GLFW_MOD_ALT | GLFW_MOD_SUPER)) != GLFW_MOD_CONTROL)
+            continue;
+        if (key == GLFW_KEY_Z && !(mods & GLFW_MOD_SHIFT)) buffer->Undo();
+        else buffer->Redo();
+        stepped = true;
+    }
+    if (stepped) copy = buffer->text;
+    const auto reload = [](ImGuiInputTextCallbackData* data) {
+        const std::string& text = *static_cast<const std::string*>(data->UserData);
+        const int caret = data->CursorPos;
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, text.data(), text.data() + text.size());
+        data->CursorPos = data->SelectionStart = data->SelectionEnd = std::min(caret, data->BufTextLen);
+        return 0;
+    };
+    ImGui::InputTextMultiline("##source", &copy, ImGui::GetContentRegionAvail(),
+                              ImGuiInputTextFlags_AllowTabInput | (stepped ? ImGuiInputTextFlags_CallbackAlways : 0),
+                              stepped ? +reload : nullptr, &buffer->text);
+    if (!stepped && copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime(), typed);
 }
 
 }  // namespace Vorn::Editor

@@ -28,6 +28,9 @@ std::vector<MouseLookListener>& Listeners() {
 
 int64_t nextListenerId = 1;
 
+// Where the pointer is, also while the games are shown none.
+double pointerX = kNoCursor, pointerY = kNoCursor;
+
 }  // namespace
 
 InputState& State() {
@@ -50,13 +53,15 @@ void InputState::Reset() {
     std::fill(std::begin(mouseDown), std::end(mouseDown), false);
 }
 
-void OnKey(GLFWwindow*, int key, int, int action, int) {
+void OnKey(GLFWwindow*, int key, int, int action, int mods) {
     if (key < 0 || key >= KeyCount) return;  // GLFW_KEY_UNKNOWN is -1
     InputState& s = State();
     s.keyDown[key] = action != GLFW_RELEASE;
     if (action == GLFW_PRESS) {
         ++s.keyPresses;
         s.keyPressed[key] = true;
+        ++s.keyPressCount[key];
+        s.keyMods[key] = mods;
     }
 }
 
@@ -80,8 +85,12 @@ void OnScroll(GLFWwindow*, double xOffset, double yOffset) {
 
 void OnCursorPos(GLFWwindow* window, double x, double y) {
     InputState& s = State();
-    s.cursorX = x;
-    s.cursorY = y;
+    pointerX = x;
+    pointerY = y;
+    if (!s.pointerWithheld) {
+        s.cursorX = x;
+        s.cursorY = y;
+    }
     if (!window || glfwGetInputMode(window, GLFW_CURSOR) != GLFW_CURSOR_DISABLED) {
         // A free cursor: clicks and scroll made with it are for the interface, not the game.
         s.firstCursorEvent = true;
@@ -103,6 +112,21 @@ void OnCursorPos(GLFWwindow* window, double x, double y) {
     const float dy = static_cast<float>(prevY - y);  // moving the mouse up looks up
     for (const MouseLookListener& l : Listeners())
         if (l.callback) l.callback(dx, dy, static_cast<float>(x), static_cast<float>(y));
+}
+
+void WithholdPointer(bool withhold) {
+    InputState& s = State();
+    if (withhold) {
+        std::fill(std::begin(s.mouseDown), std::end(s.mouseDown), false);
+        s.leftClick = s.rightClick = false;
+        s.wheelDelta = s.scrollTotal = 0.0;
+        s.scrollSteps = 0;
+        s.cursorX = s.cursorY = kNoCursor;
+    } else if (s.pointerWithheld) {
+        s.cursorX = pointerX;
+        s.cursorY = pointerY;
+    }
+    s.pointerWithheld = withhold;
 }
 
 void OnFocus(GLFWwindow*, int) {

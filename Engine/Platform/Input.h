@@ -5,6 +5,7 @@
 //   InputState / State()              what the games read every frame (main thread only, no locks)
 //   OnKey ... OnFocus                  the five GLFW callbacks the window installs
 //   AddMouseLookListener / Remove...   raw mouse deltas while the cursor is captured
+//   WithholdPointer                    keeps the pointer from the games while the interface has it
 //   RestartFrameClock                  makes the next frame step 0 (focus changes, display changes)
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ constexpr double kNoCursor = -1.0e9;
 struct InputState {
     bool keyDown[KeyCount] = {};     // held from the press through repeats until the release
     bool keyPressed[KeyCount] = {};  // press edge latch; a reader clears what it consumes
+    uint64_t keyPressCount[KeyCount] = {};  // presses of each key since start, for readers of their own
+    int keyMods[KeyCount] = {};      // the modifiers (GLFW_MOD_*) held at each key's last press
     uint64_t keyPresses = 0;         // key press edges since start
     uint64_t pointerEvents = 0;      // mouse button presses plus scrolls that moved
     bool leftClick = false;
@@ -47,6 +50,7 @@ struct InputState {
     double cursorScaleX = 1.0;       // framebuffer pixels per window unit, kept by the frame loop
     double cursorScaleY = 1.0;
     bool touchMode = false;          // the process runs with touch input; never cleared by Reset
+    bool pointerWithheld = false;    // the engine's own interface holds the pointer (WithholdPointer)
 
     // Clears held keys and buttons and pending presses, clicks and scroll; counters, the
     // cursor position and listeners stay.
@@ -55,6 +59,12 @@ struct InputState {
 
 // The one record of the process.
 InputState& State();
+
+// While the engine's own interface window holds the pointer the games see none of it: no button
+// held, no click, no wheel and no cursor (cursorX/Y unknown). The frame loop calls it every frame
+// after the events and before the game's update; on the way back the cursor is where the pointer
+// is now.
+void WithholdPointer(bool withhold);
 
 // True while the pointer input comes from touch.
 extern bool TouchActive;

@@ -89,7 +89,8 @@ KiteInput Session::ReadKiteInput(GLFWwindow* window) {
         was = now;
         return e;
     };
-    auto mouse = [&](int button) { return window && glfwGetMouseButton(window, button) == GLFW_PRESS; };
+    // The engine's record, which shows no button while its interface holds the pointer.
+    auto mouse = [&](int button) { return window && button >= 0 && button < 3 && Vorn::Input::State().mouseDown[button]; };
 
     KiteInput k;
     k.cameraYaw = camera.yaw;

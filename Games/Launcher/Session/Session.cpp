@@ -136,7 +136,10 @@ void Session::Update(float dt, const Vorn::Input::PlayerInput&, bool) {
 void Session::PointerInput() {
     if (!ImGui::GetCurrentContext() || !scripts_) return;
     const ImGuiIO& io = ImGui::GetIO();
-    const bool valid = io.MousePos.x > -1000000.0f && io.MousePos.y > -1000000.0f;
+    // The engine's settings window holds the pointer: the hub hears nothing of it, as when the
+    // pointer leaves the window.
+    const bool withheld = Vorn::Input::State().pointerWithheld;
+    const bool valid = !withheld && io.MousePos.x > -1000000.0f && io.MousePos.y > -1000000.0f;
     if (valid) {
         pointerX_ = static_cast<double>(io.MousePos.x) * io.DisplayFramebufferScale.x;
         pointerY_ = static_cast<double>(io.MousePos.y) * io.DisplayFramebufferScale.y;

@@ -120,19 +120,24 @@ void Frame::ApplyPendingFocus() {
             if (buttons[i].id == pendingFocus) focused = static_cast<int>(i);
         pendingFocus.clear();
     }
-    // The title and the cards open on their first button, so Enter, Space and the pad's A press
-    // it before any arrow key; the full menus keep their own opening focus.
+    // The title opens on its first button and the cards on their main (primary) one, else their
+    // first, so Enter, Space and the pad's A press it before any arrow key: a card that takes
+    // something away (resetting the settings) opens on keeping it. The full menus keep their own
+    // opening focus.
     if (openedFocusFor == screenCounter || screen.empty() || FullMenu(screen)) return;
     if (focused >= 0) {
         openedFocusFor = screenCounter;
         return;
     }
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (!buttons[i].hidden && !buttons[i].disabled) {
-            focused = static_cast<int>(i);
-            openedFocusFor = screenCounter;
-            return;
-        }
+    int first = -1, main = -1;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].hidden || buttons[i].disabled) continue;
+        if (first < 0) first = static_cast<int>(i);
+        if (main < 0 && buttons[i].primary && screen != "title") main = static_cast<int>(i);
+    }
+    if (first < 0) return;
+    focused = main >= 0 ? main : first;
+    openedFocusFor = screenCounter;
 }
 
 // ---- Cards ----

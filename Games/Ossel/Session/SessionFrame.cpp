@@ -87,8 +87,8 @@ Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow*) {
     in.flags[kCrouchPressed] = ctrl || c;
     in.flags[kJumpPressed] = Take(GLFW_KEY_SPACE);
     in.flags[kJumpHeld] = Held(GLFW_KEY_SPACE);
-    in.flags[kFireHeld] = window && glfwGetMouseButton(window, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
     Vorn::Input::InputState& s = Vorn::Input::State();
+    in.flags[kFireHeld] = window && s.mouseDown[0];
     in.flags[kFirePressed] = s.leftClick;
     s.leftClick = false;
     in.flags[kReload] = Take(GLFW_KEY_R);

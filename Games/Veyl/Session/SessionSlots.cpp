@@ -33,7 +33,7 @@ bool Session::IsPaused() { return paused; }
 
 Vorn::Input::PlayerInput Session::ReadInput(GLFWwindow* w) {
     window = w;
-    rightMouseHeld = w && glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT) == GLFW_PRESS;
+    rightMouseHeld = w && Vorn::Input::State().mouseDown[1];
     Vorn::Input::PlayerInput input;
     input.move[0] = input.move[1] = 0.0f;
     input.flags[1] = 0;
