@@ -286,6 +286,11 @@ public:
     int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
     bool warmerTried = false, drawingWarmFrames = false;
     int picturesSinceWarmer = 0;
+    // The warmer's record line for this start, and whether the record held it (the warmer then
+    // stays closed).
+    std::string WarmRecordLine(int width, int height) const;
+    std::string warmRecord;
+    bool warmRecordKept = false;
     VariantWarmer warmer;
     int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;
