@@ -188,8 +188,10 @@ void Session::WarmScenePasses(int width, int height) {
     }
     if (warmer.IsOpen() && left > kPicturesSeconds) {
         if (!warmer.Finished() || picturesSinceWarmer++ < kCacheSettlePictures) return;
+        // Taking the warmer's context down is a picture's work of its own.
         warmer.Close();
         Vorn::Util::WriteFileAtomic(WarmRecordPath(), warmRecord + "\n");
+        return;
     }
     DrawStretch stretch(warmDrawsDone);
     DrawWarmFrames(width, height);
