@@ -286,7 +286,7 @@ public:
     void DrawWarmFrames(int width, int height);
     bool scenePassesWarm = false;
     int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
-    bool warmerTried = false, drawingWarmFrames = false;
+    bool warmerTried = false, warmerTaken = false, drawingWarmFrames = false;
     int picturesSinceWarmer = 0;
     // The warmer's record line for this start, and whether the record held it (the warmer then
     // stays closed).

@@ -178,13 +178,17 @@ void Session::WarmScenePasses(int width, int height) {
         // every variant in the cache already: the pictures load them, and nothing else is drawn.
         warmRecord = WarmRecordLine(width, height);
         warmRecordKept = RecordRead() == warmRecord;
-        if (!warmRecordKept && video.duration > 0 && left >= kWarmerSeconds && warmer.Open()) {
-            warmer.Begin();
-            DrawWarmFrames(width, height);
-            warmer.End();
-            warmer.Run();
-            return;
-        }
+        // Opening the warmer's context is a picture's work of its own; the next one takes the
+        // frames down.
+        if (!warmRecordKept && video.duration > 0 && left >= kWarmerSeconds && warmer.Open()) return;
+    }
+    if (warmer.IsOpen() && !warmerTaken) {
+        warmerTaken = true;
+        warmer.Begin();
+        DrawWarmFrames(width, height);
+        warmer.End();
+        warmer.Run();
+        return;
     }
     if (warmer.IsOpen() && left > kPicturesSeconds) {
         if (!warmer.Finished() || picturesSinceWarmer++ < kCacheSettlePictures) return;
