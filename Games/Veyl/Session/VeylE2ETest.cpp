@@ -147,8 +147,10 @@ double Median(std::vector<double> v) {
 // the threads beside the main one (the rasteriser's, the warmer's) over the whole intro against
 // their median over a scene frame (drawing the scene under the intro at full size cost 4.5 to 5
 // of those in this window, a first start's warmer about 1.2); the peak memory of a later start against a start
-// whose intro leaves too little time for a warmer. The pictures' wall-clock holds are printed,
-// not asserted: they follow the machine's load.
+// whose intro leaves too little time for a warmer; and no intro frame's main thread against its
+// median over a scene frame (a variant compiled under a picture costs 8 to 10 of those, opening
+// or closing the warmer's context about 4.5). The pictures' wall-clock holds are printed, not
+// asserted: they follow the machine's load.
 TEST(VeylE2E, IntroWarmUpDrawsNoScene) {
     TempDir dir("veyl-e2e-intro-raster");
     Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
@@ -179,6 +181,10 @@ TEST(VeylE2E, IntroWarmUpDrawsNoScene) {
         const double scene = Median({other.end() - 60, other.end()});
         double intro = 0;
         for (size_t i = 0; i < kIntro; ++i) intro += other[i];
+        const double sceneMain = Median({rows.cpuMs.end() - 60, rows.cpuMs.end()});
+        for (size_t i = 0; i < kIntro; ++i)
+            EXPECT_LE(rows.cpuMs[i], 7 * sceneMain) << "intro frame " << i + 1 << " (the first is 0); a scene frame's "
+                                                    << sceneMain << " ms";
         EXPECT_LE(intro, start.most * scene) << "the intro's other threads " << intro << " ms; a scene frame's " << scene
                                              << " ms";
         std::vector<double> gaps;
