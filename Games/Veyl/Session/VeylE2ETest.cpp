@@ -204,7 +204,7 @@ TEST(VeylE2E, IntroWarmUpDrawsNoScene) {
     const bool inTime = fs::exists(record);
     check(inTime ? "first start" : "first start (the warmer unfinished in time: not bounded)", first, 0, inTime);
     for (int i = 0; i < 2 && !fs::exists(record); ++i) run("again", {});
-    ASSERT_TRUE(fs::exists(record)) << "the warmer's record, once it has finished";
+    EXPECT_TRUE(fs::exists(record)) << "the warmer's record, once it has finished";
     const Vorn::Testing::FrameCpu later = run("later", {});
     check("later start", later, 1.5, true);
     const Vorn::Testing::FrameCpu none = run("no-warmer", {"--game-arg", "boot_at=3"});
