@@ -375,11 +375,12 @@ void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& r
 }
 
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows) {
-    std::string csv = "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults\n";
+    std::string csv = "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults,process_ms,shown_s,peak_kib\n";
     char line[256];
     for (const FrameCpuRow& r : rows) {
-        const int n = std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%ld,%.4f,%.4f,%ld\n", r.frame, r.cpuMs, r.glMs,
-                                    r.glCalls, r.uiSubmitMs, r.ownMs, r.minorFaults);
+        const int n = std::snprintf(line, sizeof line, "%d,%.4f,%.4f,%ld,%.4f,%.4f,%ld,%.4f,%.6f,%ld\n", r.frame, r.cpuMs,
+                                    r.glMs, r.glCalls, r.uiSubmitMs, r.ownMs, r.minorFaults, r.processMs, r.shownS,
+                                    r.peakKib);
         csv.append(line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
     }
     WriteOutput("VORN_BENCH_FRAME_CPU", "frame processor times", path, csv);
@@ -629,12 +630,20 @@ long ThreadMinorFaults() {
     return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt : 0;
 }
 
+// The processor time of all the process's threads so far (the driver's and the game's own).
+double ProcessMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
+
 // 25. A benchmark's row of this frame's processor and driver time.
-void RecordCpuRow(LoopState& s, double cpu0, long faults0, double uiSubmitMs) {
+void RecordCpuRow(LoopState& s, double cpu0, double process0, long faults0, double uiSubmitMs) {
     namespace GlClock = Gl::DriverClock;
     FrameCpuRow row;
     row.frame = s.frameCount;
     row.cpuMs = GlClock::ThreadMs() - cpu0;
+    row.processMs = ProcessMs() - process0;
     row.minorFaults = ThreadMinorFaults() - faults0;
     row.glMs = GlClock::Ms();
     row.glCalls = GlClock::Calls();
@@ -685,6 +694,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     if (clocked) GlClock::Reset();
     const long faults0 = clocked ? ThreadMinorFaults() : 0;
     const double cpu0 = clocked ? GlClock::ThreadMs() : 0.0;
+    const double process0 = clocked ? ProcessMs() : 0.0;
     double uiSubmitMs = 0;
     Input::State().wheelDelta = 0.0;  // the wheel of this frame only
     glfwPollEvents();
@@ -826,8 +836,14 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 25. Present.
     const double tP = glfwGetTime();
-    if (clocked) RecordCpuRow(s, cpu0, faults0, uiSubmitMs);
+    if (clocked) RecordCpuRow(s, cpu0, process0, faults0, uiSubmitMs);
     Present::SwapBuffers(win);
+    if (clocked && !s.frameCpuRows.empty() && s.frameCpuRows.back().frame == s.frameCount) {
+        FrameCpuRow& row = s.frameCpuRows.back();
+        row.shownS = SteadySeconds();
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0) row.peakKib = usage.ru_maxrss;
+    }
 
     // 26. Frame limit.
     const int limit = game.display.frameLimit;

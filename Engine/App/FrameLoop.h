@@ -69,11 +69,14 @@ struct FrameProfileRow {
 // end's submission (which loads its own entry points, so it is timed whole). `ownMs` is what is
 // left: the frame built and submitted, without the driver's work on this thread. `minorFaults`
 // counts the pages the kernel mapped for this thread over the frame (a huge page or one of 4 KiB
-// each): memory the frame took anew, which the kernel zeroes on this thread's time.
+// each): memory the frame took anew, which the kernel zeroes on this thread's time. `processMs`
+// is all threads' processor time over the same span (the driver's rasteriser and compiler
+// threads with it), `shownS` the monotonic clock's seconds just after the frame's swap, `peakKib`
+// the process's peak resident memory by then.
 struct FrameCpuRow {
     int frame = 0;
-    double cpuMs = 0, glMs = 0, uiSubmitMs = 0, ownMs = 0;
-    long glCalls = 0, minorFaults = 0;
+    double cpuMs = 0, glMs = 0, uiSubmitMs = 0, ownMs = 0, processMs = 0, shownS = 0;
+    long glCalls = 0, minorFaults = 0, peakKib = 0;
 };
 
 // The step of every frame of a tour, a benchmark, a hidden run or a --frames run.
@@ -136,7 +139,8 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
 
-// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults" and one line a row. Refuses
+// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults,process_ms,shown_s,peak_kib" and
+// one line a row. Refuses
 // "Cannot write frame processor times: " + path + the reason.
 void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
 

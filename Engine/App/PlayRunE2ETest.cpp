@@ -193,7 +193,7 @@ TEST(PlayRunE2ETest, BenchmarkFrameCpuFileLeavesPictureAndProfileAlone) {
     std::istringstream csv(ReadBytes(dir / "cpu.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line, "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults");
+    EXPECT_EQ(line, "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults,process_ms,shown_s,peak_kib");
     int expected = 1;  // the first frame resolves the entry points; the clock starts after it
     while (std::getline(csv, line)) {
         int frame = 0;

@@ -44,4 +44,27 @@ private:
     PFNGLDRAWARRAYSPROC ownArrays_;
 };
 
+// The same for any one of epoxy's entry points.
+template <class Fn>
+class EntryDetour {
+public:
+    EntryDetour(Fn& slot, Fn ours) : slot_(slot), real_(slot), ours_(ours) { slot_ = ours; }
+    ~EntryDetour() { slot_ = real_; }
+    EntryDetour(const EntryDetour&) = delete;
+    EntryDetour& operator=(const EntryDetour&) = delete;
+
+    template <class... A>
+    void operator()(A... a) {
+        slot_ = real_;
+        real_(a...);
+        real_ = slot_;
+        slot_ = ours_;
+    }
+
+private:
+    Fn& slot_;
+    Fn real_;
+    Fn ours_;
+};
+
 }  // namespace Veyl

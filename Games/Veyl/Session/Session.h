@@ -279,13 +279,20 @@ public:
     // compile holds the thread that draws, so each intro picture takes the frames' draws on from
     // where the last one stopped and stops after its budget: the holds are one variant long.
     // First the warmer takes the frames down and draws them on its own thread (the driver's cache
-    // then holds the variants), and only once it is done do the pictures draw them.
+    // then holds the variants), and only once it is done do the pictures draw them; a start that
+    // finds the record of a finished warmer for the same driver, build and frame opens none. The
+    // frames clear nothing and each draw fills a pixel at most: only the variants are wanted.
     void WarmScenePasses(int width, int height);
     void DrawWarmFrames(int width, int height);
     bool scenePassesWarm = false;
     int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
-    bool warmerTried = false, drawingWarmFrames = false;
+    bool warmerTried = false, warmerTaken = false, drawingWarmFrames = false;
     int picturesSinceWarmer = 0;
+    // The warmer's record line for this start, and whether the record held it (the warmer then
+    // stays closed).
+    std::string WarmRecordLine(int width, int height) const;
+    std::string warmRecord;
+    bool warmRecordKept = false;
     VariantWarmer warmer;
     int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;

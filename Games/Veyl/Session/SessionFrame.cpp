@@ -80,6 +80,10 @@ void Session::RenderWorld(int width, int height) {
         // From the second picture: the first is up before the drawing it waits on.
         if (!scenePassesWarm && bootPictures++ > 0) WarmScenePasses(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+        // The first picture waits on the driver for the video's program anyway: it makes the
+        // blended variant the hand-off fades the picture out with too, into a pixel the clear
+        // covers (the warmer's copy of a program the session has drawn names it otherwise).
+        if (bootPictures == 1) video.Draw(0, 0, 1, 1, 0.5f);
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);

@@ -3,10 +3,17 @@
 // picture waits long.
 #include <epoxy/gl.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <tuple>
 
 #include "Engine/Graphics/GlDriverClock.h"
+#include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Util.h"
 #include "Games/Veyl/Session/DrawDetour.h"
 #include "Games/Veyl/Session/Session.h"
 
@@ -20,10 +27,50 @@ using Vorn::Gl::DriverClock::ThreadMs;
 // passes it alone; the draws after it wait for the next picture.
 constexpr double kBudgetMs = 4.0;
 
+// A draw issued into a one-pixel viewport: the driver makes the variants it makes for the
+// whole draw (the viewport is no part of what a variant is made for) and fills a pixel at most.
+template <class Draw>
+void OnePixel(Draw draw) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, 1, 1);
+    draw();
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+// While one stands (the warm frames), the targets are not cleared: a clear makes no variant,
+// and every target the frames draw is cleared again by the first frame that shows it. A blit
+// to a rectangle of its own size is issued over one pixel, so the driver takes the same path
+// for it (a copy or a draw with the same program) and copies a pixel.
+class RasterTrim {
+public:
+    RasterTrim() { active_ = this; }
+    ~RasterTrim() { active_ = nullptr; }
+    RasterTrim(const RasterTrim&) = delete;
+    RasterTrim& operator=(const RasterTrim&) = delete;
+
+private:
+    static void GLAPIENTRY Clear(GLbitfield) {}
+    static void GLAPIENTRY Blit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
+                                GLbitfield mask, GLenum filter) {
+        if (sx1 - sx0 == dx1 - dx0 && sy1 - sy0 == dy1 - dy0 && sx1 > sx0 && sy1 > sy0) {
+            sx1 = sx0 + 1;
+            sy1 = sy0 + 1;
+            dx1 = dx0 + 1;
+            dy1 = dy0 + 1;
+        }
+        active_->blit_(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+    }
+
+    static inline RasterTrim* active_ = nullptr;
+    EntryDetour<PFNGLCLEARPROC> clear_{epoxy_glClear, &Clear};
+    EntryDetour<PFNGLBLITFRAMEBUFFERPROC> blit_{epoxy_glBlitFramebuffer, &Blit};
+};
+
 // While one stands, the frames' draw calls go through it: the draws an earlier picture issued
 // are passed over (their variants are made; the state calls around them still run, so every
-// later draw finds the state it finds in a whole frame), and the rest are issued until the
-// budget is spent. Drawing is on this one thread.
+// later draw finds the state it finds in a whole frame), and the rest are issued, a pixel each,
+// until the budget is spent. Drawing is on this one thread.
 class DrawStretch {
 public:
     explicit DrawStretch(int done) : skip_(done) { active_ = this; }
@@ -33,6 +80,7 @@ public:
 
     int Issued() const { return issued_; }
     bool Finished() const { return !stopped_; }
+    double Longest() const { return longestMs_; }
 
 private:
     // True when this draw is to be issued.
@@ -46,6 +94,7 @@ private:
         return true;
     }
     void Spent(double ms) {
+        longestMs_ = std::max(longestMs_, ms);
         spentMs_ += ms;
         if (spentMs_ >= kBudgetMs) stopped_ = true;
     }
@@ -53,25 +102,65 @@ private:
         DrawStretch& s = *active_;
         if (!s.Take()) return;
         const double start = ThreadMs();
-        s.detour_.Elements(mode, count, type, indices);
+        OnePixel([&] { s.detour_.Elements(mode, count, type, indices); });
         s.Spent(ThreadMs() - start);
     }
     static void GLAPIENTRY Arrays(GLenum mode, GLint first, GLsizei count) {
         DrawStretch& s = *active_;
         if (!s.Take()) return;
         const double start = ThreadMs();
-        s.detour_.Arrays(mode, first, count);
+        OnePixel([&] { s.detour_.Arrays(mode, first, count); });
         s.Spent(ThreadMs() - start);
     }
 
     static inline DrawStretch* active_ = nullptr;
     DrawDetour detour_{&Elements, &Arrays};
     int skip_ = 0, issued_ = 0;
-    double spentMs_ = 0;
+    double spentMs_ = 0, longestMs_ = 0;
     bool stopped_ = false;
 };
 
+// The warmer's record of the variants it put in the driver's cache, beside the settings.
+std::filesystem::path WarmRecordPath() { return Vorn::Util::UserDataFolder("VEYL") / "shader_variants.txt"; }
+
+std::string GlText(GLenum name) {
+    const auto* text = reinterpret_cast<const char*>(glGetString(name));
+    return text ? text : "";
+}
+
+// This build: the executable's size and time.
+std::string BuildStamp() {
+    struct stat st {};
+    if (stat(Vorn::Util::ExePath().c_str(), &st) != 0) return "";
+    return std::to_string(st.st_size) + "." + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string RecordRead() {
+    std::ifstream in(WarmRecordPath());
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 }  // namespace
+
+// What decides the warm frames' variants besides the game's own files: the driver, this build,
+// where the driver keeps its cache, and the frame's size and graphics settings.
+std::string Session::WarmRecordLine(int width, int height) const {
+    std::string line = GlText(GL_VENDOR) + "|" + GlText(GL_RENDERER) + "|" + GlText(GL_VERSION) + "|" + BuildStamp() +
+                       "|" + spec.dir.string();
+    for (const char* name : {"MESA_SHADER_CACHE_DIR", "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE",
+                             "XDG_CACHE_HOME", "HOME"})
+        line += "|" + Vorn::Util::GetEnvOr(name, "");
+    for (int v : {width, height, resolutionMode, int(widescreen), ssaoQuality, shadowQuality, textureQuality,
+                  int(blurOn), shadowMapSize})
+        line += "|" + std::to_string(v);
+    return line;
+}
+
+// A draw of a start that found the record taking this long compiled its variant: the cache no
+// longer holds what the record says.
+constexpr double kCompileMs = 4 * kBudgetMs;
 
 // Pictures the warmer's cache writes are given to land before the pictures draw what it drew.
 constexpr int kCacheSettlePictures = 6;
@@ -85,22 +174,37 @@ void Session::WarmScenePasses(int width, int height) {
     const double left = video.duration - video.time;
     if (!warmerTried) {
         warmerTried = true;
-        if (video.duration > 0 && left >= kWarmerSeconds && warmer.Open()) {
-            warmer.Begin();
-            DrawWarmFrames(width, height);
-            warmer.End();
-            warmer.Run();
-            return;
-        }
+        // A start after one whose warmer finished with the same driver, build and frame finds
+        // every variant in the cache already: the pictures load them, and nothing else is drawn.
+        warmRecord = WarmRecordLine(width, height);
+        warmRecordKept = RecordRead() == warmRecord;
+        // Opening the warmer's context is a picture's work of its own; the next one takes the
+        // frames down.
+        if (!warmRecordKept && video.duration > 0 && left >= kWarmerSeconds && warmer.Open()) return;
+    }
+    if (warmer.IsOpen() && !warmerTaken) {
+        warmerTaken = true;
+        warmer.Begin();
+        DrawWarmFrames(width, height);
+        warmer.End();
+        warmer.Run();
+        return;
     }
     if (warmer.IsOpen() && left > kPicturesSeconds) {
         if (!warmer.Finished() || picturesSinceWarmer++ < kCacheSettlePictures) return;
+        // Taking the warmer's context down is a picture's work of its own.
         warmer.Close();
+        Vorn::Util::WriteFileAtomic(WarmRecordPath(), warmRecord + "\n");
+        return;
     }
     DrawStretch stretch(warmDrawsDone);
     DrawWarmFrames(width, height);
     warmDrawsDone += stretch.Issued();
     scenePassesWarm = stretch.Finished();
+    if (warmRecordKept && stretch.Longest() >= kCompileMs) {
+        warmRecordKept = false;
+        Vorn::Util::RemoveOwnFile(WarmRecordPath());
+    }
 }
 
 void Session::DrawWarmFrames(int width, int height) {
@@ -119,6 +223,7 @@ void Session::DrawWarmFrames(int width, int height) {
     // variant is made for the textures a program finds bound too, even one it does not read.
     // Play's first frame finds none on the intro's units (closing the intro deleted its
     // pictures), the frames after it the scene pass's.
+    RasterTrim trim;
     drawingWarmFrames = true;
     bootState = 2;
     bootHandoffTime = 0.5f * std::max(data.tuning.boot_intro.handoff_sec, 0.05f);

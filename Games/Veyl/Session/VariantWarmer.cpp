@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 
 namespace Veyl {
@@ -340,8 +341,12 @@ void VariantWarmer::Replay() {
     std::map<unsigned, GLuint> arrays, framebuffers, textures;
     MakeLayouts(arrays, made);
     MakeTargets(framebuffers, textures, made);
+    std::set<std::vector<long>> replayed;
     for (const Draw& d : draws_) {
         if (stop_.load()) return;
+        // A draw like one replayed already (the same program, state, target, vertex layout and
+        // textures) would make no variant of its own.
+        if (!replayed.insert(Key(d)).second) continue;
         // A copy of the program for each draw: Mesa's cache names a variant by the program's
         // shader as it stands, and compiling a variant changes that, so a second variant
         // compiled from one program is named otherwise than the session's, which finds its
@@ -374,6 +379,20 @@ void VariantWarmer::Replay() {
         glUseProgram(0);
         glDeleteProgram(program);
     }
+}
+
+std::vector<long> VariantWarmer::Key(const Draw& d) const {
+    std::vector<long> k = {long(d.program), long(d.fbo), d.elements, d.mode, d.type};
+    k.insert(k.end(), d.state.begin(), d.state.end());
+    for (const auto& [location, unit] : d.samplerUnits) k.insert(k.end(), {location, unit});
+    for (const Bound& b : d.textures) k.insert(k.end(), {b.unit, b.target, long(b.name)});
+    const auto layout = layouts_.find(d.vao);
+    if (layout != layouts_.end()) {
+        k.push_back(layout->second.elements);
+        for (const Attrib& a : layout->second.attribs)
+            k.insert(k.end(), {a.index, a.size, a.type, a.stride, a.divisor, a.group, a.normalized, a.integer, a.offset});
+    }
+    return k;
 }
 
 void VariantWarmer::Stop() { stop_.store(true); }

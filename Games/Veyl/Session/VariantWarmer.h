@@ -87,6 +87,8 @@ private:
     void TakeLayout(unsigned vao);
     void TakeTarget(unsigned fbo);
     void Replay();
+    // What decides a draw's variants, as one list.
+    std::vector<long> Key(const Draw& d) const;
     void MakeLayouts(std::map<unsigned, GLuint>& arrays, Made& made) const;
     void MakeTargets(std::map<unsigned, GLuint>& framebuffers, std::map<unsigned, GLuint>& textures, Made& made) const;
     static void GLAPIENTRY Elements(GLenum mode, GLsizei count, GLenum type, const void* indices);

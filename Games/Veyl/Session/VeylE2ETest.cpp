@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,9 +22,9 @@ using Vorn::Testing::TempDir;
 namespace {
 
 ProcessResult Veyl(std::vector<std::string> args, const fs::path& root, const fs::path& data, bool hidden = true,
-                   const std::map<std::string, std::string>& env = {}) {
+                   const std::map<std::string, std::string>& env = {}, const std::string& size = "320x180") {
     // A small window: a software renderer pays for every pixel of every frame.
-    args.insert(args.begin(), {"--game", "veyl", "--window-size", "320x180", "--asset-root", root.string()});
+    args.insert(args.begin(), {"--game", "veyl", "--window-size", size, "--asset-root", root.string()});
     if (hidden) args.insert(args.begin(), "--hidden");
     ProcessOptions options;
     options.env["LOCALAPPDATA"] = data.string();
@@ -132,6 +133,116 @@ TEST(VeylE2E, NoIntroPictureWaitsOnTheDriver) {
                 EXPECT_LE(frames[i], 100 * median) << "intro frame " << i + 2 << "; the scene's median " << median << " ms";
         }
     }
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The intro's warm-up makes the scene's variants without drawing the scene: its frames clear
+// nothing and each draw fills a pixel at most, and a later start (the warmer's record found)
+// opens no second context. Played whole in a shown window held to 60 frames a second, on a first
+// start and a later one, by processor time against the run's own scene: no intro frame's main
+// thread against its median over a scene frame (a variant compiled under a picture costs 8 to
+// 10 of those, opening or closing the warmer's context about 4.5); on the later start, the
+// processor time of the threads beside the main one (the rasteriser's) over the whole intro
+// against their median over a scene frame (drawing the scene under the intro at full size cost
+// 4.5 to 5 of those in this window), and the peak memory against a start whose intro leaves too
+// little time for a warmer. A first start's warmer compiles on a thread of its own, which moves
+// with the load against the rasteriser's work: its figure is printed. A loaded machine may leave
+// the warmer unfinished by the intro's last second, whose pictures then compile what is left
+// themselves: that first start is only printed, and starts follow until one leaves the record.
+// The pictures' wall-clock holds are printed, not asserted: they follow the machine's load.
+TEST(VeylE2E, IntroWarmUpDrawsNoScene) {
+    TempDir dir("veyl-e2e-intro-raster");
+    Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
+    const fs::path record = dir / "data/VEYL/shader_variants.txt";
+    const auto run = [&](const std::string& name, std::vector<std::string> args) {
+        const fs::path cpu = dir / (name + ".csv");
+        args.insert(args.begin(), {"--frames", "330"});
+        // Large enough that a scene frame's rasterising outweighs the warmer's compiles.
+        const ProcessResult r = Veyl(args, Vorn::Testing::SourceDir(), dir / "data", false,
+                                     {{"MESA_SHADER_CACHE_DIR", (dir / "shader-cache").string()},
+                                      {"VORN_BENCH_FRAME_CPU", cpu.string()}},
+                                     "640x360");
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        return Vorn::Testing::ReadFrameCpu(cpu);
+    };
+    constexpr size_t kIntro = 225;  // rows up to the intro's last quarter second
+    // most: the bound on the intro's other threads, in scene frames (0 for none).
+    const auto check = [&](const std::string& name, const Vorn::Testing::FrameCpu& rows, double most, bool bound) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rows.cpuMs.size(), 329u) << "a row a frame from the second";
+        std::vector<double> other;
+        for (size_t i = 0; i < rows.cpuMs.size(); ++i) other.push_back(rows.processMs[i] - rows.cpuMs[i]);
+        const double scene = Median({other.end() - 60, other.end()});
+        double intro = 0;
+        for (size_t i = 0; i < kIntro; ++i) intro += other[i];
+        const double sceneMain = Median({rows.cpuMs.end() - 60, rows.cpuMs.end()});
+        double longest = 0;
+        for (size_t i = 0; i < kIntro; ++i) longest = std::max(longest, rows.cpuMs[i]);
+        std::vector<double> gaps;
+        for (size_t i = 1; i < kIntro; ++i) gaps.push_back(1000.0 * (rows.shownS[i] - rows.shownS[i - 1]));
+        const double period = Median(gaps);
+        int held = 0;
+        for (double g : gaps) held += g > 2 * period;
+        std::printf("%s: the intro's other threads %.1f ms (%.2f scene frames), its longest main thread %.1f ms (%.1f "
+                    "scene frames), its longest picture %.1f ms of a %.1f ms period, %d held past their time by more "
+                    "than a period; peak %ld KiB\n",
+                    name.c_str(), intro, intro / scene, longest, longest / sceneMain,
+                    *std::max_element(gaps.begin(), gaps.end()), period, held, rows.peakKib.back());
+        if (!bound) return;
+        for (size_t i = 0; i < kIntro; ++i)
+            EXPECT_LE(rows.cpuMs[i], 7 * sceneMain) << "intro frame " << i + 1 << " (the first is 0); a scene frame's "
+                                                    << sceneMain << " ms";
+        if (most > 0)
+            EXPECT_LE(intro, most * scene) << "the intro's other threads " << intro << " ms; a scene frame's " << scene
+                                           << " ms";
+    };
+    const Vorn::Testing::FrameCpu first = run("first", {});
+    const bool inTime = fs::exists(record);
+    check(inTime ? "first start" : "first start (the warmer unfinished in time: not bounded)", first, 0, inTime);
+    for (int i = 0; i < 2 && !fs::exists(record); ++i) run("again", {});
+    EXPECT_TRUE(fs::exists(record)) << "the warmer's record, once it has finished";
+    const Vorn::Testing::FrameCpu later = run("later", {});
+    check("later start", later, 1.5, true);
+    const Vorn::Testing::FrameCpu none = run("no-warmer", {"--game-arg", "boot_at=3"});
+    ASSERT_FALSE(none.peakKib.empty() || later.peakKib.empty());
+    std::printf("without a warmer: peak %ld KiB\n", none.peakKib.back());
+    EXPECT_LE(later.peakKib.back(), none.peakKib.back() + 10 * 1024) << "a later start's peak against a start with no "
+                                                                        "warmer";
+}
+
+// The record stands for the driver's cache as the warmer left it: a start that finds the record
+// but draws a variant the cache has lost (the cache emptied) drops the record, so the start
+// after it warms again; one with another cache folder warms at once. A loaded machine may leave
+// a warmer unfinished by the intro's last second (no record then): starts follow until one
+// leaves it.
+TEST(VeylE2E, WarmerRecordFollowsTheCache) {
+    TempDir dir("veyl-e2e-intro-record");
+    Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
+    const fs::path record = dir / "data/VEYL/shader_variants.txt";
+    const auto run = [&](const std::string& cache) {
+        const ProcessResult r = Veyl({"--frames", "200"}, Vorn::Testing::SourceDir(), dir / "data", false,
+                                     {{"MESA_SHADER_CACHE_DIR", (dir / cache).string()}});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    };
+    const auto names = [&](const std::string& cache) {
+        return fs::exists(record) && Vorn::Testing::ReadBytes(record).find((dir / cache).string()) != std::string::npos;
+    };
+    const auto runUntilRecorded = [&](const std::string& cache) {
+        for (int i = 0; i < 3 && !names(cache); ++i) run(cache);
+        return names(cache);
+    };
+    ASSERT_TRUE(runUntilRecorded("cache-a")) << "written once the warmer has finished";
+    const std::string first = Vorn::Testing::ReadBytes(record);
+    fs::remove_all(dir / "cache-a");
+    run("cache-a");
+    EXPECT_FALSE(fs::exists(record)) << "the variants were compiled again: the record no longer held";
+    ASSERT_TRUE(runUntilRecorded("cache-a"));
+    EXPECT_EQ(Vorn::Testing::ReadBytes(record), first);
+    EXPECT_TRUE(runUntilRecorded("cache-b"));
 }
 
 TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
