@@ -27,6 +27,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/App/ScriptedInput.h"
 #include "Engine/App/Settings.h"
 
 struct GLFWwindow;
@@ -116,6 +117,8 @@ struct LoopState {
     // Development runs only (--dev): the frame at which a deliberate OpenGL error is raised, so
     // the error path of the loop can be exercised; -1 for none.
     int injectGlErrorFrame = -1;
+    // Development runs only: the "test.input" script played into the window (null for none).
+    std::unique_ptr<ScriptedInput> scriptedInput;
     // The framebuffer size of the last drawn frame (a change means the window was resized).
     int lastFramebufferWidth = -1, lastFramebufferHeight = -1;
 

@@ -315,6 +315,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->wireframe = wireframe;
     loop->frameLimit = options.frames;
     loop->injectGlErrorFrame = Vorn::App::InjectedGlErrorFrame(spec);
+    loop->scriptedInput = Vorn::App::ScriptedInput::FromSpec(spec);
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }

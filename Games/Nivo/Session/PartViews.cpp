@@ -131,6 +131,8 @@ TrophiesSessionView Session::TrophiesSees() {
         .openCard =
             [this] {
                 returnScreen = screen.empty() ? "title" : screen;
+                // Back lands on the button that opened the card, as from the hearth.
+                menus.returnFocusId = activated.empty() ? std::string() : activated.back();
                 pendingFocus.clear();
                 ShowLayerCard("trophies");
                 layout.clear();

@@ -120,6 +120,7 @@ public:
     void OnSuspend() override;
     void OnResume() override;
     std::string TakeScreenshotPath() override;
+    std::string ProbeUi() override;
 
     // The frame's parts.
     void UpdateStep(double dt);

@@ -1,0 +1,162 @@
+// Every way back, in the real vorn: Escape, a pad's B and the screen's own Back button end on the
+// same screen, with the same state applied and the focus on the control that opened the screen.
+// Each row opens a screen from where the one before left off and goes back; the keys, the pad
+// and the clicks are played by the engine's scripted input ("test.input") and the probe lines
+// say what the interface showed. Each product runs once per way, on an X server of its own.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <tuple>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn::Testing;
+
+namespace {
+
+enum Way { Escape, PadB, Button, WayCount };
+const char* const kWayNames[] = {"Escape", "pad B", "Back button"};
+
+struct Row {
+    std::string product;  // the --game id
+    std::string what;     // how the screen is opened, for the messages
+    std::string open;     // the steps that open it
+    std::string button;   // "click X Y" of its Back button
+    std::string shows;    // the probe once it is open
+    std::string back;     // the probe after the way back
+    std::string clicked;  // the probe after the Back button, when the pointer's click differs
+};
+
+// Each product's window, and how many window units a unit of its rows' clicks is.
+struct Product {
+    std::string id, window;
+    double scale;
+};
+const Product kProducts[] = {{"tamsek", "960x540", 0.6}, {"nivo", "1280x720", 1.0}};
+
+const Product& ProductOf(const std::string& id) {
+    for (const Product& p : kProducts)
+        if (p.id == id) return p;
+    throw std::invalid_argument(id);
+}
+
+// A click at (x, y) in the product's own units (the kitchen's 1600 x 900 design).
+std::string Click(const std::string& product, double x, double y) {
+    const double k = ProductOf(product).scale;
+    std::ostringstream s;
+    s << "click " << x * k << " " << y * k;
+    return s.str();
+}
+std::string Kitchen(double x, double y) { return Click("tamsek", x, y); }
+std::string Winter(double x, double y) { return Click("nivo", x, y); }
+
+// The kitchen's title cards: 156 x 116 at x 302 + 168 k, y 742.
+std::string Card(int k) { return Kitchen(380 + 168 * k, 800); }
+
+const std::vector<Row>& Rows() {
+    static const std::vector<Row> rows = {
+        // The kitchen. A first start opens the creator on its way to play. The planner gives the
+        // selected day its focus whenever it shows.
+        {"tamsek", "the first start's creator", Kitchen(800, 686) + ";wait 30", Kitchen(165, 858),
+         "screen=chef focus= chef=0", "screen=title focus=campaign chef=1"},
+        {"tamsek", "the title's Your chef", Card(2) + ";wait 30", Kitchen(165, 858), "screen=chef focus= chef=1",
+         "screen=title focus=chef chef=1"},
+        {"tamsek", "the title's Trophies", Card(1) + ";wait 30", Kitchen(188, 850),
+         "screen=trophies focus=trophyfirst_cup chef=1", "screen=title focus=trophies chef=1"},
+        {"tamsek", "the title's How to play", Card(3) + ";wait 30", Kitchen(187, 835),
+         "screen=help focus=tutorial chef=1", "screen=title focus=help chef=1"},
+        {"tamsek", "the title's Multiplayer", Card(0) + ";wait 30", Kitchen(179, 851), "screen=network focus= chef=1",
+         "screen=title focus=multiplayer chef=1"},
+        {"tamsek", "the planner", Kitchen(800, 686) + ";wait 30", Kitchen(126, 870),
+         "screen=lobby focus=dayb01 chef=1", "screen=title focus=campaign chef=1"},
+        {"tamsek", "the planner's Your chef", Kitchen(800, 686) + ";wait 30;" + Kitchen(362, 870) + ";wait 30",
+         Kitchen(165, 858), "screen=chef focus= chef=1", "screen=lobby focus=dayb01 chef=1"},
+        {"tamsek", "the planner's upgrades", Kitchen(1302, 636) + ";wait 30", Kitchen(176, 855),
+         "screen=shop focus=selectUpgradefirst_bite chef=1", "screen=lobby focus=dayb01 chef=1"},
+
+        // The winter game. The focus ring shows once a key or the pad is used; a pointer's click
+        // hides it.
+        {"nivo", "the title's Hearth", Winter(632, 630) + ";wait 30", Winter(61, 38), "screen=hearth mode=0 focus=",
+         "screen=title mode=0 focus=hearth", "screen=title mode=0 focus="},
+        {"nivo", "the title's Trophies after the Hearth", Winter(749, 630) + ";wait 30", Winter(61, 38),
+         "screen=trophies mode=0 focus=", "screen=title mode=0 focus=trophies", "screen=title mode=0 focus="},
+    };
+    return rows;
+}
+
+// The script of one product's rows for one way: each row opens, probes, goes back, probes.
+std::string Script(const std::string& product, Way way) {
+    std::string s = "wait 60";
+    for (const Row& r : Rows()) {
+        if (r.product != product) continue;
+        const std::string back = way == Escape ? "key Escape" : way == PadB ? "pad b" : r.button;
+        s += ";" + r.open + ";probe;" + back + ";wait 30;probe";
+    }
+    return s;
+}
+
+struct WayRun {
+    std::vector<std::string> probes;
+    std::string out;
+};
+
+WayRun Drive(const std::string& product, Way way) {
+    WayRun run;
+    const OwnDisplay display("1600x900x24");
+    if (display.Name().empty()) {
+        run.out = "Xvfb did not start";
+        return run;
+    }
+    TempDir dir("back-ways");
+    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
+    ProcessOptions options;
+    options.env["DISPLAY"] = display.Name();
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    options.workingDir = dir.Path();
+    ChildProcess vorn({VORN_EXE, "--dev", "--game", product, "--asset-root", SourceDir().string(), "--no-crash-upload",
+                       "--window-size", ProductOf(product).window, "--frames", "20000", "--settings-file", (dir / "s.ini").string(),
+                       "--save-file", (dir / "save.ini").string(), "--game-arg", "test.input=" + Script(product, way)},
+                      options);
+    if (!WaitForLine(vorn, " ready: ", run.out)) return run;
+    // The script plays once the window has the focus.
+    FocusWindowOf(display.Name(), vorn.Pid(), true);
+    run.out += vorn.ReadToEnd(240000);
+    vorn.Stop(9);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[probe] ", 0) == 0) run.probes.push_back(line.substr(8));
+    return run;
+}
+
+class BackWaysE2E : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(BackWaysE2E, EndsWhereTheBackButtonDoes) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const auto& [product, way] = GetParam();
+    const WayRun run = Drive(product, Way(way));
+    size_t at = 0;
+    for (const Row& r : Rows()) {
+        if (r.product != product) continue;
+        const std::string label = r.what + ", " + kWayNames[way];
+        ASSERT_LT(at + 1, run.probes.size()) << label << ": the run ended early\n" << run.out;
+        EXPECT_EQ(run.probes[at], r.shows) << label << ": not opened";
+        EXPECT_EQ(run.probes[at + 1], way == Button && !r.clicked.empty() ? r.clicked : r.back) << label;
+        at += 2;
+    }
+}
+
+using WayParam = ::testing::TestParamInfo<std::tuple<std::string, int>>;
+std::string WayName(const WayParam& info) {
+    static const char* const kIds[] = {"Escape", "PadB", "BackButton"};
+    return std::get<0>(info.param) + "_" + kIds[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
+                         ::testing::Combine(::testing::Values("tamsek", "nivo"), ::testing::Values(Escape, PadB, Button)),
+                         WayName);
+
+}  // namespace
