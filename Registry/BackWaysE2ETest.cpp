@@ -21,21 +21,28 @@ enum Way { Escape, PadB, Button, WayCount };
 const char* const kWayNames[] = {"Escape", "pad B", "Back button"};
 
 struct Row {
-    std::string product;  // the --game id
+    std::string product;  // the run (kProducts)
     std::string what;     // how the screen is opened, for the messages
     std::string open;     // the steps that open it
     std::string button;   // "click X Y" of its Back button
-    std::string shows;    // the probe once it is open
+    std::string shows;    // the probe once it is open (empty: as the row before left it)
     std::string back;     // the probe after the way back
     std::string clicked;  // the probe after the Back button, when the pointer's click differs
 };
 
-// Each product's window, and how many window units a unit of its rows' clicks is.
+// Each run: its game, window, how many window units a unit of its rows' clicks is, and the game
+// arguments it starts with.
 struct Product {
-    std::string id, window;
+    std::string id, game, window;
     double scale;
+    std::vector<std::string> args;
 };
-const Product kProducts[] = {{"tamsek", "960x540", 0.6}, {"nivo", "1280x720", 1.0}};
+const Product kProducts[] = {
+    {"tamsek", "tamsek", "960x540", 0.6, {}},
+    {"nivo", "nivo", "1280x720", 1.0, {}},
+    {"nivo-chapters", "nivo", "1280x720", 1.0, {"nivo.screen=chapters"}},
+    {"corvane", "corvane", "960x540", 1.0, {}},
+};
 
 const Product& ProductOf(const std::string& id) {
     for (const Product& p : kProducts)
@@ -52,6 +59,7 @@ std::string Click(const std::string& product, double x, double y) {
 }
 std::string Kitchen(double x, double y) { return Click("tamsek", x, y); }
 std::string Winter(double x, double y) { return Click("nivo", x, y); }
+std::string Centre(double x, double y, double w, double h) { return Winter(x + w / 2, y + h / 2); }
 
 // The kitchen's title cards: 156 x 116 at x 302 + 168 k, y 742.
 std::string Card(int k) { return Kitchen(380 + 168 * k, 800); }
@@ -60,40 +68,59 @@ const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         // The kitchen. A first start opens the creator on its way to play. The planner gives the
         // selected day its focus whenever it shows.
-        {"tamsek", "the first start's creator", Kitchen(800, 686) + ";wait 30", Kitchen(165, 858),
+        {"tamsek", "the first start's creator", Kitchen(800, 686) + ";wait 12", Kitchen(165, 858),
          "screen=chef focus= chef=0", "screen=title focus=campaign chef=1"},
-        {"tamsek", "the title's Your chef", Card(2) + ";wait 30", Kitchen(165, 858), "screen=chef focus= chef=1",
+        {"tamsek", "the title's Your chef", Card(2) + ";wait 12", Kitchen(165, 858), "screen=chef focus= chef=1",
          "screen=title focus=chef chef=1"},
-        {"tamsek", "the title's Trophies", Card(1) + ";wait 30", Kitchen(188, 850),
+        {"tamsek", "the title's Trophies", Card(1) + ";wait 12", Kitchen(188, 850),
          "screen=trophies focus=trophyfirst_cup chef=1", "screen=title focus=trophies chef=1"},
-        {"tamsek", "the title's How to play", Card(3) + ";wait 30", Kitchen(187, 835),
+        {"tamsek", "the title's How to play", Card(3) + ";wait 12", Kitchen(187, 835),
          "screen=help focus=tutorial chef=1", "screen=title focus=help chef=1"},
-        {"tamsek", "the title's Multiplayer", Card(0) + ";wait 30", Kitchen(179, 851), "screen=network focus= chef=1",
+        {"tamsek", "the title's Multiplayer", Card(0) + ";wait 12", Kitchen(179, 851), "screen=network focus= chef=1",
          "screen=title focus=multiplayer chef=1"},
-        {"tamsek", "the planner", Kitchen(800, 686) + ";wait 30", Kitchen(126, 870),
+        {"tamsek", "the planner", Kitchen(800, 686) + ";wait 12", Kitchen(126, 870),
          "screen=lobby focus=dayb01 chef=1", "screen=title focus=campaign chef=1"},
-        {"tamsek", "the planner's Your chef", Kitchen(800, 686) + ";wait 30;" + Kitchen(362, 870) + ";wait 30",
+        {"tamsek", "the planner's Your chef", Kitchen(800, 686) + ";wait 12;" + Kitchen(362, 870) + ";wait 12",
          Kitchen(165, 858), "screen=chef focus= chef=1", "screen=lobby focus=dayb01 chef=1"},
-        {"tamsek", "the planner's upgrades", Kitchen(1302, 636) + ";wait 30", Kitchen(176, 855),
+        {"tamsek", "the planner's upgrades", Kitchen(1302, 636) + ";wait 12", Kitchen(176, 855),
          "screen=shop focus=selectUpgradefirst_bite chef=1", "screen=lobby focus=dayb01 chef=1"},
+        {"tamsek", "the planner's Back to the title", "wait 1", Kitchen(126, 870), "",
+         "screen=title focus=campaign chef=1"},
+        {"tamsek", "the title's Settings", Card(4) + ";wait 12", Kitchen(479, 779),
+         "screen=title+settings focus=settingsTab0 chef=1", "screen=title focus=settings chef=1"},
+        {"tamsek", "the title's Credits", Card(5) + ";wait 12", Kitchen(150, 834), "screen=credits focus= chef=1",
+         "screen=title focus=credits chef=1"},
 
         // The winter game. The focus ring shows once a key or the pad is used; a pointer's click
         // hides it.
-        {"nivo", "the title's Hearth", Winter(632, 630) + ";wait 30", Winter(61, 38), "screen=hearth mode=0 focus=",
+        {"nivo", "the title's Hearth", Winter(632, 630) + ";wait 12", Winter(61, 38), "screen=hearth mode=0 focus=",
          "screen=title mode=0 focus=hearth", "screen=title mode=0 focus="},
-        {"nivo", "the title's Trophies after the Hearth", Winter(749, 630) + ";wait 30", Winter(61, 38),
+        {"nivo", "the title's Trophies after the Hearth", Winter(749, 630) + ";wait 12", Winter(61, 38),
          "screen=trophies mode=0 focus=", "screen=title mode=0 focus=trophies", "screen=title mode=0 focus="},
+        {"nivo", "the title's Board after the Trophies", Centre(929.25, 588, 106.75, 84) + ";wait 12", Winter(61, 38),
+         "screen=board mode=0 focus=", "screen=title mode=0 focus=board", "screen=title mode=0 focus="},
+        // The chapters card, as a run with progress opens it: its own menus come back to it, and
+        // its Back goes to the title with Play focused.
+        {"nivo-chapters", "the chapters' Hearth", Centre(460, 662, 175, 46) + ";wait 12", Winter(61, 38),
+         "screen=hearth mode=0 focus=", "screen=chapters mode=0 focus=chHearth", "screen=chapters mode=0 focus="},
+        {"nivo-chapters", "the chapters after its Hearth", "wait 1", Winter(61, 38), "",
+         "screen=title mode=0 focus=play", "screen=title mode=0 focus="},
+
+        // The rooftops: Escape pauses; the menu opens on Resume ("Back on the roofs"), which Enter
+        // presses.
+        {"corvane", "the pause menu", "key Escape;wait 10", "key Enter", "screen=pause focus=Back on the roofs",
+         "screen=play focus="},
     };
     return rows;
 }
 
 // The script of one product's rows for one way: each row opens, probes, goes back, probes.
 std::string Script(const std::string& product, Way way) {
-    std::string s = "wait 60";
+    std::string s = "wait 40";
     for (const Row& r : Rows()) {
         if (r.product != product) continue;
         const std::string back = way == Escape ? "key Escape" : way == PadB ? "pad b" : r.button;
-        s += ";" + r.open + ";probe;" + back + ";wait 30;probe";
+        s += ";" + r.open + ";probe;" + back + ";wait 12;probe";
     }
     return s;
 }
@@ -117,10 +144,13 @@ WayRun Drive(const std::string& product, Way way) {
     options.env["VORN_AUDIO"] = "null";
     options.env["LOCALAPPDATA"] = (dir / "data").string();
     options.workingDir = dir.Path();
-    ChildProcess vorn({VORN_EXE, "--dev", "--game", product, "--asset-root", SourceDir().string(), "--no-crash-upload",
-                       "--window-size", ProductOf(product).window, "--frames", "20000", "--settings-file", (dir / "s.ini").string(),
-                       "--save-file", (dir / "save.ini").string(), "--game-arg", "test.input=" + Script(product, way)},
-                      options);
+    const Product& p = ProductOf(product);
+    std::vector<std::string> args{VORN_EXE, "--dev", "--game", p.game, "--asset-root", SourceDir().string(),
+                                  "--no-crash-upload", "--window-size", p.window, "--frames", "20000",
+                                  "--settings-file", (dir / "s.ini").string(), "--save-file", (dir / "save.ini").string(),
+                                  "--game-arg", "test.input=" + Script(product, way)};
+    for (const std::string& a : p.args) args.insert(args.end(), {"--game-arg", a});
+    ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", run.out)) return run;
     // The script plays once the window has the focus.
     FocusWindowOf(display.Name(), vorn.Pid(), true);
@@ -143,7 +173,7 @@ TEST_P(BackWaysE2E, EndsWhereTheBackButtonDoes) {
         if (r.product != product) continue;
         const std::string label = r.what + ", " + kWayNames[way];
         ASSERT_LT(at + 1, run.probes.size()) << label << ": the run ended early\n" << run.out;
-        EXPECT_EQ(run.probes[at], r.shows) << label << ": not opened";
+        if (!r.shows.empty()) EXPECT_EQ(run.probes[at], r.shows) << label << ": not opened";
         EXPECT_EQ(run.probes[at + 1], way == Button && !r.clicked.empty() ? r.clicked : r.back) << label;
         at += 2;
     }
@@ -152,11 +182,14 @@ TEST_P(BackWaysE2E, EndsWhereTheBackButtonDoes) {
 using WayParam = ::testing::TestParamInfo<std::tuple<std::string, int>>;
 std::string WayName(const WayParam& info) {
     static const char* const kIds[] = {"Escape", "PadB", "BackButton"};
-    return std::get<0>(info.param) + "_" + kIds[std::get<1>(info.param)];
+    std::string run = std::get<0>(info.param);
+    for (char& c : run)
+        if (c == '-') c = '_';
+    return run + "_" + kIds[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
-                         ::testing::Combine(::testing::Values("tamsek", "nivo"), ::testing::Values(Escape, PadB, Button)),
+                         ::testing::Combine(::testing::Values("tamsek", "nivo", "nivo-chapters", "corvane"), ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
 }  // namespace

@@ -191,6 +191,7 @@ public:
     bool InScrollView(double px, double py) const;
     void Activate(const std::string& id);
     void CloseMenu();
+    void LeaveChapters();
     void CloseBoard();
     void LeaveSheet();
 
