@@ -39,6 +39,7 @@ struct Product {
 };
 const Product kProducts[] = {
     {"tamsek", "tamsek", "960x540", 0.6, {}},
+    {"tamsek-planner", "tamsek", "960x540", 0.6, {}},
     {"nivo", "nivo", "1280x720", 1.0, {}},
     {"nivo-chapters", "nivo", "1280x720", 1.0, {"nivo.screen=chapters"}},
     {"corvane", "corvane", "960x540", 1.0, {}},
@@ -66,8 +67,7 @@ std::string Card(int k) { return Kitchen(380 + 168 * k, 800); }
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
-        // The kitchen. A first start opens the creator on its way to play. The planner gives the
-        // selected day its focus whenever it shows.
+        // The kitchen. A first start opens the creator on its way to play.
         {"tamsek", "the first start's creator", Kitchen(800, 686) + ";wait 12", Kitchen(165, 858),
          "screen=chef focus= chef=0", "screen=title focus=campaign chef=1"},
         {"tamsek", "the title's Your chef", Card(2) + ";wait 12", Kitchen(165, 858), "screen=chef focus= chef=1",
@@ -78,18 +78,21 @@ const std::vector<Row>& Rows() {
          "screen=help focus=tutorial chef=1", "screen=title focus=help chef=1"},
         {"tamsek", "the title's Multiplayer", Card(0) + ";wait 12", Kitchen(179, 851), "screen=network focus= chef=1",
          "screen=title focus=multiplayer chef=1"},
-        {"tamsek", "the planner", Kitchen(800, 686) + ";wait 12", Kitchen(126, 870),
-         "screen=lobby focus=dayb01 chef=1", "screen=title focus=campaign chef=1"},
-        {"tamsek", "the planner's Your chef", Kitchen(800, 686) + ";wait 12;" + Kitchen(362, 870) + ";wait 12",
-         Kitchen(165, 858), "screen=chef focus= chef=1", "screen=lobby focus=dayb01 chef=1"},
-        {"tamsek", "the planner's upgrades", Kitchen(1302, 636) + ";wait 12", Kitchen(176, 855),
-         "screen=shop focus=selectUpgradefirst_bite chef=1", "screen=lobby focus=dayb01 chef=1"},
-        {"tamsek", "the planner's Back to the title", "wait 1", Kitchen(126, 870), "",
-         "screen=title focus=campaign chef=1"},
         {"tamsek", "the title's Settings", Card(4) + ";wait 12", Kitchen(479, 779),
          "screen=title+settings focus=settingsTab0 chef=1", "screen=title focus=settings chef=1"},
         {"tamsek", "the title's Credits", Card(5) + ";wait 12", Kitchen(150, 834), "screen=credits focus= chef=1",
          "screen=title focus=credits chef=1"},
+        // The planner gives the selected day its focus whenever it shows.
+        {"tamsek-planner", "the first start's creator", Kitchen(800, 686) + ";wait 12", Kitchen(165, 858),
+         "screen=chef focus= chef=0", "screen=title focus=campaign chef=1"},
+        {"tamsek-planner", "the planner", Kitchen(800, 686) + ";wait 12", Kitchen(126, 870),
+         "screen=lobby focus=dayb01 chef=1", "screen=title focus=campaign chef=1"},
+        {"tamsek-planner", "the planner's Your chef", Kitchen(800, 686) + ";wait 12;" + Kitchen(362, 870) + ";wait 12",
+         Kitchen(165, 858), "screen=chef focus= chef=1", "screen=lobby focus=dayb01 chef=1"},
+        {"tamsek-planner", "the planner's upgrades", Kitchen(1302, 636) + ";wait 12", Kitchen(176, 855),
+         "screen=shop focus=selectUpgradefirst_bite chef=1", "screen=lobby focus=dayb01 chef=1"},
+        {"tamsek-planner", "the planner's Back to the title", "wait 1", Kitchen(126, 870), "",
+         "screen=title focus=campaign chef=1"},
 
         // The winter game. The focus ring shows once a key or the pad is used; a pointer's click
         // hides it.
@@ -189,7 +192,7 @@ std::string WayName(const WayParam& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
-                         ::testing::Combine(::testing::Values("tamsek", "nivo", "nivo-chapters", "corvane"), ::testing::Values(Escape, PadB, Button)),
+                         ::testing::Combine(::testing::Values("tamsek", "tamsek-planner", "nivo", "nivo-chapters", "corvane"), ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
 }  // namespace

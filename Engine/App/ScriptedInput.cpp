@@ -135,7 +135,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromSpec(const Games::GameSpec& sp
     return std::make_unique<ScriptedInput>(std::move(*steps));
 }
 
-bool ScriptedInput::Done() const { return next_ >= steps_.size() && keyUp_ < 0 && padUpIn_ == 0 && clickStage_ == 0; }
+bool ScriptedInput::Done() const {
+    return next_ >= steps_.size() && waiting_ == 0 && keyUp_ < 0 && padUpIn_ == 0 && clickStage_ == 0; }
 
 void ScriptedInput::Step(IGame& game, GLFWwindow* window, bool focused) {
     if (!focused) return;
