@@ -39,6 +39,7 @@ struct Product {
 };
 const Product kProducts[] = {
     {"tamsek", "tamsek", "960x540", 0.6, {}},
+    {"tamsek-menus", "tamsek", "960x540", 0.6, {}},
     {"tamsek-planner", "tamsek", "960x540", 0.6, {}},
     {"nivo", "nivo", "1280x720", 1.0, {}},
     {"nivo-chapters", "nivo", "1280x720", 1.0, {"nivo.screen=chapters"}},
@@ -70,18 +71,19 @@ const std::vector<Row>& Rows() {
         // The kitchen. A first start opens the creator on its way to play.
         {"tamsek", "the first start's creator", Kitchen(800, 686) + ";wait 12", Kitchen(165, 858),
          "screen=chef focus= chef=0", "screen=title focus=campaign chef=1"},
-        {"tamsek", "the title's Your chef", Card(2) + ";wait 12", Kitchen(165, 858), "screen=chef focus= chef=1",
-         "screen=title focus=chef chef=1"},
         {"tamsek", "the title's Trophies", Card(1) + ";wait 12", Kitchen(188, 850),
          "screen=trophies focus=trophyfirst_cup chef=1", "screen=title focus=trophies chef=1"},
         {"tamsek", "the title's How to play", Card(3) + ";wait 12", Kitchen(187, 835),
          "screen=help focus=tutorial chef=1", "screen=title focus=help chef=1"},
-        {"tamsek", "the title's Multiplayer", Card(0) + ";wait 12", Kitchen(179, 851), "screen=network focus= chef=1",
-         "screen=title focus=multiplayer chef=1"},
-        {"tamsek", "the title's Settings", Card(4) + ";wait 12", Kitchen(479, 779),
-         "screen=title+settings focus=settingsTab0 chef=1", "screen=title focus=settings chef=1"},
         {"tamsek", "the title's Credits", Card(5) + ";wait 12", Kitchen(150, 834), "screen=credits focus= chef=1",
          "screen=title focus=credits chef=1"},
+        // The title's own creator makes the chef too.
+        {"tamsek-menus", "the title's Your chef", Card(2) + ";wait 12", Kitchen(165, 858), "screen=chef focus= chef=0",
+         "screen=title focus=chef chef=1"},
+        {"tamsek-menus", "the title's Multiplayer", Card(0) + ";wait 12", Kitchen(179, 851),
+         "screen=network focus= chef=1", "screen=title focus=multiplayer chef=1"},
+        {"tamsek-menus", "the title's Settings", Card(4) + ";wait 12", Kitchen(479, 779),
+         "screen=title+settings focus=settingsTab0 chef=1", "screen=title focus=settings chef=1"},
         // The planner gives the selected day its focus whenever it shows.
         {"tamsek-planner", "the first start's creator", Kitchen(800, 686) + ";wait 12", Kitchen(165, 858),
          "screen=chef focus= chef=0", "screen=title focus=campaign chef=1"},
@@ -192,7 +194,7 @@ std::string WayName(const WayParam& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
-                         ::testing::Combine(::testing::Values("tamsek", "tamsek-planner", "nivo", "nivo-chapters", "corvane"), ::testing::Values(Escape, PadB, Button)),
+                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "nivo", "nivo-chapters", "corvane"), ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
 }  // namespace
