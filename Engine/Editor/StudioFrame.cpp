@@ -289,6 +289,11 @@ void Studio::Toolbar(Bridge& bridge) {
         }
         ImGui::SameLine();
         if (ImGui::Button("Keep editing")) ImGui::CloseCurrentPopup();
+        // Escape and a pad's B back out of the choice as "Keep editing" does (ImGui keeps a
+        // modal open on its cancel).
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
+            ImGui::IsNavInputTest(ImGuiNavInput_Cancel, ImGuiInputReadMode_Pressed))
+            ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
 }
