@@ -44,6 +44,7 @@ const Product kProducts[] = {
     {"nivo", "nivo", "1280x720", 1.0, {}},
     {"nivo-chapters", "nivo", "1280x720", 1.0, {"nivo.screen=chapters"}},
     {"corvane", "corvane", "960x540", 1.0, {}},
+    {"veyl", "veyl", "640x360", 1.0, {}},
 };
 
 const Product& ProductOf(const std::string& id) {
@@ -114,6 +115,16 @@ const std::vector<Row>& Rows() {
         // The rooftops: Escape pauses; the menu opens on Resume ("Back on the roofs"), which Enter
         // presses.
         {"corvane", "the pause menu", "key Escape;wait 10", "key Enter", "screen=pause focus=Back on the roofs",
+         "screen=play focus="},
+
+        // The 3D world, past its boot intro (a first press shows the skip hint, a second skips):
+        // Escape pauses on RESUME; GRAPHICS opens a page whose own back is its BACK row, one up
+        // from the first.
+        {"veyl", "the pause menu", "key Space;wait 5;key Space;wait 30;key Escape;wait 5", "key Enter",
+         "screen=pause focus=resume", "screen=play focus="},
+        {"veyl", "the pause menu's graphics", "key Escape;wait 5;key Down;wait 3;key Enter;wait 5",
+         "key Up;wait 3;key Enter", "screen=graphics focus=resolution", "screen=pause focus=graphics"},
+        {"veyl", "the pause menu after its graphics", "wait 1", "key Up;wait 3;key Enter", "",
          "screen=play focus="},
     };
     return rows;
@@ -194,7 +205,9 @@ std::string WayName(const WayParam& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
-                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "nivo", "nivo-chapters", "corvane"), ::testing::Values(Escape, PadB, Button)),
+                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "nivo",
+                                                              "nivo-chapters", "corvane", "veyl"),
+                                            ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
 }  // namespace
