@@ -45,6 +45,7 @@ const Product kProducts[] = {
     {"nivo-chapters", "nivo", "1280x720", 1.0, {"nivo.screen=chapters"}},
     {"corvane", "corvane", "960x540", 1.0, {}},
     {"veyl", "veyl", "640x360", 1.0, {}},
+    {"ferrant", "ferrant", "640x360", 1.0, {}},
 };
 
 const Product& ProductOf(const std::string& id) {
@@ -126,6 +127,13 @@ const std::vector<Row>& Rows() {
          "key Up;wait 3;key Enter", "screen=graphics focus=resolution", "screen=pause focus=graphics"},
         {"veyl", "the pause menu after its graphics", "wait 1", "key Up;wait 3;key Enter", "",
          "screen=play focus="},
+
+        // The delivery game's scripts: the Newsstand's rows are Start route, Rooms, Street view,
+        // Settings, Quit; the street view goes back at a click; a ride's pause panel opens on Ride on.
+        {"ferrant", "the Newsstand's Street view", "key Down;wait 2;key Down;wait 2;key Enter;wait 5", "click 3 3",
+         "screen=street focus=", "screen=newsstand focus=3"},
+        {"ferrant", "a ride's pause panel", "key Up;wait 2;key Up;wait 2;key Enter;wait 10;key Escape;wait 5",
+         "key Enter", "", "screen=route focus="},
     };
     return rows;
 }
@@ -153,6 +161,9 @@ WayRun Drive(const std::string& product, Way way) {
         run.out = "Xvfb did not start";
         return run;
     }
+    // The pointer waits in the screen's far corner, outside the window: a pointer left over the
+    // window would hover a control and move a selection the keys make.
+    Xdotool(display.Name(), {"mousemove", "1599", "899"});
     TempDir dir("back-ways");
     WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
     ProcessOptions options;
@@ -206,7 +217,7 @@ std::string WayName(const WayParam& info) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
                          ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "nivo",
-                                                              "nivo-chapters", "corvane", "veyl"),
+                                                              "nivo-chapters", "corvane", "veyl", "ferrant"),
                                             ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
