@@ -30,8 +30,8 @@ struct Row {
     std::string clicked;  // the probe after the Back button, when the pointer's click differs
 };
 
-// Each run: its game, window, how many window units a unit of its rows' clicks is, and the game
-// arguments it starts with.
+// Each run: its game, window, how many window units a unit of its rows' clicks is, and the options
+// it starts with.
 struct Product {
     std::string id, game, window;
     double scale;
@@ -41,8 +41,9 @@ const Product kProducts[] = {
     {"tamsek", "tamsek", "960x540", 0.6, {}},
     {"tamsek-menus", "tamsek", "960x540", 0.6, {}},
     {"tamsek-planner", "tamsek", "960x540", 0.6, {}},
+    {"tamsek-pause", "tamsek", "960x540", 0.6, {"--ui-screen", "pause"}},
     {"nivo", "nivo", "1280x720", 1.0, {}},
-    {"nivo-chapters", "nivo", "1280x720", 1.0, {"nivo.screen=chapters"}},
+    {"nivo-chapters", "nivo", "1280x720", 1.0, {"--game-arg", "nivo.screen=chapters"}},
     {"corvane", "corvane", "960x540", 1.0, {}},
     {"veyl", "veyl", "640x360", 1.0, {}},
     {"ferrant", "ferrant", "640x360", 1.0, {}},
@@ -97,6 +98,13 @@ const std::vector<Row>& Rows() {
          "screen=shop focus=selectUpgradefirst_bite chef=1", "screen=lobby focus=dayb01 chef=1"},
         {"tamsek-planner", "the planner's Back to the title", "wait 1", Kitchen(126, 870), "",
          "screen=title focus=campaign chef=1"},
+        // A shift's pause menu: its first button resumes; back from the settings it opened lands
+        // on its Settings. A resume by keys or pad rings the play screen's pause button.
+        {"tamsek-pause", "the pause menu", "wait 1", Kitchen(800, 392), "screen=play+paused focus=resume chef=0",
+         "screen=play focus=pause chef=0", "screen=play focus= chef=0"},
+        {"tamsek-pause", "the pause menu's Settings", "key Escape;wait 12;" + Kitchen(800, 477) + ";wait 12",
+         Kitchen(479, 779), "screen=play+paused+settings focus=settingsTab0 chef=0",
+         "screen=play+paused focus=pauseSettings chef=0"},
 
         // The winter game. The focus ring shows once a key or the pad is used; a pointer's click
         // hides it.
@@ -176,7 +184,7 @@ WayRun Drive(const std::string& product, Way way) {
                                   "--no-crash-upload", "--window-size", p.window, "--frames", "20000",
                                   "--settings-file", (dir / "s.ini").string(), "--save-file", (dir / "save.ini").string(),
                                   "--game-arg", "test.input=" + Script(product, way)};
-    for (const std::string& a : p.args) args.insert(args.end(), {"--game-arg", a});
+    args.insert(args.end(), p.args.begin(), p.args.end());
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", run.out)) return run;
     // The script plays once the window has the focus.
@@ -216,7 +224,7 @@ std::string WayName(const WayParam& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
-                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "nivo",
+                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "tamsek-pause", "nivo",
                                                               "nivo-chapters", "corvane", "veyl", "ferrant"),
                                             ::testing::Values(Escape, PadB, Button)),
                          WayName);

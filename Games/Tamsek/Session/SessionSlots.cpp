@@ -51,6 +51,7 @@ std::string SessionSlots::ProbeUi() {
     const int n = int(session.screen);
     std::string out = "screen=";
     out += n >= 0 && n < int(std::size(kNames)) ? kNames[n] : "?";
+    if (session.screen == Screen::Play && session.paused) out += "+paused";
     if (session.settings.settingsModal) out += "+settings";
     if (session.readyRoom.dayListOpen) out += "+days";
     out += " focus=" + UI::RingedControl();
