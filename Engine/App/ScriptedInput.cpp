@@ -136,7 +136,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromSpec(const Games::GameSpec& sp
 }
 
 bool ScriptedInput::Done() const {
-    return next_ >= steps_.size() && waiting_ == 0 && keyUp_ < 0 && padUpIn_ == 0 && clickStage_ == 0; }
+    return next_ >= steps_.size() && waiting_ == 0 && keyUp_ < 0 && padUpIn_ == 0 && clickStage_ == 0;
+}
 
 void ScriptedInput::Step(IGame& game, GLFWwindow* window, bool focused) {
     if (!focused) return;
