@@ -2,13 +2,14 @@
 // same screen, with the same state applied and the focus on the control that opened the screen.
 // Each row opens a screen from where the one before left off and goes back; the keys, the pad
 // and the clicks are played by the engine's scripted input ("test.input") and the probe lines
-// say what the interface showed. Each product runs once per way, on an X server of its own.
+// say what the interface showed. Each run of the table runs once per way, on an X server of its
+// own.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <tuple>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Engine/Testing/TestSupport.h"
@@ -24,7 +25,7 @@ struct Row {
     std::string product;  // the run (kProducts)
     std::string what;     // how the screen is opened, for the messages
     std::string open;     // the steps that open it
-    std::string button;   // "click X Y" of its Back button
+    std::string button;   // the steps that press its Back button: a click, or the keys that do
     std::string shows;    // the probe once it is open (empty: as the row before left it)
     std::string back;     // the probe after the way back
     std::string clicked;  // the probe after the Back button, when the pointer's click differs
@@ -182,8 +183,8 @@ WayRun Drive(const std::string& product, Way way) {
     const Product& p = ProductOf(product);
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", p.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", p.window, "--frames", "20000",
-                                  "--settings-file", (dir / "s.ini").string(), "--save-file", (dir / "save.ini").string(),
-                                  "--game-arg", "test.input=" + Script(product, way)};
+                                  "--settings-file", (dir / "s.ini").string(), "--save-file",
+                                  (dir / "save.ini").string(), "--game-arg", "test.input=" + Script(product, way)};
     args.insert(args.end(), p.args.begin(), p.args.end());
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", run.out)) return run;
@@ -224,8 +225,9 @@ std::string WayName(const WayParam& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
-                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner", "tamsek-pause", "nivo",
-                                                              "nivo-chapters", "corvane", "veyl", "ferrant"),
+                         ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner",
+                                                              "tamsek-pause", "nivo", "nivo-chapters", "corvane",
+                                                              "veyl", "ferrant"),
                                             ::testing::Values(Escape, PadB, Button)),
                          WayName);
 

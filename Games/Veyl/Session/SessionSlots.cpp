@@ -53,7 +53,8 @@ bool Session::CapturesMouse() { return !editor.open; }
 
 std::string Session::ProbeUi() {
     const auto row = [](const std::vector<MenuItemDef>& items, int at) {
-        return items.empty() ? std::string() : items[static_cast<size_t>(((at % int(items.size())) + int(items.size())) % int(items.size()))].id;
+        const int n = static_cast<int>(items.size());
+        return n == 0 ? std::string() : items[static_cast<size_t>((at % n + n) % n)].id;
     };
     const auto& menu = data.tuning.pause;
     if (bootState != 0) return "screen=boot focus=";
