@@ -28,6 +28,7 @@ SettingsSessionView Session::SettingsSees() {
         .showScreen = [this](const std::string& name) { ShowScreen(name); },
         .focus = [this](int32_t index) { focusIndex = index; },
         .focusLater = [this](const std::string& id) { pendingFocus = id; },
+        .lastPressed = [this] { return activated.empty() ? std::string() : activated.back(); },
         .pointerUsed = [this] { keysInUse = padInUse = false; },
         .applyVolumes =
             [this] {
