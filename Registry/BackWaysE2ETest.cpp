@@ -81,7 +81,11 @@ const std::vector<Row>& Rows() {
          "screen=help focus=tutorial chef=1", "screen=title focus=help chef=1"},
         {"tamsek", "the title's Credits", Card(5) + ";wait 12", Kitchen(150, 834), "screen=credits focus= chef=1",
          "screen=title focus=credits chef=1"},
-        // The title's own creator makes the chef too.
+        // The developer's Test kitchen at the top right is no title card: the title gives its
+        // default focus to the campaign button when it comes back. The title's own creator makes
+        // the chef too.
+        {"tamsek-menus", "the title's Test kitchen", Kitchen(1438, 196) + ";wait 12", Kitchen(182, 853),
+         "screen=testKitchen focus= chef=0", "screen=title focus=campaign chef=0"},
         {"tamsek-menus", "the title's Your chef", Card(2) + ";wait 12", Kitchen(165, 858), "screen=chef focus= chef=0",
          "screen=title focus=chef chef=1"},
         {"tamsek-menus", "the title's Multiplayer", Card(0) + ";wait 12", Kitchen(179, 851),
