@@ -58,6 +58,7 @@ std::string SessionSlots::ProbeUi() {
     out += std::string(" chef=") + (session.profile.chef_created ? "1" : "0");
     return out;
 }
+
 void SessionSlots::VerifyTour(int kind, int frames, int flagA, int flagB) {
     session.TourVerdict(kind, frames, flagA, flagB);
 }
