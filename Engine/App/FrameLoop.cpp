@@ -683,6 +683,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 1. Stop conditions.
     if (glfwWindowShouldClose(win) || (s.frameLimit > 0 && s.frameCount >= s.frameLimit)) return false;
+    if (s.scriptedInput && s.scriptedInput->Done()) return false;  // the script's run ends with it
 
     // 2. Platform.
     const double t0 = glfwGetTime();
@@ -759,6 +760,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     const Input::InputState& keys = Input::State();
     const bool f1 = keys.keyDown[GLFW_KEY_F1], f2 = keys.keyDown[GLFW_KEY_F2];
     const bool wasPaused = game.IsPaused();
+    if (s.scriptedInput) s.scriptedInput->Step(game, win, s.hidden || s.touchTour || (shown && s.window->focused));
     game.HandleKeys(win);
 
     // 10. Focus.

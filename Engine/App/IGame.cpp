@@ -27,6 +27,7 @@ bool IGame::TourFlagB() { return false; }
 bool IGame::CapturesMouse() { return true; }
 int IGame::ShotCount() { return 0; }
 void IGame::ReportRun() {}
+std::string IGame::ProbeUi() { return {}; }
 void IGame::VerifyTour(int, int, int, int) {}
 void IGame::OnSuspend() {}
 void IGame::OnResume() {}

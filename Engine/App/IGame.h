@@ -4,7 +4,7 @@
 //
 //   PlayerInput          the 32-byte per-frame input record handed to Update
 //   DefaultPlayerInput   the shared default input (first flag set, choice -1)
-//   IGame                data members the shell reads and writes, then the 32 virtual slots
+//   IGame                data members the shell reads and writes, then the virtual slots
 #include <cstdint>
 #include <string>
 
@@ -81,4 +81,7 @@ public:
     virtual std::string TakeScreenshotPath();
     // Null keeps the pass's defaults; a pointer must stay valid until the pass ends this frame.
     virtual const Vorn::Post::PostEffects* GetPostEffects();
+    // What the interface shows, for scripted-input runs ("probe", Engine/App/ScriptedInput.h):
+    // the screen and the focused control as "screen=... focus=..."; empty by default.
+    virtual std::string ProbeUi();
 };

@@ -317,6 +317,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->injectGlErrorFrame = Vorn::App::InjectedGlErrorFrame(spec);
     if (const auto trace = spec.gameArgs.find("test.pointer-trace"); spec.dev && trace != spec.gameArgs.end())
         loop->tracePointer = trace->second == "1";
+    loop->scriptedInput = Vorn::App::ScriptedInput::FromSpec(spec);
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
     }

@@ -294,6 +294,11 @@ void Studio::Toolbar(Bridge& bridge) {
         if (ImGui::Button("Keep editing")) ImGui::CloseCurrentPopup();
         // The popup opens on staying: a stray Enter or pad A neither saves nor drops the draft.
         ImGui::SetItemDefaultFocus();
+        // Escape and a pad's B back out of the choice as "Keep editing" does (ImGui keeps a
+        // modal open on its cancel).
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
+            ImGui::IsNavInputTest(ImGuiNavInput_Cancel, ImGuiInputReadMode_Pressed))
+            ImGui::CloseCurrentPopup();
         ImGui::EndPopup();
     }
 }

@@ -393,6 +393,29 @@ TEST_F(FrameTest, ExitWithUnsavedDraftsAsksFirst) {
     EXPECT_EQ(studio.project.buffers.at("scene.lua").text, "return {a=3}") << "and changes no buffer";
 }
 
+// Escape and a pad's B leave the choice as "Keep editing" does: the Studio stays, nothing saved.
+TEST_F(FrameTest, EscapeAndBKeepEditing) {
+    OpenProject();
+    Run();
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "B" : "Escape");
+        UiTestHost::Click("##vorn_toolbar", "Exit editor");
+        Run();
+        Run();
+        ASSERT_TRUE(UiTestHost::Drawn("Unsaved draft"));
+        if (pad) ImGui::GetIO().NavInputs[ImGuiNavInput_Cancel] = 1.0f;
+        else UiTestHost::SetKey(ImGuiKey_Escape, true);
+        Run();
+        ImGui::GetIO().NavInputs[ImGuiNavInput_Cancel] = 0.0f;
+        UiTestHost::SetKey(ImGuiKey_Escape, false);
+        Run();
+        Run();
+        EXPECT_FALSE(UiTestHost::Drawn("Unsaved draft"));
+        EXPECT_TRUE(host.calls.empty());
+        EXPECT_EQ(OnDisk(), "return {a=1}");
+    }
+}
+
 TEST_F(FrameTest, AnErrorLeavingDrawLeavesTheFrameAsItWas) {
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
     Run();

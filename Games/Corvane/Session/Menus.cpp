@@ -56,6 +56,7 @@ void Session::DrawMenus(GLFWwindow* window, const std::string&) {
     ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f));
     const std::string title = world.Text("pause");
     menuRects.clear();
+    menuFocus.clear();
     size_t b = 0;
     // One full-width button; its rectangle is kept for whoever drives the menu from outside.
     auto button = [&](float height) {
@@ -64,6 +65,7 @@ void Session::DrawMenus(GLFWwindow* window, const std::string&) {
         // The menu opens on Resume, shown; Enter presses as Space does.
         if (b == 1) Vorn::MenuNav::FocusOnOpen();
         hit = Vorn::MenuNav::EnterPressed() || hit;
+        if (ImGui::IsItemFocused()) menuFocus = label;
         const ImVec2 lo = ImGui::GetItemRectMin(), hi = ImGui::GetItemRectMax();
         menuRects.push_back({label, lo.x, lo.y, hi.x, hi.y});
         return hit;

@@ -17,6 +17,7 @@
 
 #include "Engine/App/GameFactory.h"
 #include "Engine/Assets/AssetRoot.h"
+#include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
 #include "Engine/Platform/Util.h"
 
@@ -386,7 +387,15 @@ void Session::HandleKeys(GLFWwindow* window) {
         in.keyPressed[key] = false;
         return hit;
     };
-    if (take(GLFW_KEY_ESCAPE)) SetPaused(window, !paused);
+    // A pad's B backs out of the pause menu as its Resume does; in play B is the kick.
+    bool padB = false;
+    for (int id = 0; id < Vorn::Pads::SlotCount; ++id) {
+        GLFWgamepadstate st{};
+        if (Vorn::Pads::GamepadState(id, &st) && st.buttons[GLFW_GAMEPAD_BUTTON_B] == GLFW_PRESS) padB = true;
+    }
+    const bool padBack = padB && !latch_.menuPadB && paused;
+    latch_.menuPadB = padB;
+    if (take(GLFW_KEY_ESCAPE) || padBack) SetPaused(window, !paused);
     const bool free = !paused && !tourActive;
     if (take(GLFW_KEY_F4) && free) SwitchCourse(world.NextCourse(course));
     if (take(GLFW_KEY_LEFT_BRACKET) && !paused) sound.Tune(-1);

@@ -121,6 +121,7 @@ public:
     bool TourFlagA() override { return world.player.IsOnWall(); }
     std::string TakeScreenshotPath() override;
     void ReportRun() override;
+    std::string ProbeUi() override;
     void VerifyTour(int tourKind, int frames, int flagACount, int flagBCount) override;
     TourJudgement JudgeTour(int frames) const;
     // True once every check of the running tour passes, so later frames cannot change its verdict.
@@ -179,6 +180,7 @@ public:
         float x0, y0, x1, y1;
     };
     std::vector<MenuButtonRect> menuRects;
+    std::string menuFocus;  // the label of the pause menu's focused button in the last frame
 
     // Drawing helpers of the world pass.
     void DrawMesh(const glm::mat4& model, glm::vec3 tint, int material, float alpha, int mesh, int isHero);
@@ -280,6 +282,7 @@ private:
              x = false, dir[4] = {false, false, false, false};
         bool padA = false, padX = false, padY = false, padLStick = false, padRB = false, padLock = false, padB = false,
              padLeft = false, padRight = false, padDir = false;
+        bool menuPadB = false;  // any pad's B, read by the pause menu
     } latch_;
 };
 

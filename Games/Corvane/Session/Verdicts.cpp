@@ -33,6 +33,10 @@ void Judge(const std::string& title, const std::string& checks, const std::vecto
 }
 }  // namespace
 
+std::string Session::ProbeUi() {
+    return std::string("screen=") + (paused ? "pause" : "play") + " focus=" + (paused ? menuFocus : std::string());
+}
+
 void Session::ReportRun() {
     const RunStats& r = world.stats;
     std::printf(

@@ -160,6 +160,7 @@ public:
     bool CapturesMouse() override;  // false: the scripts and the crash card read the free cursor
     void ReportRun() override;
     std::string TakeScreenshotPath() override;
+    std::string ProbeUi() override;  // the scripts' screen and its selected row
 
     // Members, in the order the game's parts meet them.
     std::map<std::string, double> heldPads;  // held pad names, each with its next repeat time (0: none)

@@ -379,6 +379,26 @@ void Session::DrawDebugRows() {
     if (!scriptError.empty()) ImGui::TextWrapped("%s", scriptError.c_str());
 }
 
+std::string Session::ProbeUi() {
+    if (!host || !scriptError.empty()) return "screen=crash focus=";
+    // A field of a table, nil when the table is not one.
+    const auto field = [](const sol::object& table, const std::string& key) -> sol::object {
+        if (table.get_type() != sol::type::table) return sol::lua_nil;
+        return table.as<sol::table>()[key];
+    };
+    // The modules main.lua loaded, from require's cache.
+    const auto loaded = [&](const std::string& module) -> sol::object {
+        sol::protected_function require = host->lua["require"];
+        const sol::protected_function_result r = require(module);
+        return r.valid() ? r.get<sol::object>() : sol::object(sol::lua_nil);
+    };
+    const sol::object screen = field(loaded("state"), "screen");
+    const std::string name = screen.get_type() == sol::type::string ? screen.as<std::string>() : std::string();
+    const sol::object selected = name.empty() ? sol::object(sol::lua_nil) : field(loaded("screens." + name), "selected");
+    return "screen=" + name + " focus=" +
+           (selected.get_type() == sol::type::number ? std::to_string(selected.as<int>()) : std::string());
+}
+
 void Session::ReportRun() {
     std::string line = "FERRANT stats:";
     const std::string stats = CallStats();

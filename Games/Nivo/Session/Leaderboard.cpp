@@ -161,8 +161,10 @@ void Leaderboard::OpenBoard() {
     const ScrollLayer n = host.Layer();
     boardScreen.boardFrom.screen = host.ShownScreen().empty() ? "title" : host.ShownScreen();
     boardScreen.boardFrom.returnScreen = host.ReturnScreen();
-    boardScreen.boardFrom.focusId =
-        n.focusIndex >= 0 && n.focusIndex < static_cast<int32_t>(n.layout.size()) ? n.layout[size_t(n.focusIndex)].id : "";
+    // Back lands on the button that opened the board; a pointer's press moves no focus.
+    boardScreen.boardFrom.focusId = host.LastPressed();
+    if (boardScreen.boardFrom.focusId.empty() && n.focusIndex >= 0 && n.focusIndex < static_cast<int32_t>(n.layout.size()))
+        boardScreen.boardFrom.focusId = n.layout[size_t(n.focusIndex)].id;
     boardScreen.boardFrom.returnFocusId = host.PendingFocus();
     boardScreen.boardFrom.scroll = n.scroll;
     boardScreen.boardFrom.scrollLimit = n.scrollLimit;

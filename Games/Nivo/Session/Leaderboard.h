@@ -40,6 +40,8 @@ public:
     virtual const std::string& ShownScreen() const = 0;
     virtual const std::string& ReturnScreen() const = 0;
     virtual const std::string& PendingFocus() const = 0;
+    // The button last pressed (by key, pad or pointer): the one that opened the board.
+    virtual std::string LastPressed() const = 0;
     // The board card shown, with the press, hover, drag and scroll let go and no scrolled view.
     virtual void ShowBoardCard() = 0;
     // The tab the scripts' views see, and a new screen for them (a scope changed).

@@ -44,6 +44,7 @@ public:
     const std::string& ShownScreen() const override { return screen; }
     const std::string& ReturnScreen() const override { return returnScreen; }
     const std::string& PendingFocus() const override { return pendingFocus; }
+    std::string LastPressed() const override { return {}; }
     void ShowBoardCard() override { screen = "board"; }
     void SetBoardTab(int32_t tab) override { boardTab = tab; }
     void NextScreen() override {}

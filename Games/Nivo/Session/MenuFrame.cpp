@@ -223,7 +223,17 @@ void Session::OpenHearth() {
     scrollDrag = scrollMoved = false;
 }
 
+// The chapters' Back, Escape and the pad's B: the title, with Play focused.
+void Session::LeaveChapters() {
+    ShowCard("title");
+    pressed = -1;
+    scroll = 0;
+    pendingFocus = "play";
+}
+
 void Session::CloseMenu() {
+    // The chapters card keeps no return screen of its own: a menu opened from it set one.
+    if (screen == "chapters") return LeaveChapters();
     ToFrame();
     menus.CloseMenu();
     FromFrame();

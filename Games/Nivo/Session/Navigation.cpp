@@ -40,8 +40,7 @@ void Session::BackPress(bool escapeOnly) {
         if (escapeOnly) settingsScreen.DisplayTimeout(false);
     } else if (on == "chapters") {
         Cue("ui_tap");
-        ShowCard("title");
-        pendingFocus = "play";
+        LeaveChapters();
     } else if (on == "kitPick") {
         Activate("kitBack");
     } else if (on == "hearth") {
@@ -194,10 +193,7 @@ void Session::Navigate(const NavInput& in) {
         if (in.left || in.previous) chaptersScreen.MoveChapter(-1);
         else if (in.right || in.next) chaptersScreen.MoveChapter(1);
         if (in.back) {
-            ShowCard("title");
-            pressed = -1;
-            scroll = 0;
-            pendingFocus = "play";
+            LeaveChapters();
             return;
         }
     }

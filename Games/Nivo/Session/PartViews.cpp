@@ -28,6 +28,7 @@ SettingsSessionView Session::SettingsSees() {
         .showScreen = [this](const std::string& name) { ShowScreen(name); },
         .focus = [this](int32_t index) { focusIndex = index; },
         .focusLater = [this](const std::string& id) { pendingFocus = id; },
+        .lastPressed = [this] { return activated.empty() ? std::string() : activated.back(); },
         .pointerUsed = [this] { keysInUse = padInUse = false; },
         .applyVolumes =
             [this] {
@@ -131,6 +132,8 @@ TrophiesSessionView Session::TrophiesSees() {
         .openCard =
             [this] {
                 returnScreen = screen.empty() ? "title" : screen;
+                // Back lands on the button that opened the card, as from the hearth.
+                menus.returnFocusId = activated.empty() ? std::string() : activated.back();
                 pendingFocus.clear();
                 ShowLayerCard("trophies");
                 layout.clear();

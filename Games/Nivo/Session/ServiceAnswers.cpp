@@ -83,6 +83,7 @@ Menus::Frame& ServiceAnswers::Frame() { return s.menus; }
 ScrollLayer ServiceAnswers::Layer() { return s.LayerSees(); }
 const std::string& ServiceAnswers::ReturnScreen() const { return s.returnScreen; }
 const std::string& ServiceAnswers::PendingFocus() const { return s.pendingFocus; }
+std::string ServiceAnswers::LastPressed() const { return s.activated.empty() ? std::string() : s.activated.back(); }
 
 void ServiceAnswers::ShowBoardCard() {
     s.ShowLayerCard("board");

@@ -65,6 +65,7 @@ public:
     ScrollLayer Layer() override;
     const std::string& ReturnScreen() const override;
     const std::string& PendingFocus() const override;
+    std::string LastPressed() const override;
     void ShowBoardCard() override;
     void SetBoardTab(int32_t tab) override;
     void NextScreen() override;

@@ -120,6 +120,7 @@ public:
     void OnSuspend() override;
     void OnResume() override;
     std::string TakeScreenshotPath() override;
+    std::string ProbeUi() override;
 
     // The frame's parts.
     void UpdateStep(double dt);
@@ -190,6 +191,7 @@ public:
     bool InScrollView(double px, double py) const;
     void Activate(const std::string& id);
     void CloseMenu();
+    void LeaveChapters();
     void CloseBoard();
     void LeaveSheet();
 

@@ -16,6 +16,14 @@ std::string Session::ResultText() const {
     return sim.result == 1 ? "\"win\"" : sim.result == 2 ? "\"over\"" : "null";
 }
 
+std::string Session::ProbeUi() {
+    std::string focus;
+    if ((keysInUse || padInUse) && focusIndex >= 0 && focusIndex < static_cast<int32_t>(layout.size()))
+        focus = layout[static_cast<size_t>(focusIndex)].id;
+    return "screen=" + (screen.empty() ? std::string("world") : screen) + (sheetOpen ? "+sheet" : "") +
+           " mode=" + std::to_string(mode) + " focus=" + focus;
+}
+
 void Session::ReportRun() {
     EndSummary();
     if (!audioRecord.empty() && !sound->captured.empty()) {

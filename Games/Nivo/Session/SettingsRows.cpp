@@ -144,8 +144,10 @@ void SettingsScreen::SelectSettingsTab(int32_t index) {
 void SettingsScreen::OpenSettings() {
     // The screens reached from settings lead back to it, so they keep the way out it had.
     const std::string& screen = s.screen;
-    if (screen != "settings" && screen != "setKeep" && screen != "setReset" && screen != "credits")
+    if (screen != "settings" && screen != "setKeep" && screen != "setReset" && screen != "credits") {
         settings.returnScreen = !screen.empty() ? screen : s.mode == 2 ? "pause" : "title";
+        settings.returnFocus = s.lastPressed ? s.lastPressed() : std::string();
+    }
     settings.draft = s.display;
     settings.seenW = s.display.width;
     settings.seenH = s.display.height;
@@ -161,7 +163,7 @@ void SettingsScreen::OpenSettings() {
 void SettingsScreen::CloseSettings() {
     if (settings.trial) DisplayTimeout(false);
     s.showScreen(settings.returnScreen.empty() ? "title" : settings.returnScreen);
-    if (NavInUse()) s.focusLater("settings");
+    if (NavInUse()) s.focusLater(settings.returnFocus.empty() ? "settings" : settings.returnFocus);
 }
 
 void SettingsScreen::LeaveCredits() {

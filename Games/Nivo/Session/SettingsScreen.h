@@ -32,6 +32,8 @@ struct SettingsSessionView {
     // The menu focus: its index now, or a button's id to focus once the screen is laid out.
     std::function<void(int32_t index)> focus;
     std::function<void(const std::string& id)> focusLater;
+    // The button last pressed: the one that opened the settings.
+    std::function<std::string()> lastPressed;
     // The pointer took over from keys and pad.
     std::function<void()> pointerUsed;
     // The volumes of user handed to the sound.

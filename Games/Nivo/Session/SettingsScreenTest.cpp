@@ -184,6 +184,33 @@ TEST_F(SettingsScreenTest, TabsWrapAndOpenCloseReturn) {
     EXPECT_EQ(t->settingsScreen.settings.settingsTab, 3);
 }
 
+// Leaving the settings by their Done, Escape or a pad's B focuses the button that opened them: the
+// title's Settings, or the pause card's Sound or Ambience.
+TEST_F(SettingsScreenTest, BackFocusesTheButtonThatOpenedThem) {
+    const struct {
+        const char* opener;
+        bool paused;
+        const char* back;  // "done", "escape" or "pad"
+    } cases[] = {{"settings", false, "escape"}, {"sound", true, "escape"}, {"amb", true, "pad"}, {"sound", true, "done"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opener) + " " + c.back);
+        auto s = Make();
+        if (c.paused) {
+            s->PlayChapter(0);
+            s->Pause();
+            ASSERT_EQ(Probe(*s).screen, "pause");
+        }
+        s->Activate(c.opener);
+        ASSERT_EQ(Probe(*s).screen, "settings");
+        Probe(*s).keysInUse = true;
+        if (std::string(c.back) == "done") s->settingsScreen.PressSettings("done");
+        else if (std::string(c.back) == "pad") s->settingsScreen.SettingsPadNav(SettingsNav{.back = true});
+        else s->BackPress(true);
+        EXPECT_EQ(Probe(*s).screen, c.paused ? "pause" : "title");
+        EXPECT_EQ(Probe(*s).pendingFocus, c.opener);
+    }
+}
+
 TEST_F(SettingsScreenTest, AStepNobodyHandlesIsLoggedOncePerPress) {
     auto s = Make();
     s->settingsScreen.OpenSettings();

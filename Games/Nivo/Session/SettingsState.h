@@ -38,6 +38,7 @@ struct SettingsState : SettingsLayout {
     int32_t settingsTab = 0, settingsRowCount = 0;
     double keepDeadline = 0;
     std::string returnScreen;
+    std::string returnFocus;  // the button that opened the settings, focused again when they close
     bool scrollToFocus = false;
     // The display trial.
     Vorn::Settings::DisplaySettings previous;

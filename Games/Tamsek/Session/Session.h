@@ -26,6 +26,7 @@
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Data/Sound/FeedbackPlayer.h"
 #include "Games/Tamsek/Menus/Cheats.h"
+#include "Games/Tamsek/Menus/ChefCreator.h"
 #include "Games/Tamsek/Menus/CloseUps.h"
 #include "Games/Tamsek/Menus/LayoutEditor.h"
 #include "Games/Tamsek/Menus/Network.h"
@@ -142,6 +143,8 @@ public:
     void DrawHelp();
     void DrawLayoutEditor();
     void DrawChefCreator();
+    // Applies the chef and leaves the creator as its pressed button does.
+    void CloseChefCreator(ChefCreatorChoice choice);
     void DrawNetwork();
     void DrawReadyRoom();
     void DrawTestKitchen();

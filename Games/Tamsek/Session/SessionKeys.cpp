@@ -205,8 +205,13 @@ void Session::HandleKeys(GLFWwindow* window) {
             screen = shopReturn;
             screenTime = 0;
             break;
-        case Screen::Network:
         case Screen::ReadyRoom:
+            if (readyRoom.dayListOpen) {  // back from the day list to the crew, as its own button
+                readyRoom.dayListOpen = false;
+                break;
+            }
+            [[fallthrough]];
+        case Screen::Network:
             LeaveRoom();
             screen = Screen::Title;
             screenTime = 0;
@@ -219,8 +224,7 @@ void Session::HandleKeys(GLFWwindow* window) {
             EndArrange(false);  // Escape discards the edit
             break;
         case Screen::Chef:
-            screen = Screen::Lobby;
-            screenTime = 0;
+            CloseChefCreator(ChefCreatorChoice::Back);
             break;
         default:
             break;

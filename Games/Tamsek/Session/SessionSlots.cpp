@@ -1,7 +1,10 @@
 #include "Games/Tamsek/Session/SessionSlots.h"
 
+#include <iterator>
+
 #include "Games/Tamsek/Data/Art/BackEndWarmUp.h"
 #include "Games/Tamsek/Session/Session.h"
+#include "Games/Tamsek/UI/Controls.h"
 
 namespace Tamsek {
 
@@ -40,6 +43,22 @@ void SessionSlots::DrawDebugRows() { session.DebugRows(); }
 void SessionSlots::OnFrameTime(float) { session.CountFrame(); }
 bool SessionSlots::CapturesMouse() { return false; }  // the cursor is never captured
 void SessionSlots::ReportRun() { session.RunReport(); }
+
+std::string SessionSlots::ProbeUi() {
+    static const char* const kNames[] = {"title",   "lobby",    "starting",  "play",    "results",
+                                         "shop",    "help",     "arrange",   "chef",    "network",
+                                         "readyRoom", "testKitchen", "story", "credits", "trophies"};
+    const int n = int(session.screen);
+    std::string out = "screen=";
+    out += n >= 0 && n < int(std::size(kNames)) ? kNames[n] : "?";
+    if (session.screen == Screen::Play && session.paused) out += "+paused";
+    if (session.settings.settingsModal) out += "+settings";
+    if (session.readyRoom.dayListOpen) out += "+days";
+    out += " focus=" + UI::RingedControl();
+    out += std::string(" chef=") + (session.profile.chef_created ? "1" : "0");
+    return out;
+}
+
 void SessionSlots::VerifyTour(int kind, int frames, int flagA, int flagB) {
     session.TourVerdict(kind, frames, flagA, flagB);
 }

@@ -45,6 +45,7 @@ public:
     void OnResume() override;
     std::string TakeScreenshotPath() override;
     const Vorn::Post::PostEffects* GetPostEffects() override;
+    std::string ProbeUi() override;
 
     Session& session;  // the session every slot hands on to
 

@@ -477,6 +477,30 @@ TEST_F(SessionTest, EscapeAndBLeaveTheTitlesScreens) {
     }
 }
 
+// The ready room's day list goes back to the crew, as its own "Back to the crew" does; only then
+// does the next back leave the room.
+TEST_F(SessionTest, EscapeAndBCloseTheReadyRoomsDayListFirst) {
+    auto s = Make();
+    joysticks.pads[0].present = true;
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "B" : "Esc");
+        s->screen = Screen::ReadyRoom;
+        s->readyRoom.dayListOpen = true;
+        const auto back = [&] {
+            if (pad) joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_B] = GLFW_PRESS;
+            else Press(GLFW_KEY_ESCAPE);
+            s->HandleKeys(Window());
+            joysticks.pads[0].state.buttons[GLFW_GAMEPAD_BUTTON_B] = GLFW_RELEASE;
+            s->HandleKeys(Window());
+        };
+        back();
+        EXPECT_EQ(s->screen, Screen::ReadyRoom);
+        EXPECT_FALSE(s->readyRoom.dayListOpen);
+        back();
+        EXPECT_EQ(s->screen, Screen::Title);
+    }
+}
+
 TEST_F(SessionTest, SuspendAndResumeLines) {
     auto s = Playing();
     s->Update(0.05f, kInput, true);

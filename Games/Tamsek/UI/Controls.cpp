@@ -60,6 +60,11 @@ struct ItemResult {
 };
 
 // The shared invisible item: recorded, placed, pressed through ImGui, sounded.
+struct Ringed {
+    int frame = -1;
+    std::string id;
+} ringed;
+
 ItemResult InvisibleItem(const Canvas& c, const std::string& id, float x, float y, float w, float h, bool sound,
                          bool primary, bool borderPush, bool enabled = true) {
     c.MarkTarget(id, x, y, w, h);
@@ -76,6 +81,7 @@ ItemResult InvisibleItem(const Canvas& c, const std::string& id, float x, float 
     r.hovered = ImGui::IsItemHovered();
     r.held = ImGui::IsItemActive();
     r.highlighted = r.hovered || NavCursorOn(ImGui::GetItemID());
+    if (NavCursorOn(ImGui::GetItemID())) ringed = {ImGui::GetFrameCount(), id};
     if (r.hovered && enabled) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (sound && enabled) ItemSounds(r.pressed, primary);
     if (!enabled) {
@@ -112,6 +118,10 @@ void ButtonLabel(const Canvas& c, float x, float y, float w, float h, const std:
 std::unordered_map<std::string, ControlRect>& NamedControls() {
     static std::unordered_map<std::string, ControlRect> map;
     return map;
+}
+
+std::string RingedControl() {
+    return ImGui::GetCurrentContext() && ringed.frame == ImGui::GetFrameCount() ? ringed.id : std::string();
 }
 
 std::optional<ControlRect> FindControl(const std::string& id) {

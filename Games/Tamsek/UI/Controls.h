@@ -28,6 +28,8 @@ extern bool RecordControls;
 std::unordered_map<std::string, ControlRect>& NamedControls();
 // The recorded rectangle of an id, or nothing.
 std::optional<ControlRect> FindControl(const std::string& id);
+// The id whose focus ring showed in the last interface frame, empty for none.
+std::string RingedControl();
 
 void ItemSounds(bool pressed, bool primary);
 // The request bits gathered since the last call; cleared.

@@ -58,6 +58,7 @@ public:
     void OnFrameTime(float frameMs) override;
     bool CapturesMouse() override;
     std::string TakeScreenshotPath() override;
+    std::string ProbeUi() override;
 
     void EnterScene(int index, const std::string& entry);
     void ReloadScripts();

@@ -51,6 +51,20 @@ void Session::OnFrameTime(float ms) { frameMs = ms; }
 
 bool Session::CapturesMouse() { return !editor.open; }
 
+std::string Session::ProbeUi() {
+    const auto row = [](const std::vector<MenuItemDef>& items, int at) {
+        const int n = static_cast<int>(items.size());
+        return n == 0 ? std::string() : items[static_cast<size_t>((at % n + n) % n)].id;
+    };
+    const auto& menu = data.tuning.pause;
+    if (bootState != 0) return "screen=boot focus=";
+    if (editor.open) return "screen=editor focus=";
+    if (keypadOpen) return "screen=keypad focus=";
+    if (!paused) return "screen=play focus=";
+    if (pausePage == 1) return "screen=graphics focus=" + row(menu.graphics_items, graphicsRow);
+    return "screen=pause focus=" + row(menu.items, pauseRow);
+}
+
 std::string Session::TakeScreenshotPath() {
     std::string path;
     path.swap(pendingScreenshot);
