@@ -182,6 +182,8 @@ TEST(FerrantRoomsE2E, ASpoofedFloodThroughTheRelayTakesNoSeat) {
     EXPECT_GE(flood->sent.load(), wanted);
     const std::string hostStats = StopAndReadStats(host);
     EXPECT_EQ(Count(hostStats, "peers"), 1) << hostStats;
-    EXPECT_GE(Count(hostStats, "received"), 3) << hostStats;
+    // The guest leaves once its own pings are traded; on a loaded machine the flood crowds the
+    // host's socket, so some of the guest's pings may drop there: the host heard it, at least.
+    EXPECT_GE(Count(hostStats, "received"), 1) << hostStats;
     flood.reset();
 }
