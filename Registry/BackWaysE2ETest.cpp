@@ -145,7 +145,17 @@ const std::vector<Row>& Rows() {
         // Settings, Quit; the street view goes back at a click; a ride's pause panel opens on Ride on.
         {"ferrant", "the Newsstand's Street view", "key Down;wait 2;key Down;wait 2;key Enter;wait 5", "click 3 3",
          "screen=street focus=", "screen=newsstand focus=3"},
-        {"ferrant", "a ride's pause panel", "key Up;wait 2;key Up;wait 2;key Enter;wait 10;key Escape;wait 5",
+        // Settings opens on its first row and goes back to the Newsstand's Settings; a pointer
+        // left resting over a row (here the Back row, where the Newsstand's Settings was
+        // clicked) takes no selection from the keys, on either screen.
+        {"ferrant", "the Newsstand's Settings, clicked", "click 430 200;wait 5;key Down;wait 2",
+         "click 300 206", "screen=settings focus=2", "screen=newsstand focus=4"},
+        {"ferrant", "the Newsstand's Settings, by keys", "key Up;wait 2;key Down;wait 2;key Enter;wait 5;key Down;wait 2",
+         "click 300 206", "screen=settings focus=2", "screen=newsstand focus=4"},
+        // Rooms has no button: its one way out is Escape ("Esc: leave"), and the pad's B.
+        {"ferrant", "the Newsstand's Rooms", "key Up;wait 2;key Up;wait 2;key Enter;wait 5", "key Escape",
+         "screen=rooms focus=", "screen=newsstand focus=2"},
+        {"ferrant", "a ride's pause panel", "key Up;wait 2;key Enter;wait 10;key Escape;wait 5",
          "key Enter", "", "screen=route focus="},
     };
     return rows;
