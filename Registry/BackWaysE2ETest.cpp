@@ -48,6 +48,8 @@ const Product kProducts[] = {
     {"corvane", "corvane", "960x540", 1.0, {}},
     {"veyl", "veyl", "640x360", 1.0, {}},
     {"ferrant", "ferrant", "640x360", 1.0, {}},
+    {"veyl-keypad", "veyl", "640x360", 1.0, {"--game-arg", "mode=keypad"}},
+    {"ossel", "ossel", "960x540", 1.0, {}},
 };
 
 const Product& ProductOf(const std::string& id) {
@@ -157,6 +159,16 @@ const std::vector<Row>& Rows() {
          "screen=rooms focus=", "screen=newsstand focus=2"},
         {"ferrant", "a ride's pause panel", "key Up;wait 2;key Enter;wait 10;key Escape;wait 5",
          "key Enter", "", "screen=route focus="},
+        // The door's keypad, as the showcase opens it: no button closes it, only Escape and the
+        // pad's B.
+        {"veyl-keypad", "the door's keypad", "wait 1", "key Escape", "screen=keypad focus=", "screen=play focus="},
+
+        // The small 3D game: Escape or the pad's Start pauses; in the pause menu Enter (its
+        // "resume"), Escape and the pad's B all resume.
+        {"ossel", "the pause menu, by Escape", "key Escape;wait 5", "key Enter", "screen=pause focus=",
+         "screen=play focus="},
+        {"ossel", "the pause menu, by the pad's Start", "pad start;wait 5", "key Enter", "screen=pause focus=",
+         "screen=play focus="},
     };
     return rows;
 }
@@ -241,7 +253,7 @@ std::string WayName(const WayParam& info) {
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
                          ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner",
                                                               "tamsek-pause", "nivo", "nivo-chapters", "corvane",
-                                                              "veyl", "ferrant"),
+                                                              "veyl", "veyl-keypad", "ferrant", "ossel"),
                                             ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
