@@ -6,6 +6,7 @@
 // own.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Launcher/Library/LibraryTestSupport.h"
 
 using namespace Vorn::Testing;
 
@@ -50,6 +52,7 @@ const Product kProducts[] = {
     {"ferrant", "ferrant", "640x360", 1.0, {}},
     {"veyl-keypad", "veyl", "640x360", 1.0, {"--game-arg", "mode=keypad"}},
     {"ossel", "ossel", "960x540", 1.0, {}},
+    {"hub", "launcher", "1280x720", 1.0, {"--game-arg", "launcher.browser=0"}},
 };
 
 const Product& ProductOf(const std::string& id) {
@@ -169,6 +172,11 @@ const std::vector<Row>& Rows() {
          "screen=play focus="},
         {"ossel", "the pause menu, by the pad's Start", "pad start;wait 5", "key Enter", "screen=pause focus=",
          "screen=play focus="},
+
+        // The hub: Tab walks from the first game's Install to Sign in; while the browser's sign-in
+        // is awaited, Cancel (focused in its place), Escape and the pad's B call it off.
+        {"hub", "the sign-in's wait", "key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Enter;wait 10",
+         "key Enter", "screen=signin focus=signin-cancel", "screen=library focus=signin"},
     };
     return rows;
 }
@@ -207,11 +215,21 @@ WayRun Drive(const std::string& product, Way way) {
     options.env["LOCALAPPDATA"] = (dir / "data").string();
     options.workingDir = dir.Path();
     const Product& p = ProductOf(product);
+    // The hub lists what the local web service offers, and keeps its files in a home of its own.
+    std::unique_ptr<LauncherTest::Server> server;
+    std::vector<std::string> hub;
+    if (p.game == "launcher") {
+        server = std::make_unique<LauncherTest::Server>();
+        server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
+        WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
+        hub = {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg", "launcher.server=" + server->Base()};
+    }
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", p.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", p.window, "--frames", "20000",
                                   "--settings-file", (dir / "s.ini").string(), "--save-file",
                                   (dir / "save.ini").string(), "--game-arg", "test.input=" + Script(product, way)};
     args.insert(args.end(), p.args.begin(), p.args.end());
+    args.insert(args.end(), hub.begin(), hub.end());
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", run.out)) return run;
     // The script plays once the window has the focus.
@@ -253,7 +271,7 @@ std::string WayName(const WayParam& info) {
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
                          ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner",
                                                               "tamsek-pause", "nivo", "nivo-chapters", "corvane",
-                                                              "veyl", "veyl-keypad", "ferrant", "ossel"),
+                                                              "veyl", "veyl-keypad", "ferrant", "ossel", "hub"),
                                             ::testing::Values(Escape, PadB, Button)),
                          WayName);
 
