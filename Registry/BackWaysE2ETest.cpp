@@ -3,7 +3,7 @@
 // Each row opens a screen from where the one before left off and goes back; the keys, the pad
 // and the clicks are played by the engine's scripted input ("test.input") and the probe lines
 // say what the interface showed. Each run of the table runs once per way, on an X server of its
-// own.
+// own (the hub's with a local web service of its own too).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -155,8 +155,9 @@ const std::vector<Row>& Rows() {
         // clicked) takes no selection from the keys, on either screen.
         {"ferrant", "the Newsstand's Settings, clicked", "click 430 200;wait 5;key Down;wait 2",
          "click 300 206", "screen=settings focus=2", "screen=newsstand focus=4"},
-        {"ferrant", "the Newsstand's Settings, by keys", "key Up;wait 2;key Down;wait 2;key Enter;wait 5;key Down;wait 2",
-         "click 300 206", "screen=settings focus=2", "screen=newsstand focus=4"},
+        {"ferrant", "the Newsstand's Settings, by keys",
+         "key Up;wait 2;key Down;wait 2;key Enter;wait 5;key Down;wait 2", "click 300 206",
+         "screen=settings focus=2", "screen=newsstand focus=4"},
         // Rooms has no button: its one way out is Escape ("Esc: leave"), and the pad's B.
         {"ferrant", "the Newsstand's Rooms", "key Up;wait 2;key Up;wait 2;key Enter;wait 5", "key Escape",
          "screen=rooms focus=", "screen=newsstand focus=2"},
@@ -175,8 +176,9 @@ const std::vector<Row>& Rows() {
 
         // The hub: Tab walks from the first game's Install to Sign in; while the browser's sign-in
         // is awaited, Cancel (focused in its place), Escape and the pad's B call it off.
-        {"hub", "the sign-in's wait", "key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Enter;wait 10",
-         "key Enter", "screen=signin focus=signin-cancel", "screen=library focus=signin"},
+        {"hub", "the sign-in's wait",
+         "key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Enter;wait 10", "key Enter",
+         "screen=signin focus=signin-cancel", "screen=library focus=signin"},
     };
     return rows;
 }
@@ -222,7 +224,8 @@ WayRun Drive(const std::string& product, Way way) {
         server = std::make_unique<LauncherTest::Server>();
         server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
         WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
-        hub = {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg", "launcher.server=" + server->Base()};
+        hub = {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg",
+               "launcher.server=" + server->Base()};
     }
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", p.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", p.window, "--frames", "20000",

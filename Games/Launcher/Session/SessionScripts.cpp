@@ -129,8 +129,8 @@ std::string Session::ProbeUi() {
         Vorn::Scripts::InstructionBudget budget(scripts_->lua.lua_state(), kHookBudget);
         result = scripts_->probe();
     }
-    if (result.valid() && result.get<sol::object>(0).get_type() == sol::type::string) return result.get<std::string>(0);
-    return {};
+    const bool text = result.valid() && result.get<sol::object>(0).get_type() == sol::type::string;
+    return text ? result.get<std::string>(0) : std::string();
 }
 
 }  // namespace Launcher
