@@ -175,10 +175,11 @@ const std::vector<Row>& Rows() {
          "screen=play focus="},
 
         // The hub: Tab walks from the first game's Install to Sign in; while the browser's sign-in
-        // is awaited, Cancel (focused in its place), Escape and the pad's B call it off.
+        // is awaited, Cancel (focused in its place, at the top right), Escape and the pad's B
+        // call it off.
         {"hub", "the sign-in's wait",
-         "key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Enter;wait 10", "key Enter",
-         "screen=signin focus=signin-cancel", "screen=library focus=signin"},
+         "key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Enter;wait 10",
+         "click 1236 40", "screen=signin focus=signin-cancel", "screen=library focus=signin"},
     };
     return rows;
 }
