@@ -3,9 +3,10 @@
 // Each row opens a screen from where the one before left off and goes back; the keys, the pad
 // and the clicks are played by the engine's scripted input ("test.input") and the probe lines
 // say what the interface showed. Each run of the table runs once per way, on an X server of its
-// own.
+// own (the hub's with a local web service of its own too).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Launcher/Library/LibraryTestSupport.h"
 
 using namespace Vorn::Testing;
 
@@ -48,6 +50,9 @@ const Product kProducts[] = {
     {"corvane", "corvane", "960x540", 1.0, {}},
     {"veyl", "veyl", "640x360", 1.0, {}},
     {"ferrant", "ferrant", "640x360", 1.0, {}},
+    {"veyl-keypad", "veyl", "640x360", 1.0, {"--game-arg", "mode=keypad"}},
+    {"ossel", "ossel", "960x540", 1.0, {}},
+    {"hub", "launcher", "1280x720", 1.0, {"--game-arg", "launcher.browser=0"}},
 };
 
 const Product& ProductOf(const std::string& id) {
@@ -145,8 +150,36 @@ const std::vector<Row>& Rows() {
         // Settings, Quit; the street view goes back at a click; a ride's pause panel opens on Ride on.
         {"ferrant", "the Newsstand's Street view", "key Down;wait 2;key Down;wait 2;key Enter;wait 5", "click 3 3",
          "screen=street focus=", "screen=newsstand focus=3"},
-        {"ferrant", "a ride's pause panel", "key Up;wait 2;key Up;wait 2;key Enter;wait 10;key Escape;wait 5",
+        // Settings opens on its first row and goes back to the Newsstand's Settings; a pointer
+        // left resting over a row (here the Back row, where the Newsstand's Settings was
+        // clicked) takes no selection from the keys, on either screen.
+        {"ferrant", "the Newsstand's Settings, clicked", "click 430 200;wait 5;key Down;wait 2",
+         "click 300 206", "screen=settings focus=2", "screen=newsstand focus=4"},
+        {"ferrant", "the Newsstand's Settings, by keys",
+         "key Up;wait 2;key Down;wait 2;key Enter;wait 5;key Down;wait 2", "click 300 206",
+         "screen=settings focus=2", "screen=newsstand focus=4"},
+        // Rooms has no button: its one way out is Escape ("Esc: leave"), and the pad's B.
+        {"ferrant", "the Newsstand's Rooms", "key Up;wait 2;key Up;wait 2;key Enter;wait 5", "key Escape",
+         "screen=rooms focus=", "screen=newsstand focus=2"},
+        {"ferrant", "a ride's pause panel", "key Up;wait 2;key Enter;wait 10;key Escape;wait 5",
          "key Enter", "", "screen=route focus="},
+        // The door's keypad, as the showcase opens it: no button closes it, only Escape and the
+        // pad's B.
+        {"veyl-keypad", "the door's keypad", "wait 1", "key Escape", "screen=keypad focus=", "screen=play focus="},
+
+        // The small 3D game: Escape or the pad's Start pauses; in the pause menu Enter (its
+        // "resume"), Escape and the pad's B all resume.
+        {"ossel", "the pause menu, by Escape", "key Escape;wait 5", "key Enter", "screen=pause focus=",
+         "screen=play focus="},
+        {"ossel", "the pause menu, by the pad's Start", "pad start;wait 5", "key Enter", "screen=pause focus=",
+         "screen=play focus="},
+
+        // The hub: Tab walks from the first game's Install to Sign in; while the browser's sign-in
+        // is awaited, Cancel (focused in its place, at the top right), Escape and the pad's B
+        // call it off.
+        {"hub", "the sign-in's wait",
+         "key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Tab;wait 3;key Enter;wait 10",
+         "click 1236 40", "screen=signin focus=signin-cancel", "screen=library focus=signin"},
     };
     return rows;
 }
@@ -185,11 +218,22 @@ WayRun Drive(const std::string& product, Way way) {
     options.env["LOCALAPPDATA"] = (dir / "data").string();
     options.workingDir = dir.Path();
     const Product& p = ProductOf(product);
+    // The hub lists what the local web service offers, and keeps its files in a home of its own.
+    std::unique_ptr<LauncherTest::Server> server;
+    std::vector<std::string> hub;
+    if (p.game == "launcher") {
+        server = std::make_unique<LauncherTest::Server>();
+        server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
+        WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
+        hub = {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg",
+               "launcher.server=" + server->Base()};
+    }
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", p.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", p.window, "--frames", "20000",
                                   "--settings-file", (dir / "s.ini").string(), "--save-file",
                                   (dir / "save.ini").string(), "--game-arg", "test.input=" + Script(product, way)};
     args.insert(args.end(), p.args.begin(), p.args.end());
+    args.insert(args.end(), hub.begin(), hub.end());
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", run.out)) return run;
     // The script plays once the window has the focus.
@@ -231,7 +275,7 @@ std::string WayName(const WayParam& info) {
 INSTANTIATE_TEST_SUITE_P(Ways, BackWaysE2E,
                          ::testing::Combine(::testing::Values("tamsek", "tamsek-menus", "tamsek-planner",
                                                               "tamsek-pause", "nivo", "nivo-chapters", "corvane",
-                                                              "veyl", "ferrant"),
+                                                              "veyl", "veyl-keypad", "ferrant", "ossel", "hub"),
                                             ::testing::Values(Escape, PadB, Button)),
                          WayName);
 

@@ -17,6 +17,16 @@ function state.is_back(name) return back[name] == true end
 function state.is_up(name) return up[name] == true end
 function state.is_down(name) return down[name] == true end
 
+-- Where the pointer was at its last event. The host sends a hover every frame the pointer is
+-- over the window, so a row takes the selection only when the pointer moves: one at rest leaves
+-- the selection the keys made.
+local pointer_x, pointer_y
+function state.pointer_moved(x, y)
+  local moved = x ~= pointer_x or y ~= pointer_y
+  pointer_x, pointer_y = x, y
+  return moved
+end
+
 function state.inside(r, x, y)
   return r and x >= r.x and y >= r.y and x < r.x + r.w and y < r.y + r.h
 end

@@ -73,6 +73,13 @@ hub["char"] = function(text)
   account.type(text)
 end
 
+-- What the hub shows for a development run's probe: the sign-in's wait or the invite field over
+-- the library, and the focused control.
+function hub.probe()
+  local screen = account.editing and "code" or account.waiting() and "signin" or "library"
+  return "screen=" .. screen .. " focus=" .. (draw.focus or "")
+end
+
 function hub.stats()
   local installed, jobs = {}, {}
   for _, row in ipairs(catalog.rows) do

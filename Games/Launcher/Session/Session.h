@@ -60,7 +60,7 @@ int32_t ClampToInt(double value, int32_t lo, int32_t hi);
 struct Scripts {
     Vorn::Scripts::ModuleHost modules;
     sol::state lua;
-    sol::protected_function frame, ui, pointer, key, text, stats;  // text is the `char` hook
+    sol::protected_function frame, ui, pointer, key, text, stats, probe;  // text is the `char` hook
 };
 
 // One web request started by the scripts, shared with its worker. The worker writes the
@@ -111,6 +111,7 @@ public:
     void DrawDebugRows() override;
     bool CapturesMouse() override { return false; }
     void ReportRun() override;
+    std::string ProbeUi() override;  // the scripts' "probe": the hub's screen and its focused control
     bool IdleTick(double sinceLastFrame) override;
     std::string TakeScreenshotPath() override;
     const Vorn::Post::PostEffects* GetPostEffects() override { return nullptr; }

@@ -41,6 +41,7 @@ void Session::LoadScripts() {
                 fresh->key = hooks.get<sol::object>("key");
                 fresh->text = hooks.get<sol::object>("char");
                 fresh->stats = hooks.get<sol::object>("stats");
+                fresh->probe = hooks.get<sol::object>("probe");
                 if (!fresh->frame.valid() || !fresh->ui.valid()) error = "main.lua: the table it returns needs frame and ui";
             }
         } catch (const std::exception& e) {  // a metamethod of the returned table failed
@@ -118,6 +119,18 @@ void Session::ReportRun() {
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+}
+
+std::string Session::ProbeUi() {
+    if (!scripts_ || !scriptError_.empty()) return "screen=stopped focus=";
+    if (!scripts_->probe.valid()) return {};
+    sol::protected_function_result result;
+    {
+        Vorn::Scripts::InstructionBudget budget(scripts_->lua.lua_state(), kHookBudget);
+        result = scripts_->probe();
+    }
+    const bool text = result.valid() && result.get<sol::object>(0).get_type() == sol::type::string;
+    return text ? result.get<std::string>(0) : std::string();
 }
 
 }  // namespace Launcher

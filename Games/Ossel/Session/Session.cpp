@@ -131,6 +131,8 @@ Vorn::Settings::UserSettings Session::GetSettings() {
 
 bool Session::IsPaused() { return paused; }
 
+std::string Session::ProbeUi() { return paused ? "screen=pause focus=" : "screen=play focus="; }
+
 void Session::SetPaused(GLFWwindow* win, bool pause) {
     paused = pause;
     Vorn::Input::InputState& input = Vorn::Input::State();

@@ -102,6 +102,7 @@ public:
     void ApplySettings(const Vorn::Settings::UserSettings& settings) override;
     Vorn::Settings::UserSettings GetSettings() override;
     bool IsPaused() override;
+    std::string ProbeUi() override;  // the pause menu or play; the menu has no focus to move
     void SetPaused(GLFWwindow* window, bool paused) override;
     void HandleKeys(GLFWwindow* window) override;
     Vorn::Input::PlayerInput ReadInput(GLFWwindow* window) override;

@@ -77,9 +77,10 @@ function screen.key(name)
 end
 
 function screen.pointer(kind, x, y)
+  local moved = state.pointer_moved(x, y)
   for i, r in ipairs(screen.rects) do
     if state.inside(r, x, y) then
-      screen.selected = i
+      if moved or kind == "down" then screen.selected = i end
       if kind == "up" then activate(i) end
     end
   end
