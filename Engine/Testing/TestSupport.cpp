@@ -11,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -235,6 +237,38 @@ std::string FocusWindowOf(const std::string& display, int pid, bool toCorner) {
     if (toCorner) Xdotool(display, {"windowmove", window, "0", "0"});
     Xdotool(display, {"windowfocus", window});
     return window;
+}
+
+bool WaitForFocus(const std::string& display, const std::string& window) {
+    for (int i = 0; i < 120; ++i) {
+        Xdotool(display, {"windowfocus", window});
+        const ProcessResult now = Xdotool(display, {"getwindowfocus"});
+        if (now.out.substr(0, now.out.find('\n')) == window) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+std::string TraceField(const std::string& line, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("\"" + key + "\":(\"[^\"]*\"|[-0-9.e+]+)"))) return "";
+    return m[1];
+}
+
+std::string LastTraceLine(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return "";
+    const std::streamoff from = std::max<std::streamoff>(0, size - 262144);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    const size_t end = tail.rfind("}\n");
+    if (end == std::string::npos) return "";
+    const size_t begin = tail.rfind('\n', end);
+    const size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return tail.substr(start, end + 1 - start);
 }
 
 void GrabDisplay(const std::string& display, const std::string& size, const std::string& file) {
