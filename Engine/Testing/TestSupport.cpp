@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -218,6 +220,10 @@ TmpfsMount::~TmpfsMount() {
     if (mounted_) RunProcess({"umount", at_.string()});
 }
 
+UnmountOnExit::~UnmountOnExit() {
+    if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+}
+
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
@@ -269,6 +275,15 @@ std::string LastTraceLine(const fs::path& path) {
     const size_t begin = tail.rfind('\n', end);
     const size_t start = begin == std::string::npos ? 0 : begin + 1;
     return tail.substr(start, end + 1 - start);
+}
+
+void FillToLastBlock(const fs::path& folder) {
+    WriteBytes(folder / "filler", std::string(200 << 10, 'f'));
+    for (int i = 0; i < 4096; ++i) {
+        FILE* f = std::fopen((folder / ("filler-" + std::to_string(i))).c_str(), "w");
+        const bool full = !f || std::fwrite("ffffffff", 1, 8, f) != 8 || std::fflush(f) != 0 || std::fclose(f) != 0;
+        if (full) break;
+    }
 }
 
 void GrabDisplay(const std::string& display, const std::string& size, const std::string& file) {

@@ -148,6 +148,13 @@ private:
     bool mounted_ = false;
 };
 
+// What a test mounted at `at` (nothing while empty), taken away on destruction: detached, so that a
+// file a run left open there holds nothing up.
+struct UnmountOnExit {
+    std::filesystem::path at;
+    ~UnmountOnExit();
+};
+
 // Reads the child's output until a line holds `needle`, for at most `timeoutMs` or until the child
 // has closed its output; each line read is added to `out`. Whether the line came.
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs = 150000);
@@ -163,6 +170,9 @@ std::string TraceField(const std::string& line, const std::string& key);
 // A JSON-lines trace file's last whole line, "" while it has none. Only the file's tail is read,
 // so a long run's trace costs no more than a short one's.
 std::string LastTraceLine(const std::filesystem::path& path);
+// Fills the file system at `folder` to its last block: one large file, then small ones until a
+// write fails.
+void FillToLastBlock(const std::filesystem::path& folder);
 // The display's top-left `size` ("WxH") grabbed with ffmpeg into `file`, as a binary PPM.
 void GrabDisplay(const std::string& display, const std::string& size, const std::string& file);
 
