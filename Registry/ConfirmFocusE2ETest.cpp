@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,34 +17,12 @@
 
 namespace fs = std::filesystem;
 using Vorn::Testing::ChildProcess;
-using Vorn::Testing::ProcessOptions;
+using Vorn::Testing::LastTraceLine;
 using Vorn::Testing::ProcessResult;
 using Vorn::Testing::TempDir;
+using Vorn::Testing::TraceField;
 
 namespace {
-
-std::string Field(const std::string& line, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(line, m, std::regex("\"" + key + "\":(\"[^\"]*\"|[-0-9.e+]+)"))) return "";
-    return m[1];
-}
-
-// A trace file's last whole line.
-std::string LastLine(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return "";
-    const std::streamoff from = std::max<std::streamoff>(0, size - 262144);
-    in.seekg(from);
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    const size_t end = tail.rfind("}\n");
-    if (end == std::string::npos) return "";
-    const size_t begin = tail.rfind('\n', end);
-    const size_t start = begin == std::string::npos ? 0 : begin + 1;
-    return tail.substr(start, end + 1 - start);
-}
 
 // Waits for `done` a while: far past what a loaded machine takes.
 bool Until(const std::function<bool()>& done) {
@@ -62,37 +39,21 @@ public:
     GameRun(const std::string& game, const std::vector<std::string>& extra) : display_("1280x720x24") {
         display = display_.Name();
         if (display.empty()) return;
-        ProcessOptions options;
-        options.env["VORN_AUDIO"] = "null";
-        options.env["LOCALAPPDATA"] = (dir / "appdata").string();
-        options.env["HOME"] = (dir / "home").string();
-        options.env["DISPLAY"] = display;
-        options.workingDir = Vorn::Testing::SourceDir();
         // Settings away from their defaults, so that a reset of them shows.
         Vorn::Testing::WriteBytes(dir / "st.ini", "volume=0.5\nreduced_effects=1\nui_scale=1\n");
-        std::vector<std::string> args{VORN_EXE, "--game", game, "--dev", "--asset-root", Vorn::Testing::SourceDir().string(),
-                                      "--window-size", "1280x720", "--frames", "100000", "--settings-file",
-                                      (dir / "st.ini").string(), "--save-file", (dir / "s.sav").string(), "--game-arg",
-                                      "test.pointer-trace=1"};
+        std::vector<std::string> args;
         for (std::string a : extra) {
             if (const size_t at = a.find("%TRACE%"); at != std::string::npos) a.replace(at, 7, (dir / "t.jsonl").string());
             args.push_back(std::move(a));
         }
-        vorn_ = std::make_unique<ChildProcess>(args, options);
+        vorn_ = Vorn::Testing::StartPointerTracedRun(game, display, dir, args);
     }
 
     bool Start() {
         if (!vorn_ || !Vorn::Testing::WaitForLine(*vorn_, " ready: ", out)) return false;
         window = Vorn::Testing::FocusWindowOf(display, vorn_->Pid(), true);
         if (window.empty()) return false;
-        bool focused = false;
-        for (int i = 0; i < 120 && !focused; ++i) {
-            Xdo({"windowfocus", window});
-            const ProcessResult now = Xdo({"getwindowfocus"});
-            focused = now.out.substr(0, now.out.find('\n')) == window;
-            if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return focused && Frames(3);
+        return Vorn::Testing::WaitForFocus(display, window) && Frames(3);
     }
 
     // Waits until the game has been through `n` more frames.
@@ -177,14 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The winter game's "Reset settings?" card.
         Row{"NivoResetSettings", "nivo", {"--game-arg", "nivo.screen=setReset", "--game-arg", "nivo.trace=%TRACE%"},
             [](GameRun& run) {
-                return Until([&] { return Field(LastLine(NivoTrace(run)), "screen") == "\"setReset\""; });
+                return Until([&] { return TraceField(LastTraceLine(NivoTrace(run)), "screen") == "\"setReset\""; });
             },
             [](GameRun& run) -> std::string {
-                const std::string line = LastLine(NivoTrace(run));
+                const std::string line = LastTraceLine(NivoTrace(run));
                 const size_t set = line.find("\"set\":{");
-                if (Field(line, "screen") == "\"setReset\"") return "Return did nothing on the card";
-                if (Field(line, "screen") != "\"settings\"" || set == std::string::npos ||
-                    Field(line.substr(set), "notice") != "\"\"")
+                if (TraceField(line, "screen") == "\"setReset\"") return "Return did nothing on the card";
+                if (TraceField(line, "screen") != "\"settings\"" || set == std::string::npos ||
+                    TraceField(line.substr(set), "notice") != "\"\"")
                     return "Return on \"Reset settings?\" reset them: " + line;
                 return "";
             }},

@@ -61,15 +61,8 @@ TEST_P(StudioUndoE2E, ThirteenKeysAreThreeUndos) {
     xdo.timeoutMs = 20000;
     const std::string window = Vorn::Testing::FocusWindowOf(display, vorn.Pid(), false);
     ASSERT_FALSE(window.empty()) << "no window for the Studio";
-    // Keys go to the focused window: wait until it is the Studio's, however slow the machine.
-    bool focused = false;
-    for (int i = 0; i < 120 && !focused; ++i) {
-        RunProcess({"xdotool", "windowfocus", window}, xdo);
-        const auto now = RunProcess({"xdotool", "getwindowfocus"}, xdo);
-        focused = now.out.substr(0, now.out.find('\n')) == window;
-        if (!focused) Wait(250);
-    }
-    ASSERT_TRUE(focused) << "the Studio's window never had the focus";
+    // Keys go to the focused window.
+    ASSERT_TRUE(Vorn::Testing::WaitForFocus(display, window)) << "the Studio's window never had the focus";
     // The Studio latches presses and queues clicks, so a slow frame loses none of them; what
     // each one does is waited for on the screen, never for a time.
     auto hold = [&](std::vector<std::string> down, std::vector<std::string> up) {

@@ -15,7 +15,6 @@
 #include "Engine/Testing/TestSupport.h"
 
 using Vorn::Testing::ChildProcess;
-using Vorn::Testing::ProcessOptions;
 using Vorn::Testing::TempDir;
 
 namespace {
@@ -55,34 +54,16 @@ public:
     GameRun(const std::string& game, bool showUi) : display_("1280x720x24") {
         display = display_.Name();
         if (display.empty()) return;
-        ProcessOptions options;
-        options.env["VORN_AUDIO"] = "null";
-        options.env["LOCALAPPDATA"] = (dir_ / "appdata").string();
-        options.env["HOME"] = (dir_ / "home").string();
-        options.env["DISPLAY"] = display;
-        options.workingDir = Vorn::Testing::SourceDir();
-        std::vector<std::string> args{VORN_EXE,          "--game",         game,
-                                      "--dev",           "--asset-root",
-                                      Vorn::Testing::SourceDir().string(), "--window-size", "1280x720",
-                                      "--frames",        "100000",         "--settings-file",
-                                      (dir_ / "st.ini").string(),          "--save-file", (dir_ / "s.sav").string(),
-                                      "--game-arg",      "test.pointer-trace=1"};
-        if (showUi) args.push_back("--show-ui");
-        vorn_ = std::make_unique<ChildProcess>(args, options);
+        std::vector<std::string> more;
+        if (showUi) more.push_back("--show-ui");
+        vorn_ = Vorn::Testing::StartPointerTracedRun(game, display, dir_, more);
     }
 
     bool Start() {
         if (!vorn_ || !Vorn::Testing::WaitForLine(*vorn_, " ready: ", out)) return false;
         window = Vorn::Testing::FocusWindowOf(display, vorn_->Pid(), true);
         if (window.empty()) return false;
-        bool focused = false;
-        for (int i = 0; i < 120 && !focused; ++i) {
-            Xdo({"windowfocus", window});
-            const Vorn::Testing::ProcessResult now = Vorn::Testing::Xdotool(display, {"getwindowfocus"});
-            focused = now.out.substr(0, now.out.find('\n')) == window;
-            if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return focused && Frames(3);
+        return Vorn::Testing::WaitForFocus(display, window) && Frames(3);
     }
 
     // Reads the trace until `done` holds for a frame's line; every line read goes to `seen`.

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -137,15 +136,8 @@ std::set<std::string> Listing(const fs::path& folder) {
     return names;
 }
 
-struct Mounted {
-    fs::path at;
-    ~Mounted() {
-        if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
-    }
-};
-
 // Makes `kind` at `path` (in `folder`); "" or the reason it cannot be made here.
-std::string Make(Kind kind, const fs::path& folder, const fs::path& path, Mounted& mounted) {
+std::string Make(Kind kind, const fs::path& folder, const fs::path& path, Vorn::Testing::UnmountOnExit& mounted) {
     switch (kind) {
         case Kind::LinkOutside:
             fs::create_directories(folder);
@@ -170,13 +162,7 @@ std::string Make(Kind kind, const fs::path& folder, const fs::path& path, Mounte
             if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0777") != 0)
                 return std::string("mounting a small tmpfs: ") + std::strerror(errno);
             mounted.at = folder;
-            // Filled to the last block, in one file and then in small ones.
-            WriteBytes(folder / "filler", std::string(200 << 10, 'f'));
-            for (int i = 0; i < 4096; ++i) {
-                FILE* f = std::fopen((folder / ("filler-" + std::to_string(i))).c_str(), "w");
-                const bool full = !f || std::fwrite("ffffffff", 1, 8, f) != 8 || std::fflush(f) != 0 || std::fclose(f) != 0;
-                if (full) break;
-            }
+            Vorn::Testing::FillToLastBlock(folder);
             return "";
         }
         case Kind::OtherUsersFolder:
@@ -201,7 +187,7 @@ TEST_P(NamedOutputsE2E, EachIsLookedAtItselfBeforeTheRunAndWrittenAsTheSavesAre)
     const fs::path path = folder / "output.bin";
     const fs::path source = dir / "source";
     WriteBytes(source / "main.lua", "return 1\n");
-    Mounted mounted;
+    Vorn::Testing::UnmountOnExit mounted;
     if (const std::string why = Make(kind, folder, path, mounted); !why.empty()) GTEST_SKIP() << why;
     const std::set<std::string> before = Listing(folder);
 

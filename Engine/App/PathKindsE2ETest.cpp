@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
@@ -116,14 +115,7 @@ std::string Make(Kind kind, const fs::path& path, const fs::path& dir, Before& b
             b.mount = path.parent_path();
             if (::mount("tmpfs", b.mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0755") != 0)
                 return std::string("mounting a small tmpfs: ") + std::strerror(errno);
-            // Filled to the last block, in one file and then in small ones.
-            WriteBytes(b.mount / "filler", std::string(200 << 10, 'f'));
-            for (int i = 0; i < 4096; ++i) {
-                const fs::path more = b.mount / ("filler-" + std::to_string(i));
-                FILE* f = std::fopen(more.c_str(), "w");
-                const bool full = !f || std::fwrite("ffffffff", 1, 8, f) != 8 || std::fflush(f) != 0 || std::fclose(f) != 0;
-                if (full) break;
-            }
+            Vorn::Testing::FillToLastBlock(b.mount);
             for (const auto& e : fs::directory_iterator(b.mount)) b.onMount.push_back(e.path().filename().string());
             return "";
         }
@@ -175,12 +167,7 @@ TEST_P(PathKindsE2E, TheRunEndsLeavesWhatIsNotItsOwnAndSaysWhatItCouldNotSave) {
     WriteBytes(source / "main.lua", "return 1\n");
     Before before;
     if (const std::string why = Make(kind, path, dir.Path(), before); !why.empty()) GTEST_SKIP() << why;
-    struct Unmount {
-        fs::path at;
-        ~Unmount() {
-            if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
-        }
-    } unmount{before.mount};
+    const Vorn::Testing::UnmountOnExit unmount{before.mount};
 
     std::vector<std::string> argv{VORN_EXE, "--no-crash-upload"};
     if (!row.packs) argv.insert(argv.end(), {"--asset-root", Vorn::Testing::SourceDir().string(), "--window-size",

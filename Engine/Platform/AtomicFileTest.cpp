@@ -44,6 +44,23 @@ mode_t ModeOf(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
+// Leaves a socket's node at `path` (bound, then closed); bind's result.
+int BindSocketAt(const fs::path& path) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int bound = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::close(s);
+    return bound;
+}
+
+// Leaves a file of another user's at `path`; false where this user may not give one away.
+bool AnotherUsersFileAt(const fs::path& path) {
+    WriteBytes(path, "theirs\n");
+    return ::chown(path.c_str(), 65534, 65534) == 0;
+}
+
 }  // namespace
 
 TEST(WriteFileAtomic, CreatesAndReplacesByteForByte) {
@@ -389,20 +406,10 @@ TEST(WriteFileAtomic, WhatIsNotTheProgramsIsNeverReplacedMovedOrRemoved) {
             }
             if (at == node) fs::create_symlink(node, target);
         }
-        if (name == "socket") {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, target.c_str(), sizeof address.sun_path - 1);
-            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-            ::close(s);
-        }
-        if (name == "another user's file") {
-            WriteBytes(target, "theirs\n");
-            if (::chown(target.c_str(), 65534, 65534) != 0) {
-                skipped += name + " (giving a file away needs root) ";
-                continue;
-            }
+        if (name == "socket") ASSERT_EQ(BindSocketAt(target), 0);
+        if (name == "another user's file" && !AnotherUsersFileAt(target)) {
+            skipped += name + " (giving a file away needs root) ";
+            continue;
         }
         struct stat before {};
         ::lstat(target.c_str(), &before);
@@ -478,14 +485,7 @@ TEST(WriteNamedOutputFile, TakesAFileOrADeviceAndRefusesEverythingElseAsItIs) {
         if (name == "dangling link") fs::create_symlink(dir / "nothing", target);
         if (name == "pipe") ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
         if (name == "folder") fs::create_directories(target);
-        if (name == "socket") {
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, target.c_str(), sizeof address.sun_path - 1);
-            ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-            ::close(s);
-        }
+        if (name == "socket") ASSERT_EQ(BindSocketAt(target), 0);
         if (name == "device node") {
             terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
             if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || !::ptsname(terminal)) {
@@ -494,12 +494,9 @@ TEST(WriteNamedOutputFile, TakesAFileOrADeviceAndRefusesEverythingElseAsItIs) {
             }
             target = ::ptsname(terminal);
         }
-        if (name == "another user's file") {
-            WriteBytes(target, "theirs\n");
-            if (::chown(target.c_str(), 65534, 65534) != 0) {
-                skipped += name + " (giving a file away needs root) ";
-                continue;
-            }
+        if (name == "another user's file" && !AnotherUsersFileAt(target)) {
+            skipped += name + " (giving a file away needs root) ";
+            continue;
         }
         struct stat before {};
         const bool was = ::lstat(target.c_str(), &before) == 0;

@@ -7,16 +7,20 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -216,6 +220,10 @@ TmpfsMount::~TmpfsMount() {
     if (mounted_) RunProcess({"umount", at_.string()});
 }
 
+UnmountOnExit::~UnmountOnExit() {
+    if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+}
+
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
@@ -235,6 +243,47 @@ std::string FocusWindowOf(const std::string& display, int pid, bool toCorner) {
     if (toCorner) Xdotool(display, {"windowmove", window, "0", "0"});
     Xdotool(display, {"windowfocus", window});
     return window;
+}
+
+bool WaitForFocus(const std::string& display, const std::string& window) {
+    for (int i = 0; i < 120; ++i) {
+        Xdotool(display, {"windowfocus", window});
+        const ProcessResult now = Xdotool(display, {"getwindowfocus"});
+        if (now.out.substr(0, now.out.find('\n')) == window) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+}
+
+std::string TraceField(const std::string& line, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("\"" + key + "\":(\"[^\"]*\"|[-0-9.e+]+)"))) return "";
+    return m[1];
+}
+
+std::string LastTraceLine(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return "";
+    const std::streamoff from = std::max<std::streamoff>(0, size - 262144);
+    in.seekg(from);
+    std::string tail(static_cast<size_t>(size - from), '\0');
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    const size_t end = tail.rfind("}\n");
+    if (end == std::string::npos) return "";
+    const size_t begin = tail.rfind('\n', end);
+    const size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return tail.substr(start, end + 1 - start);
+}
+
+void FillToLastBlock(const fs::path& folder) {
+    WriteBytes(folder / "filler", std::string(200 << 10, 'f'));
+    for (int i = 0; i < 4096; ++i) {
+        FILE* f = std::fopen((folder / ("filler-" + std::to_string(i))).c_str(), "w");
+        const bool full = !f || std::fwrite("ffffffff", 1, 8, f) != 8 || std::fflush(f) != 0 || std::fclose(f) != 0;
+        if (full) break;
+    }
 }
 
 void GrabDisplay(const std::string& display, const std::string& size, const std::string& file) {

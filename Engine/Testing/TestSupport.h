@@ -148,12 +148,31 @@ private:
     bool mounted_ = false;
 };
 
+// What a test mounted at `at` (nothing while empty), taken away on destruction: detached, so that a
+// file a run left open there holds nothing up.
+struct UnmountOnExit {
+    std::filesystem::path at;
+    ~UnmountOnExit();
+};
+
 // Reads the child's output until a line holds `needle`, for at most `timeoutMs` or until the child
 // has closed its output; each line read is added to `out`. Whether the line came.
 bool WaitForLine(ChildProcess& child, const std::string& needle, std::string& out, int timeoutMs = 150000);
 // The first window of process `pid` on `display`, moved to the screen's corner when asked and
 // given the focus; "" when none shows.
 std::string FocusWindowOf(const std::string& display, int pid, bool toCorner = false);
+// Gives `window` on `display` the focus until the display answers that it has it, however slow the
+// machine (keys, and presses the game reads, go only to the focused window). Whether it came.
+bool WaitForFocus(const std::string& display, const std::string& window);
+// The value after `"key":` in a JSON trace line: a string with its quotes, or a number; "" when
+// the line has none.
+std::string TraceField(const std::string& line, const std::string& key);
+// A JSON-lines trace file's last whole line, "" while it has none. Only the file's tail is read,
+// so a long run's trace costs no more than a short one's.
+std::string LastTraceLine(const std::filesystem::path& path);
+// Fills the file system at `folder` to its last block: one large file, then small ones until a
+// write fails.
+void FillToLastBlock(const std::filesystem::path& folder);
 // The display's top-left `size` ("WxH") grabbed with ffmpeg into `file`, as a binary PPM.
 void GrabDisplay(const std::string& display, const std::string& size, const std::string& file);
 
@@ -167,6 +186,25 @@ inline ProcessResult RunVorn(const std::vector<std::string>& args, ProcessOption
     if (options.workingDir.empty()) options.workingDir = SourceDir();
     if (!options.env.count("LOCALAPPDATA")) options.env["LOCALAPPDATA"] = ScratchDataFolder().string();
     return RunProcess(argv, options);
+}
+
+// A developer run of `game` in a 1280x720 window on `display` that prints, each frame, what the
+// game is shown of the pointer: silent, its data folder, home, settings and save in `dir`, the
+// checkout as its asset root. `more` follows the run's own arguments.
+inline std::unique_ptr<ChildProcess> StartPointerTracedRun(const std::string& game, const std::string& display,
+                                                           const TempDir& dir, const std::vector<std::string>& more) {
+    ProcessOptions options;
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "appdata").string();
+    options.env["HOME"] = (dir / "home").string();
+    options.env["DISPLAY"] = display;
+    options.workingDir = SourceDir();
+    std::vector<std::string> args{VORN_EXE, "--game", game, "--dev", "--asset-root", SourceDir().string(),
+                                  "--window-size", "1280x720", "--frames", "100000", "--settings-file",
+                                  (dir / "st.ini").string(), "--save-file", (dir / "s.sav").string(), "--game-arg",
+                                  "test.pointer-trace=1"};
+    args.insert(args.end(), more.begin(), more.end());
+    return std::make_unique<ChildProcess>(args, options);
 }
 #endif
 

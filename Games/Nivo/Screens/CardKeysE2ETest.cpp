@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <regex>
 #include <thread>
 
 #include "Engine/Testing/GLTestContext.h"
@@ -13,33 +11,12 @@
 #include "Games/Nivo/UI/NivoE2E.h"
 
 using Vorn::Testing::ChildProcess;
+using Vorn::Testing::LastTraceLine;
 using Vorn::Testing::ProcessOptions;
 using Vorn::Testing::TempDir;
+using Vorn::Testing::TraceField;
 
 namespace {
-
-std::string Field(const std::string& line, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(line, m, std::regex("\"" + key + "\":(\"[^\"]*\"|[-0-9.e+]+)"))) return "";
-    return m[1];
-}
-
-// The trace's last whole line.
-std::string LastTraceLine(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return "";
-    const std::streamoff from = std::max<std::streamoff>(0, size - 262144);
-    in.seekg(from);
-    std::string tail(static_cast<size_t>(size - from), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    const size_t end = tail.rfind("}\n");
-    if (end == std::string::npos) return "";
-    const size_t begin = tail.rfind('\n', end);
-    const size_t first = begin == std::string::npos ? 0 : begin + 1;
-    return tail.substr(first, end + 1 - first);
-}
 
 struct Case {
     std::string card;   // nivo.screen, empty for the title
@@ -79,7 +56,7 @@ TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
         }
         return done(LastTraceLine(dir / "t.jsonl"));
     };
-    const auto up = [&](const std::string& l) { return Field(l, "screen") == "\"" + c.shown + "\""; };
+    const auto up = [&](const std::string& l) { return TraceField(l, "screen") == "\"" + c.shown + "\""; };
     const std::string window = Vorn::Testing::FocusWindowOf(display.Name(), vorn.Pid());
     ASSERT_FALSE(window.empty());
     // Taking the focus clears the engine's key latches and a slow frame can miss a short press:
@@ -95,14 +72,15 @@ TEST_P(CardKeysE2E, TheFirstButtonIsFocusedAndTheKeyPressesIt) {
         return false;
     };
     if (!c.open.empty()) {
-        ASSERT_TRUE(waitFor([](const std::string& l) { return Field(l, "mode") == "1"; }, 30000)) << LastTraceLine(dir / "t.jsonl");
+        ASSERT_TRUE(waitFor([](const std::string& l) { return TraceField(l, "mode") == "1"; }, 30000))
+            << LastTraceLine(dir / "t.jsonl");
         ASSERT_TRUE(press(c.open, up)) << LastTraceLine(dir / "t.jsonl");
     }
     ASSERT_TRUE(waitFor(up, 30000)) << LastTraceLine(dir / "t.jsonl");
     const size_t colon = c.after.find(':');
     const std::string key = c.after.substr(0, colon), value = colon == std::string::npos ? "" : c.after.substr(colon + 1);
     const auto pressed = [&](const std::string& l) {
-        return !l.empty() && (c.after.empty() ? !up(l) : Field(l, key) == value);
+        return !l.empty() && (c.after.empty() ? !up(l) : TraceField(l, key) == value);
     };
     EXPECT_TRUE(press(c.key, pressed)) << c.key << " on " << c.shown << ": " << LastTraceLine(dir / "t.jsonl");
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <regex>
 #include <thread>
@@ -19,6 +18,7 @@ using Vorn::Testing::ProcessOptions;
 using Vorn::Testing::ProcessResult;
 using Vorn::Testing::RunProcess;
 using Vorn::Testing::TempDir;
+using Vorn::Testing::TraceField;
 
 namespace {
 
@@ -37,12 +37,6 @@ Box ButtonIn(const std::string& line, const std::string& id) {
     if (!std::regex_search(line, m, pattern)) return b;
     b = {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), true};
     return b;
-}
-
-std::string Field(const std::string& line, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(line, m, std::regex("\"" + key + "\":(\"[^\"]*\"|[-0-9.e+]+)"))) return "";
-    return m[1];
 }
 
 class Game {
@@ -80,42 +74,23 @@ public:
         if (found.exitCode != 0) return false;
         window = found.out.substr(0, found.out.find('\n'));
         // The pointer's presses go to the window under it, but the game reads them only while its
-        // window has the focus: wait until it has, however slow the machine.
-        bool focused = false;
-        for (int i = 0; i < 120 && !focused; ++i) {
-            Xdo({"windowfocus", window});
-            const ProcessResult now = Xdo({"getwindowfocus"});
-            focused = now.out.substr(0, now.out.find('\n')) == window;
-            if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
-        return focused && WaitFor([](const std::string& l) { return !l.empty(); });
+        // window has the focus.
+        return Vorn::Testing::WaitForFocus(display, window) && WaitFor([](const std::string& l) { return !l.empty(); });
     }
 
     // Waits until the game has drawn `frames` more frames (it has seen what came before).
     bool FramesPass(int frames) const {
-        const std::string start = Field(Last(), "frame");
+        const std::string start = TraceField(Last(), "frame");
         if (start.empty()) return false;
         const long from = std::stol(start);
         return WaitFor([&](const std::string& l) {
-            const std::string now = Field(l, "frame");
+            const std::string now = TraceField(l, "frame");
             return !now.empty() && std::stol(now) >= from + frames;
         });
     }
 
     // The trace's last whole line.
-    std::string Last() const {
-        std::ifstream in(dir_ / "t.jsonl", std::ios::binary);
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        const std::streamoff from = std::max<std::streamoff>(0, size - 262144);
-        in.seekg(from);
-        std::string tail(static_cast<size_t>(size - from), '\0');
-        in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-        const size_t end = tail.rfind("}\n");
-        if (end == std::string::npos) return "";
-        const size_t begin = tail.rfind('\n', end);
-        return tail.substr(begin == std::string::npos ? 0 : begin + 1, end + 1 - (begin == std::string::npos ? 0 : begin + 1));
-    }
+    std::string Last() const { return Vorn::Testing::LastTraceLine(dir_ / "t.jsonl"); }
 
     bool WaitFor(const std::function<bool(const std::string&)>& done, int ms = 20000) const {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -138,7 +113,7 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 continue;
             }
-            const double dpr = std::stod(Field(line, "dpr").empty() ? "1" : Field(line, "dpr"));
+            const double dpr = std::stod(TraceField(line, "dpr").empty() ? "1" : TraceField(line, "dpr"));
             const int x = static_cast<int>((b.x + b.w / 2) * dpr), y = static_cast<int>((b.y + b.h / 2) * dpr);
             Xdo({"mousemove", "--window", window, std::to_string(x < 640 ? x + 400 : x - 400), std::to_string(y < 360 ? y + 250 : y - 250)});
             FramesPass(2);
@@ -163,7 +138,7 @@ private:
 };
 
 std::function<bool(const std::string&)> OnScreen(const std::string& screen) {
-    return [screen](const std::string& l) { return Field(l, "screen") == "\"" + screen + "\""; };
+    return [screen](const std::string& l) { return TraceField(l, "screen") == "\"" + screen + "\""; };
 }
 
 // From the title: each of its buttons opens its screen, and each screen's Back button returns;
@@ -187,7 +162,7 @@ TEST(NivoPointerE2E, ClicksPressTheTitleButtonsAndTheHearthCards) {
         << game.Last();
     ASSERT_TRUE(game.Click("back", OnScreen("title"))) << game.Last();
     // Play starts the first rescue game.
-    ASSERT_TRUE(game.Click("play", [](const std::string& l) { return Field(l, "mode") == "4"; })) << game.Last();
+    ASSERT_TRUE(game.Click("play", [](const std::string& l) { return TraceField(l, "mode") == "4"; })) << game.Last();
 }
 
 // In a run: the pause button pauses, the pause card's buttons resume the run and quit it.
@@ -196,12 +171,14 @@ TEST(NivoPointerE2E, ClicksPauseAndResumeARun) {
     Game game({"nivo.screen=chapter"});
     ASSERT_FALSE(game.display.empty()) << "Xvfb did not start";
     ASSERT_TRUE(game.Start()) << game.out;
-    const auto playing = [](const std::string& l) { return Field(l, "mode") == "1" && Field(l, "screen") == "\"\""; };
+    const auto playing = [](const std::string& l) {
+        return TraceField(l, "mode") == "1" && TraceField(l, "screen") == "\"\"";
+    };
     ASSERT_TRUE(game.WaitFor(playing)) << game.Last();
     ASSERT_TRUE(game.Click("pause", OnScreen("pause"))) << game.Last();
     ASSERT_TRUE(game.Click("resume", playing)) << game.Last();
     ASSERT_TRUE(game.Click("pause", OnScreen("pause"))) << game.Last();
-    ASSERT_TRUE(game.Click("quit", [](const std::string& l) { return Field(l, "mode") == "0"; })) << game.Last();
+    ASSERT_TRUE(game.Click("quit", [](const std::string& l) { return TraceField(l, "mode") == "0"; })) << game.Last();
 }
 
 }  // namespace
