@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
 
@@ -135,11 +134,11 @@ std::string BuildStamp() {
     return std::to_string(st.st_size) + "." + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
+// Only a regular file of a record's size is read: a pipe or a device there is no record.
 std::string RecordRead() {
-    std::ifstream in(WarmRecordPath());
-    std::string line;
-    std::getline(in, line);
-    return line;
+    std::string text;
+    if (Vorn::Util::ReadWholeFileCapped(WarmRecordPath(), 64 * 1024, text) != Vorn::Util::CappedRead::Read) return "";
+    return text.substr(0, text.find('\n'));
 }
 
 }  // namespace
