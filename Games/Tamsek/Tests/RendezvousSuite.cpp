@@ -570,13 +570,24 @@ void Rendezvous(const Vorn::Games::GameSpec& spec, Check check) {
         if (bound || !reason.empty()) return;
         reason = "UDP " + std::to_string(port) + (errno == EADDRINUSE ? " is in use" : ": " + std::string(std::strerror(errno)));
     };
-    errno = 0;
-    taken(MockRendezvous::kPort, mock.Open());
-    for (uint16_t port : {kLobbyPort, kInvitedPort, kEightPort}) {
-        Vorn::Net::Transport probe;
-        errno = 0;
-        taken(port, probe.Open(port));
-    }
+    bool mockOpen = false;
+    const auto bindAll = [&] {
+        reason.clear();
+        if (!mockOpen) {
+            errno = 0;
+            mockOpen = mock.Open();
+            taken(MockRendezvous::kPort, mockOpen);
+        }
+        for (uint16_t port : {kLobbyPort, kInvitedPort, kEightPort}) {
+            Vorn::Net::Transport probe;
+            errno = 0;
+            taken(port, probe.Open(port));
+        }
+        return reason.empty();
+    };
+    // Another program's passing socket (one the system gave any free port, say) may sit on one of
+    // them for a moment: a port still taken after a few seconds is in use.
+    for (int tries = 0; !bindAll() && tries < 100; ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!reason.empty()) {
         check(false, "rendezvous ports bind: " + reason);
         check.NotRun(kRoomChecks, "the rendezvous rooms' " + std::to_string(kRoomChecks) + " checks did not run: " + reason);
