@@ -269,14 +269,15 @@ void Context::RoundRect(double x, double y, double width, double height, double*
     bool keep = false;
     if (const ShapeCache::Entry* e = shapeCache.Find(keep)) {
         double numbers[8];
-        Subpath& s = subpaths.emplace_back();
+        // Through NewSubpath, so the two arrays come from the pool BeginPath gives them back to.
+        Subpath& s = NewSubpath();
         shapeCache.ReadPoints(*e, numbers, s.points);
         std::copy(numbers, numbers + 4, radii);
         s.closed = true;
         s.startX = numbers[4], s.startY = numbers[5];
         s.currentX = numbers[6], s.currentY = numbers[7];
         const Point first = s.points.front();
-        Subpath& next = subpaths.emplace_back();
+        Subpath& next = NewSubpath();
         next.points.push_back(first);
         next.startX = next.currentX = numbers[4];
         next.startY = next.currentY = numbers[5];
