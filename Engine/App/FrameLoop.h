@@ -1,15 +1,11 @@
 #pragma once
-// The frame loop: the state that lives from the first frame to the end of the run, one frame,
-// and what the end of the run writes.
+// The frame loop: the state that lives from the first frame to the end of the run, and one frame.
+// What the run writes (screenshot, profile) is Engine/App/NamedOutputs.h.
 //
 //   InitStages / TeardownUi    which interface layers were started, and their shutdown
-//   FrameProfileRow            one frame's timings for --profile
 //   LoopState                  everything the loop owns; destroyed in reverse order
 //   Frame                      one frame; false when the loop must stop
 //   SuspendLambda              the life-cycle suspend callback over session, window, settings
-//   WriteScreenshot            the current frame as a binary PPM
-//   WriteProfile               the profile rows as CSV
-//   FrameCpuRow, WriteFrameCpu benchmarks only: the main thread's processor time a frame
 //   ProfileCapacity            how many rows to reserve up front
 //   SettingsSync               keeps the settings file in step with the session
 //   WaitUntil                  frame pacing: a monotonic sleep, then a short yield loop
@@ -27,6 +23,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/App/NamedOutputs.h"
 #include "Engine/App/ScriptedInput.h"
 #include "Engine/App/Settings.h"
 
@@ -56,29 +53,6 @@ struct TeardownUiDeleter {
     void operator()(InitStages* stages) const { TeardownUi(stages); }
 };
 using InitStagesPtr = std::unique_ptr<InitStages, TeardownUiDeleter>;
-
-struct FrameProfileRow {
-    int frame = 0;
-    int phase = -1;  // benchmark phase, -1 outside benchmarks
-    int airborne = 0;
-    int shots = 0;
-    double frameMs = 0, updateMs = 0, renderMs = 0, swapMs = 0;
-};
-
-// Benchmarks only (VORN_BENCH_FRAME_CPU names the file): the main thread's processor time of a
-// frame up to the swap, the part of it inside OpenGL calls made through epoxy, and the ImGui back
-// end's submission (which loads its own entry points, so it is timed whole). `ownMs` is what is
-// left: the frame built and submitted, without the driver's work on this thread. `minorFaults`
-// counts the pages the kernel mapped for this thread over the frame (a huge page or one of 4 KiB
-// each): memory the frame took anew, which the kernel zeroes on this thread's time. `processMs`
-// is all threads' processor time over the same span (the driver's rasteriser and compiler
-// threads with it), `shownS` the monotonic clock's seconds just after the frame's swap, `peakKib`
-// the process's peak resident memory by then.
-struct FrameCpuRow {
-    int frame = 0;
-    double cpuMs = 0, glMs = 0, uiSubmitMs = 0, ownMs = 0, processMs = 0, shownS = 0;
-    long glCalls = 0, minorFaults = 0, peakKib = 0;
-};
 
 // The step of every frame of a tour, a benchmark, a hidden run or a --frames run.
 constexpr float kFixedStep = 1.0f / 60.0f;
@@ -141,32 +115,6 @@ bool Frame(const std::shared_ptr<LoopState>& state);
 
 // Pauses the session when it is not paused, lets it suspend, then saves the settings.
 std::function<void()> SuspendLambda(IGame* game, Window::Window* window, Settings::SettingsFile* settings);
-
-// "frame,cpu_ms,gl_ms,gl_calls,ui_submit_ms,own_ms,minor_faults,process_ms,shown_s,peak_kib" and
-// one line a row. Refuses
-// "Cannot write frame processor times: " + path + the reason.
-void WriteFrameCpu(const std::string& path, const std::vector<FrameCpuRow>& rows);
-
-// Reads the window's framebuffer (the offscreen target of a hidden run) at the frame's
-// framebuffer size and writes "P6" with the rows from the top, after what the file holds when
-// `append` is set. A file that cannot be written is refused, naming `option` (the command line's)
-// when given, else as "Cannot write screenshot: " (a path a game asked for).
-void WriteScreenshot(const std::string& path, bool append = false, const std::string& option = "");
-// The framebuffer size the frame loop last read (what WriteScreenshot reads).
-void SetFramebufferSize(int width, int height);
-// The window's framebuffer (width x height from the lower left) as a binary PPM, top row first;
-// false when the file cannot be opened.
-bool WriteFramebufferPpm(const std::string& path, int width, int height, bool append = false);
-// The same picture as bytes; empty for an empty framebuffer.
-std::string FramebufferPpm(int width, int height);
-// Writes an output the user named as every such output is (Util::WriteNamedOutputFile), known to
-// the stop signal's watchdog meanwhile as "writing the <what> to <path>"; a failure is refused as
-// "<option>: cannot write <path> (<reason>)".
-void WriteOutput(const std::string& option, const std::string& what, const std::string& path, const std::string& contents);
-
-// "frame,phase,...,swap_ms" then one line per row. A file that cannot be written is refused as
-// "--profile: cannot write " + path + the reason.
-void WriteProfile(const std::string& path, const std::vector<FrameProfileRow>& rows);
 
 // Step of the settings sync that needs no window: store `current` when it differs from the file,
 // and save once `now` is 0.35 s past the last change (a failed save waits another 0.35 s).

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Engine/App/FrameLoop.h"
+#include "Engine/App/NamedOutputs.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Present.h"
