@@ -282,7 +282,8 @@ std::string PadsChoice(const Options& options) {
     return value;
 }
 
-void CheckOutputPaths(const Options& options, const std::vector<std::string>& outputArgs) {
+void CheckOutputPaths(const Options& options, const std::vector<std::string>& outputArgs,
+                      const std::vector<std::pair<std::string, std::string>>& companions) {
     std::vector<std::pair<std::string, std::string>> outputs{
         {"--screenshot", options.screenshot},
         {"--loading-screen", options.loadingScreen},
@@ -292,6 +293,9 @@ void CheckOutputPaths(const Options& options, const std::vector<std::string>& ou
     for (const std::string& key : outputArgs)
         if (auto it = options.gameArgs.find(key); it != options.gameArgs.end())
             outputs.emplace_back("--game-arg " + key, it->second);
+    for (const auto& [key, ending] : companions)
+        if (auto it = options.gameArgs.find(key); it != options.gameArgs.end() && !it->second.empty())
+            outputs.emplace_back("--game-arg " + key, it->second + ending);
     for (const auto& [option, path] : outputs) {
         if (path.empty()) continue;
         int code = 0;

@@ -2,6 +2,7 @@
 // The command line: every option's value, its parser and the checks of its values.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Vorn::App {
@@ -73,11 +74,13 @@ std::string PresentChoice(const Options& options);
 std::string PadsChoice(const Options& options);
 
 // Refuses, before anything is made, every output the user named that cannot be written there
-// (--screenshot, --loading-screen, --profile, VORN_BENCH_FRAME_CPU and the game
-// arguments named in outputArgs), each looked at itself and never through a link: a link, a pipe,
-// a socket, a folder, another user's file, a missing folder, no right to write there. A device
-// node is taken (written into later). Touches nothing.
-void CheckOutputPaths(const Options& options, const std::vector<std::string>& outputArgs = {});
+// (--screenshot, --loading-screen, --profile, VORN_BENCH_FRAME_CPU, the game arguments named in
+// outputArgs and, for each of `companions` {key, ending} given, the file at the key's path + the
+// ending), each looked at itself and never through a link: a link, a pipe, a socket, a folder,
+// another user's file, a missing folder, no right to write there. A device node is taken
+// (written into later). Touches nothing.
+void CheckOutputPaths(const Options& options, const std::vector<std::string>& outputArgs = {},
+                      const std::vector<std::pair<std::string, std::string>>& companions = {});
 
 // The exit code for a count of failed checks: the system keeps only 8 bits of a status, so a
 // count of 256 must not read as success.

@@ -61,6 +61,14 @@ std::vector<std::string> GameCatalog::OutputArgs() const {
     return keys;
 }
 
+std::vector<std::pair<std::string, std::string>> GameCatalog::OutputCompanions() const {
+    std::vector<std::pair<std::string, std::string>> companions;
+    for (const GameEntry& entry : games_)
+        companions.insert(companions.end(), entry.outputCompanions.begin(), entry.outputCompanions.end());
+    companions.insert(companions.end(), fallback_.outputCompanions.begin(), fallback_.outputCompanions.end());
+    return companions;
+}
+
 bool GameCatalog::Holds(const std::string& folderName) const {
     const std::string lower = LowerId(folderName);
     return lower == fallback_.id || &For(lower) != &fallback_;

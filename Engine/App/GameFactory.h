@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
@@ -62,6 +63,9 @@ struct GameEntry {
     // The --game-arg keys whose value names a file the game writes (a report, a recording): the
     // shell looks at each as at --profile before the run.
     std::vector<std::string> outputArgs;
+    // Files written beside such an output, each as its key and the ending added to its path (the
+    // music recording's log, "<path>.txt"): looked at before the run as the output itself is.
+    std::vector<std::pair<std::string, std::string>> outputCompanions;
 };
 
 // "--studio --project A" (or "... or --studio --project B") for the given folders; empty for none.
@@ -93,6 +97,8 @@ public:
     std::vector<std::string> StudioFolders() const;
     // Every game's outputArgs, in list order.
     std::vector<std::string> OutputArgs() const;
+    // Every game's outputCompanions, in list order.
+    std::vector<std::pair<std::string, std::string>> OutputCompanions() const;
     // Whether a game folder of this name is a game's: an entry's id or the fallback's, in any case.
     bool Holds(const std::string& folderName) const;
     // Every id, the fallback's last: what a game folder may be named.

@@ -202,6 +202,40 @@ struct Progress {
     }
 };
 
+// The folders an output needed that were not there, made for it; unless kept, each is taken away
+// again (the deepest first, and only while empty).
+class MadeFolders {
+public:
+    MadeFolders() = default;
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    ~MadeFolders() {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it) ::rmdir(it->c_str());
+    }
+
+    // Makes `folder` and the folders above it that are not there; 0 or the errno of the first
+    // that could not be made. What stands on the way (a link, even one to nothing) is never
+    // made over.
+    int Make(const fs::path& folder) {
+        std::vector<fs::path> missing;
+        struct stat st {};
+        for (fs::path at = folder; !at.empty() && ::lstat(at.c_str(), &st) != 0; at = at.parent_path()) {
+            if (errno != ENOENT) return errno;
+            missing.push_back(at);
+            if (at == at.parent_path()) break;
+        }
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (::mkdir(it->c_str(), 0777) != 0) return errno;
+            made_.push_back(*it);
+        }
+        return 0;
+    }
+    void Keep() { made_.clear(); }
+
+private:
+    std::vector<fs::path> made_;
+};
+
 }  // namespace
 
 size_t PackCompressorBytes(uint64_t fileSize) {
@@ -237,21 +271,23 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
     if (ec) return Fail("cannot list " + folder.string() + ": " + ec.message());
     std::sort(names.begin(), names.end());  // byte order, as the reader checks
 
-    // The output is looked at itself, never through a link, as every output the user names is (its
-    // folder is made first). A device node is written into in place; anything else is a fresh
-    // temporary beside the output, renamed over it at the end.
-    std::error_code madeFolder;
-    if (output.has_parent_path() && !fs::exists(output.parent_path(), ec))
-        fs::create_directories(output.parent_path(), madeFolder);
+    // The output is looked at itself, never through a link, as every output the user names is. The
+    // folders it needs that are not there are made, and taken away again when no package comes of
+    // it. A device node is written into in place; anything else is a fresh temporary beside the
+    // output, renamed over it at the end.
     const auto cannot = [&](int code, const std::string& why) {
         return Fail("cannot write " + output.string() + ": " + (why.empty() ? std::string(std::strerror(code)) : why));
     };
+    MadeFolders made;
     int refusedCode = 0;
-    if (std::string why = Vorn::Util::NamedOutputRefusal(output, &refusedCode); !why.empty()) {
-        // A folder that could not be made says why (a read-only disk, no right to write there).
-        if (refusedCode == ENOENT && madeFolder) return cannot(madeFolder.value(), "");
-        return cannot(refusedCode, why);
+    std::string why = Vorn::Util::NamedOutputRefusal(output, &refusedCode);
+    if (!why.empty() && refusedCode == ENOENT) {
+        // Its folder is not there: made, then the output looked at again.
+        if (const int err = made.Make(output.parent_path()); err != 0 && err != EEXIST && err != ENOTDIR)
+            return cannot(err, "");  // a read-only disk, no right to write there
+        why = Vorn::Util::NamedOutputRefusal(output, &refusedCode);
     }
+    if (!why.empty()) return cannot(refusedCode, why);
     struct stat at {};
     const bool device = ::lstat(output.c_str(), &at) == 0 && (S_ISCHR(at.st_mode) || S_ISBLK(at.st_mode));
     fs::path temporary;
@@ -421,6 +457,7 @@ int WriteArchive(const fs::path& folder, const fs::path& output, int threads, si
         Vorn::Util::RemoveStaleTemporaries(output);
     }
 
+    made.Keep();
     std::cout << "Packed " << names.size() << " files (" << squeezed << " squeezed), " << total / 1024 << " KB into "
               << output.filename().string() << ", " << (tableOffset + table.size()) / 1024 << " KB" << std::endl;
     return 0;

@@ -123,7 +123,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
         std::fputs(Vorn::App::HelpText(games.Ids()).c_str(), stdout);
         return 0;
     }
-    Vorn::App::CheckOutputPaths(options, games.OutputArgs());
+    Vorn::App::CheckOutputPaths(options, games.OutputArgs(), games.OutputCompanions());
     // 2. Release identity.
     const ReleaseSetup release = ApplyReleaseIdentity(options);
     // 3-4. Tools.

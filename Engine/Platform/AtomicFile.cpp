@@ -11,11 +11,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace Vorn::Util {
@@ -350,6 +352,8 @@ std::string NamedOutputRefusal(const fs::path& path, int* code) {
     };
     const std::string name = path.filename().string();
     if (name.empty() || name == "." || name == "..") return refuse(EISDIR, "");
+    // Said for the name itself, which no folder made for it would mend.
+    if (name.size() > NAME_MAX) return refuse(ENAMETOOLONG, "");
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) return refuse(ELOOP, "a link is there, not a file; never written through");
@@ -408,6 +412,69 @@ bool WriteNamedOutput(const fs::path& path, const std::string& contents, std::st
     const AtomicResult r = WriteNamedOutputFile(path, contents);
     if (error) *error = r.message;
     return r.Ok();
+}
+
+NamedOutputStream::~NamedOutputStream() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+AtomicResult NamedOutputStream::Open(const fs::path& path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_ = path;
+    failed_ = {};
+    device_ = false;
+    AtomicResult refused;
+    if (std::string why = NamedOutputRefusal(path, &refused.code); !why.empty()) {
+        refused.stage = AtomicStage::Write;
+        refused.message = why;
+        return refused;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return Fail(AtomicStage::Write, errno);
+        device_ = true;
+        return {};
+    }
+    Fd folder;
+    const fs::path parent = path.parent_path();
+    folder.fd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0) return Fail(AtomicStage::Write, errno);
+    std::string name;
+    Fd file;
+    if (int err = CreateTemporary(folder.fd, path, "", kUmaskMode, name, &file)) return Fail(AtomicStage::Write, err);
+    PauseBeforeReplaceForTesting(path);
+    // rename(2) replaces a link at the target itself, never the file it names.
+    const std::string target = path.filename().string();
+    if (::renameat(folder.fd, name.c_str(), folder.fd, target.c_str()) != 0) {
+        const int err = errno;
+        ::unlinkat(folder.fd, name.c_str(), 0);
+        return Fail(AtomicStage::Replace, err);
+    }
+    RemoveStaleIn(folder.fd, target);
+    fd_ = std::exchange(file.fd, -1);
+    return {};
+}
+
+void NamedOutputStream::Append(const std::string& bytes) {
+    if (fd_ < 0 || !failed_.Ok()) return;
+    if (int err = WriteAll(fd_, bytes.data(), bytes.size())) failed_ = Fail(AtomicStage::Write, err);
+}
+
+AtomicResult NamedOutputStream::Finish() {
+    if (fd_ < 0) return failed_;
+    if (failed_.Ok() && !device_ && ::fsync(fd_) != 0) failed_ = Fail(AtomicStage::Write, errno);
+    struct stat held {};
+    const bool known = ::fstat(fd_, &held) == 0;
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 && failed_.Ok() && errno != EINTR) failed_ = Fail(AtomicStage::Write, errno);
+    // Only the file made here goes: whatever has taken the name since is left as it is.
+    struct stat named {};
+    if (!failed_.Ok() && !device_ && known && ::lstat(path_.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        ::unlink(path_.c_str());
+    return failed_;
 }
 
 }  // namespace Vorn::Util

@@ -7,6 +7,7 @@
 //   WriteTemporaryBeside the first half alone, for callers that stage several files first
 //   WriteNamedOutputFile an output the user named: looked at itself first (NamedOutputRefusal);
 //                       a device node there is written into in place, as a shell redirection
+//   NamedOutputStream   such an output written as the run goes and read while it is (a trace)
 //
 
 // The temporary is a new name in the target's folder ("." + name + "." + random + ".tmp"),
@@ -70,8 +71,8 @@ bool WriteCappedFileAtomic(const std::filesystem::path& path, const std::string&
 
 // An output the user named (an option's value, a game's argument, a benchmark's variable), looked
 // at itself and never through a link: "" when it can be written, else the reason and, in `code`,
-// its errno. Refused: a link, a pipe, a socket, a folder, another user's file, a missing folder
-// and a file or folder this process cannot write. A device node is taken: it is written into in
+// its errno. Refused: a link, a pipe, a socket, a folder, another user's file, a missing folder,
+// a name longer than the system takes and a file or folder this process cannot write. A device node is taken: it is written into in
 // place, as a shell redirection would.
 std::string NamedOutputRefusal(const std::filesystem::path& path, int* code = nullptr);
 
@@ -82,6 +83,33 @@ AtomicResult WriteNamedOutputFile(const std::filesystem::path& path, const std::
 
 // WriteNamedOutputFile as true/false and an optional error text.
 bool WriteNamedOutput(const std::filesystem::path& path, const std::string& contents, std::string* error = nullptr);
+
+// An output the user named that grows as the run goes and is read at its path meanwhile (a trace a
+// tool follows). Open looks at it as NamedOutputRefusal does, then makes a new, empty file beside
+// it and renames it into place at once, so a link or a second hard link there is replaced, never
+// written through; a device node is written into in place. Each Append is written at once; the
+// first that fails stops the writing and is kept. Finish flushes and closes the file and says that
+// failure, taking the file it made away from the path, so a failed output leaves nothing there.
+class NamedOutputStream {
+public:
+    NamedOutputStream() = default;
+    ~NamedOutputStream();  // closes; what was written stays
+    NamedOutputStream(const NamedOutputStream&) = delete;
+    NamedOutputStream& operator=(const NamedOutputStream&) = delete;
+
+    AtomicResult Open(const std::filesystem::path& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& Path() const { return path_; }
+    void Append(const std::string& bytes);
+    // Done on success, else the first failure; nothing when it was never opened.
+    AtomicResult Finish();
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool device_ = false;
+    AtomicResult failed_;
+};
 
 // A new, complete and flushed file beside `path` holding `contents`; its name goes to
 // `temporary`. The caller renames it into place (or removes it). Stage is Write or Done.

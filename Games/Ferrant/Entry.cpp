@@ -9,6 +9,7 @@ Vorn::Games::GameEntry Entry() {
     entry.id = "ferrant";
     entry.create = Vorn::Games::CreateSession<Session>;
     entry.outputArgs = {"ferrant.music_record"};
+    entry.outputCompanions = {{"ferrant.music_record", ".txt"}};
     return entry;
 }
 

@@ -174,7 +174,13 @@ bool GhostRun::Load(const Vorn::Games::GameSpec& spec, const std::filesystem::pa
 
 bool GhostRun::Save(const std::filesystem::path& path, const std::string& course, float totalTime,
                     const std::string& runLabel, std::string* error) const {
-    if (recorded.size() < 2 || !OneWord(course) || !OneWord(runLabel)) return false;
+    const std::string out = Text(course, totalTime, runLabel);
+    if (out.empty()) return false;
+    return Vorn::Util::WriteCappedFileAtomic(path, out, kGhostFileMaxBytes, error);
+}
+
+std::string GhostRun::Text(const std::string& course, float totalTime, const std::string& runLabel) const {
+    if (recorded.size() < 2 || !OneWord(course) || !OneWord(runLabel)) return "";
     std::string out = "CORVANE_GHOST 1 " + course + " ";
     AppendFloat(out, totalTime);
     out += " " + runLabel + "\n";
@@ -187,7 +193,7 @@ bool GhostRun::Save(const std::filesystem::path& path, const std::string& course
         out += std::to_string(s.state);
         out += '\n';
     }
-    return Vorn::Util::WriteCappedFileAtomic(path, out, kGhostFileMaxBytes, error);
+    return out;
 }
 
 }  // namespace Corvane

@@ -57,9 +57,11 @@ public:
     // the game's (or the active mod's) "ghosts/<course>_par.txt".
     bool Load(const Vorn::Games::GameSpec& spec, const std::filesystem::path& ghostFolder, const std::string& course,
               bool skipUser);
-    // Writes the recorded samples (at least two) atomically; course and label must be one word.
-    // False when there is no run to keep, or (with the reason in `error`, when given) when the
-    // file could not be written.
+    // The recorded samples (at least two) as a ghost file's text; course and label must be one
+    // word. Empty when there is no run to keep.
+    std::string Text(const std::string& course, float total, const std::string& label) const;
+    // Writes Text atomically. False when there is no run to keep, or (with the reason in `error`,
+    // when given) when the file could not be written.
     bool Save(const std::filesystem::path& path, const std::string& course, float total, const std::string& label,
               std::string* error = nullptr) const;
 };

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Corvane/Session/Session.h"
 
@@ -144,8 +145,12 @@ void Session::FinishCourse() {
     const float finish = world.passTime;
     ghost.AddSample(finish, world.player.pos, world.player.yaw, int32_t(world.player.state), 0.0f, true);
     ghost.sampleClock = 0.0f;
-    if (!recordParPath.empty()) {
-        if (ghost.Save(fs::path(recordParPath), key, finish, "EXPRESS"))
+    if (const std::string par = recordParPath.empty() ? "" : ghost.Text(key, finish, "EXPRESS"); !par.empty()) {
+        // Written as every output the user names is; one that cannot be written fails the run at
+        // its end (ReportRun), the last finish's word standing.
+        const Vorn::Lifecycle::Doing doing("writing the pacemaker ghost to " + recordParPath);
+        recordParWrite = Vorn::Util::WriteNamedOutputFile(recordParPath, par);
+        if (recordParWrite.Ok())
             std::cout << "Corvane saved Express Pacemaker ghost to " << recordParPath << " (" << ghost.recorded.size()
                       << " samples, " << finish << "s)" << std::endl;
     }

@@ -15,6 +15,7 @@
 
 #include "Engine/App/GameSpec.h"
 #include "Engine/App/IGame.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/RenderTarget.h"
 #include "Engine/Graphics/ShaderProgram.h"
 #include "Engine/Graphics/Texture2D.h"
@@ -248,6 +249,7 @@ public:
     std::string hudError;  // the last HUD script error reported, so it prints once
     std::string pendingScreenshot;
     std::string shotsFolder, animSheetFolder, recordParPath;
+    Vorn::Util::AtomicResult recordParWrite;  // the last pacemaker write; a failure ends the run with 1
     float anisotropy = 1.0f;
     bool hasAnisotropy = false;
     std::filesystem::path recordsPath;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Games/Corvane/Session/Session.h"
+#include "Engine/Platform/Refusal.h"
 #include "Games/Corvane/Session/Tours.h"
 
 namespace Corvane {
@@ -38,6 +39,9 @@ std::string Session::ProbeUi() {
 }
 
 void Session::ReportRun() {
+    if (!recordParWrite.Ok())
+        throw Vorn::Util::OutputRefusal("--game-arg corvane.record_par", "pacemaker ghost", recordParPath,
+                                        recordParWrite.code, recordParWrite.message);
     const RunStats& r = world.stats;
     std::printf(
         "CORVANE stats: plants=%d maxPlantMs=%d launches=%d vjetSteps=%d sparks=%d sideVaults=%d lateralM=%.2f "

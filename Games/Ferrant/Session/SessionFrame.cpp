@@ -16,6 +16,7 @@
 #include "Engine/Audio/Device.h"
 #include "Engine/Platform/Gamepads.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Window.h"
 #include "Games/Ferrant/Session/Input.h"
 #include "Games/Ferrant/Session/Session.h"
@@ -400,6 +401,12 @@ std::string Session::ProbeUi() {
 }
 
 void Session::ReportRun() {
+    // The recording is saved at the run's end, where a file that cannot be written fails the run as
+    // any output the user named does.
+    music->SaveRecording();
+    if (const Music::RecordingFailure& failed = music->LastSaveFailure(); !failed.path.empty())
+        throw Vorn::Util::OutputRefusal("--game-arg ferrant.music_record", "music recording", failed.path, failed.code,
+                                        failed.reason);
     std::string line = "FERRANT stats:";
     const std::string stats = CallStats();
     if (!stats.empty()) line += " " + stats;

@@ -9,6 +9,7 @@
 #include "Engine/Audio/Device.h"
 #include "Engine/Audio/Vorbis.h"
 #include "Engine/Platform/AtomicFile.h"
+#include "Engine/Platform/Lifecycle.h"
 
 namespace fs = std::filesystem;
 
@@ -295,13 +296,19 @@ bool Music::SaveRecording() {
     for (int16_t s : recorded_) u16(uint16_t(s));
     std::string log;
     for (const std::string& line : lines_) log += line + "\n";
-    std::string error;
-    bool ok = Vorn::Util::WriteFileAtomic(recordPath_, wav, &error);
-    ok = Vorn::Util::WriteFileAtomic(recordPath_ + ".txt", log, &error) && ok;
-    if (!ok) std::fprintf(stderr, "FERRANT: cannot save the music recording %s: %s\n", recordPath_.c_str(), error.c_str());
     recorded_.clear();
     lines_.clear();
-    return ok;
+    saveFailure_ = {};
+    // Each file keeps its own reason; the log goes only beside the recording it tells of.
+    const auto write = [this](const std::string& what, const std::string& path, const std::string& bytes) {
+        const Vorn::Lifecycle::Doing doing("writing the " + what + " to " + path);
+        const Vorn::Util::AtomicResult written = Vorn::Util::WriteNamedOutputFile(path, bytes);
+        if (written.Ok()) return true;
+        std::fprintf(stderr, "FERRANT: cannot save the %s %s: %s\n", what.c_str(), path.c_str(), written.message.c_str());
+        saveFailure_ = {path, written.code, written.message};
+        return false;
+    };
+    return write("music recording", recordPath_, wav) && write("music recording's log", recordPath_ + ".txt", log);
 }
 
 // --- What the scripts ask ---

@@ -78,8 +78,19 @@ public:
     std::string Problems() const;
     void Note(const std::string& text);
     void StartRecording(const std::string& path);
-    // Writes the recording and its ".txt" log when frames were recorded; false when nothing was written.
+    // A file of the recording that could not be written: its path, errno and reason.
+    struct RecordingFailure {
+        std::string path;  // empty: nothing failed
+        int code = 0;
+        std::string reason;
+    };
+    // Writes the recording and then its ".txt" log when frames were recorded, each as every output
+    // the user names is (a log without its recording is not written); a file that could not be
+    // written is said on standard error with its reason and kept as the last save's failure.
+    // False when nothing was written or a file could not be.
     bool SaveRecording();
+    // What the last save could not write (an empty path: it wrote all, or nothing was saved yet).
+    const RecordingFailure& LastSaveFailure() const { return saveFailure_; }
 
     struct NowInfo {
         std::string heard;
@@ -202,6 +213,7 @@ private:
 
     bool recording_ = false;
     std::string recordPath_;
+    RecordingFailure saveFailure_;
     std::vector<int16_t> recorded_;
     std::vector<std::string> lines_;
     std::vector<float> scratch_;

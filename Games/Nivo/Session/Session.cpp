@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Util.h"
 #include "Games/Nivo/Data/Field.h"
 #include "Games/Nivo/Data/Loader.h"
@@ -53,7 +55,13 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
     volcanoCheck = Flag(spec, "nivo.volcano-check");
     if (Has(spec, "nivo.dpr")) dprOverride = std::clamp(Num(Arg(spec, "nivo.dpr")), 0.5, 4.0);
     reportPath = Arg(spec, "nivo.report");
-    if (Has(spec, "nivo.trace")) trace.open(Arg(spec, "nivo.trace"), std::ios::trunc);
+    if (Has(spec, "nivo.trace")) {
+        const std::string path = Arg(spec, "nivo.trace");
+        const Vorn::Lifecycle::Doing doing("writing the trace to " + path);
+        const Vorn::Util::AtomicResult opened = trace.Open(path);
+        if (!opened.Ok())
+            throw Vorn::Util::OutputRefusal("--game-arg nivo.trace", "trace", path, opened.code, opened.message);
+    }
     if (Has(spec, "nivo.shot-every")) {
         shotEvery = std::max(Int(Arg(spec, "nivo.shot-every")), 1);
         if (Has(spec, "nivo.shot-dir")) shotDir = Arg(spec, "nivo.shot-dir");
@@ -64,7 +72,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
         sound->SetCapture(audioRecord, seconds);
     }
     if (Has(spec, "nivo.capture") && driver) driver->ReadCapture(Arg(spec, "nivo.capture"), Arg(spec, "nivo.capture-out"));
-    quiet = captureOn || autoplay || trace.is_open() || !reportPath.empty() || Has(spec, "nivo.screen") ||
+    quiet = captureOn || autoplay || trace.IsOpen() || !reportPath.empty() || Has(spec, "nivo.screen") ||
             shotEvery > 0 || spec.newGame;
 
     // Automation that runs without a save path of its own keeps its progress in a private
@@ -90,7 +98,7 @@ Session::Session(bool audio, GameSpec givenSpec, const std::string& givenSavePat
 
     const std::string statsUrl = Arg(spec, "nivo.stats-url");
     stats = std::make_unique<StatsClient>(savePath, statsUrl);
-    statsHeldOff = spec.newGame || (statsUrl.empty() && (captureOn || autoplay || trace.is_open() || !reportPath.empty() ||
+    statsHeldOff = spec.newGame || (statsUrl.empty() && (captureOn || autoplay || trace.IsOpen() || !reportPath.empty() ||
                                                          Has(spec, "nivo.screen") || shotEvery > 0));
     if (statsHeldOff || save.stats_off) stats->SetOff(true);
     Vorn::Analytics::SetEnabled(!save.stats_off);
@@ -206,7 +214,7 @@ void Session::ShowTestToasts() {
 Session::~Session() {
     substitutes.RemoveSubstitutes();
     Lua::ReleaseUi(gate);
-    if (trace.is_open()) trace.close();
+    trace.Finish();
     sound.reset();
     if (!privateDir.empty()) {
         std::error_code ec;

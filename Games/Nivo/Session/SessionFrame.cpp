@@ -90,7 +90,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     prevClock = clock;
     clock += dt;
     if (testToasts > 0 && clock >= testToastsAt) ShowTestToasts();
-    if (trace.is_open() && frame % 2 == 0) StateJson();
+    if (trace.IsOpen() && frame % 2 == 0) StateJson();
     if (shotEvery > 0 && frame % shotEvery == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "shot-%06d.ppm", frame);
@@ -100,7 +100,7 @@ void Session::Update(float givenDt, const Vorn::Input::PlayerInput&, bool) {
     // The bot's verdict is settled once the chapter's end card has been laid out (half a second
     // after it shows): later frames change nothing, so the run ends there, unless it was asked
     // for its frames all the same (shots, a trace, its sound, its last frame or a profile).
-    const bool wholeRunAsked = spec.wholeRun || shotEvery > 0 || trace.is_open() || !audioRecord.empty();
+    const bool wholeRunAsked = spec.wholeRun || shotEvery > 0 || trace.IsOpen() || !audioRecord.empty();
     if (autoplay && mode == 6 && screen == "end" && !wholeRunAsked) {
         if (endSeenFrame < 0) endSeenFrame = frame;
         if (frame - endSeenFrame >= 30)

@@ -25,6 +25,10 @@ std::string Session::ProbeUi() {
 }
 
 void Session::ReportRun() {
+    // The trace's lines are all written; one that could not be is said, and the file is gone.
+    if (const Vorn::Util::AtomicResult traced = trace.Finish(); !traced.Ok())
+        throw Vorn::Util::OutputRefusal("--game-arg nivo.trace", "trace", trace.Path().string(), traced.code,
+                                        traced.message);
     EndSummary();
     if (!audioRecord.empty() && !sound->captured.empty()) {
         const Vorn::Lifecycle::Doing doing("writing the sound recording to " + audioRecord);
@@ -107,8 +111,8 @@ void Session::StateJson() {
           << ",\"g\":" << l.group << "}";
     }
     o << "]}";
-    trace << o.str() << '\n';
-    trace.flush();
+    o << '\n';
+    trace.Append(o.str());
 }
 
 }  // namespace Nivo

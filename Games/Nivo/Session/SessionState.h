@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Engine/Canvas2D/Context.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Games/Nivo/Data/Progress.h"
 #include "Games/Nivo/Saves/RunSave.h"
 #include "Games/Nivo/Screens/CampView.h"
@@ -104,7 +105,8 @@ struct SessionState {
     double autoplayUntil = 1e18;
     bool captureOn = false, captureHold = false;
     bool controllerCheck = false, lifecycleCheck = false, volcanoCheck = false;
-    std::ofstream trace;
+    // The state trace, one line every other frame; read at its path while the run goes on.
+    Vorn::Util::NamedOutputStream trace;
     std::string pendingShot;
     int32_t frame = 0;
     int32_t suspends = 0, resumes = 0;

@@ -146,8 +146,7 @@ TEST_F(SessionTest, TraceLinesShotsAndScreenshotHandOver) {
         if (!shot.empty()) EXPECT_EQ(fs::path(shot).filename().string(), Probe(*s).frame == 3 ? "shot-000003.ppm" : "shot-000006.ppm");
         EXPECT_EQ(s->TakeScreenshotPath(), "") << "handed over once";
     }
-    Probe(*s).trace.flush();
-    std::ifstream in(tracePath);
+    std::ifstream in(tracePath);  // each line is written whole as it is made
     std::string line;
     int lines = 0;
     while (std::getline(in, line)) {

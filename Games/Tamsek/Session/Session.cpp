@@ -204,7 +204,6 @@ Session::Session(bool audio, Vorn::Games::GameSpec gameSpec, const std::string& 
 }
 
 Session::~Session() {
-    if (!recorder.path.empty() && !recorder.samples.empty()) recorder.WriteWav();
     if (glfwGetCurrentContext()) {
         StopInterface(*this);
     }

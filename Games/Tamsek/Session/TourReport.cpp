@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "Games/Tamsek/Session/Session.h"
+#include "Engine/Platform/Lifecycle.h"
+#include "Engine/Platform/Refusal.h"
 
 namespace Tamsek {
 
@@ -73,6 +75,15 @@ void Session::TourVerdict(int kind, int, int, int) {
 }
 
 void Session::RunReport() {
+    // The recording is written at the run's end, where a file that cannot be written fails the run
+    // as any output the user named does.
+    if (!recorder.path.empty() && !recorder.samples.empty()) {
+        const Vorn::Lifecycle::Doing doing("writing the sound recording to " + recorder.path);
+        Vorn::Util::AtomicResult written;
+        if (!recorder.WriteWav(&written))
+            throw Vorn::Util::OutputRefusal("--game-arg tamsek.audio-record", "sound recording", recorder.path, written.code,
+                                            written.message);
+    }
     std::ostream& out = std::cout;
     if (!sim) {
         out << "Tamsek: no sim.\n";

@@ -395,7 +395,7 @@ void AudioRecorder::Record(Vorn::Audio::Device& device, double seconds) {
     device.Render(samples.data() + at, frames);
 }
 
-bool AudioRecorder::WriteWav() const {
+bool AudioRecorder::WriteWav(Vorn::Util::AtomicResult* result) const {
     if (path.empty() || samples.empty()) return false;
     std::ostringstream out;
     auto u32 = [&](uint32_t v) {
@@ -420,7 +420,9 @@ bool AudioRecorder::WriteWav() const {
     out.write("data", 4);
     u32(bytes);
     for (int16_t s : samples) u16(uint16_t(s));
-    return Vorn::Util::WriteNamedOutput(path, out.str());
+    const Vorn::Util::AtomicResult written = Vorn::Util::WriteNamedOutputFile(path, out.str());
+    if (result) *result = written;
+    return written.Ok();
 }
 
 }  // namespace Tamsek

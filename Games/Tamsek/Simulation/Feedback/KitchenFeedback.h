@@ -15,6 +15,7 @@
 #include <imgui.h>
 
 #include "Engine/Audio/Device.h"
+#include "Engine/Platform/AtomicFile.h"
 #include "Games/Tamsek/Data/DataSet.h"
 #include "Games/Tamsek/Simulation/Sim.h"
 
@@ -113,8 +114,9 @@ public:
 
     // Mixes seconds of play time (44100 frames a second) through the device into the recording.
     void Record(Vorn::Audio::Device& device, double seconds);
-    // Writes the recording; nothing without a path or samples, false when the file cannot be written.
-    bool WriteWav() const;
+    // Writes the recording as every output the user names is (Util::WriteNamedOutputFile); nothing
+    // without a path or samples, false when the file cannot be written (the reason in `result`).
+    bool WriteWav(Vorn::Util::AtomicResult* result = nullptr) const;
 
 private:
     double owed_ = 0;
