@@ -1,3 +1,7 @@
+// The frame loop (FrameLoop.h): the interface's platform frame and the settings window, the
+// life-cycle and stop-signal handling, teardown, frame pacing and start-up helpers, then Frame
+// itself and the steps it takes in order (debug keys, the game's update, settings kept, errors and
+// shots checked, timings recorded). What a run writes is NamedOutputs.cpp.
 #include "Engine/App/FrameLoop.h"
 
 #include <epoxy/gl.h>

@@ -542,3 +542,97 @@ TEST(WriteNamedOutputFile, TakesAFileOrADeviceAndRefusesEverythingElseAsItIs) {
     }
     if (!skipped.empty()) GTEST_SKIP() << "not made here: " << skipped;
 }
+
+// A stream of lines a tool reads while the run goes on: a new file takes the name at once (a
+// second hard link or a link there is replaced, the file behind it kept); what is appended can be
+// read at the path straight away; a device node is written into in place.
+TEST(NamedOutputStream, IsANewFileAtItsPathReadAsItGrowsAndNeverWrittenThroughAnotherName) {
+    for (const char* kind : {"nothing", "own file", "hard link", "link to own file"}) {
+        SCOPED_TRACE(kind);
+        TempDir dir;
+        const fs::path target = dir / "trace.jsonl", own = dir / "own.txt";
+        WriteBytes(own, "own\n");
+        const std::string name = kind;
+        if (name == "own file") WriteBytes(target, "old trace\n");
+        if (name == "hard link") fs::create_hard_link(own, target);
+        if (name == "link to own file") fs::create_symlink(own, target);
+        Vorn::Util::NamedOutputStream trace;
+        const Vorn::Util::AtomicResult opened = trace.Open(target);
+        if (name == "link to own file") {
+            EXPECT_EQ(opened.message, "a link is there, not a file; never written through");
+            EXPECT_FALSE(trace.IsOpen());
+            EXPECT_TRUE(fs::is_symlink(target));
+            EXPECT_EQ(ReadBytes(own), "own\n");
+            continue;
+        }
+        ASSERT_TRUE(opened.Ok()) << opened.message;
+        EXPECT_EQ(ReadBytes(target), "") << "a new file from the start";
+        trace.Append("{\"frame\":2}\n");
+        EXPECT_EQ(ReadBytes(target), "{\"frame\":2}\n") << "read while the run goes on";
+        trace.Append("{\"frame\":4}\n");
+        EXPECT_TRUE(trace.Finish().Ok());
+        EXPECT_FALSE(trace.IsOpen());
+        EXPECT_EQ(ReadBytes(target), "{\"frame\":2}\n{\"frame\":4}\n");
+        EXPECT_EQ(ReadBytes(own), "own\n") << "written through another name";
+        EXPECT_EQ(Leftovers(dir.Path()), 0);
+        trace.Append("late\n");
+        EXPECT_EQ(ReadBytes(target), "{\"frame\":2}\n{\"frame\":4}\n") << "nothing after Finish";
+    }
+
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0 || !::ptsname(terminal))
+        GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
+    const fs::path device = ::ptsname(terminal);
+    Vorn::Util::NamedOutputStream trace;
+    ASSERT_TRUE(trace.Open(device).Ok());
+    trace.Append("line\n");
+    pollfd ready{terminal, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+    char got[16] = {};
+    EXPECT_GT(::read(terminal, got, sizeof got), 0);
+    EXPECT_EQ(std::string(got).substr(0, 4), "line");
+    EXPECT_TRUE(trace.Finish().Ok());
+    struct stat st {};
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "left as it was";
+    ::close(terminal);
+}
+
+// The first write that fails (here past a file-size limit, as a full disk fails it) stops the
+// writing; Finish says it and takes the file away, so a failed trace leaves nothing at its path.
+// A file put there since by someone else is not the stream's to take.
+TEST(NamedOutputStream, AFailedWriteIsSaidAtTheEndAndLeavesNothingAtThePath) {
+    TempDir dir;
+    const fs::path target = dir / "trace.jsonl", replaced = dir / "replaced.jsonl";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int failures = 0;
+        Vorn::Util::NamedOutputStream trace;
+        failures += !trace.Open(target).Ok();
+        trace.Append(std::string(40, 'a') + "\n");
+        trace.Append(std::string(40, 'b') + "\n");  // past the limit
+        trace.Append("c\n");
+        const Vorn::Util::AtomicResult r = trace.Finish();
+        failures += r.Ok() || r.code != EFBIG || r.message != std::strerror(EFBIG);
+        failures += fs::exists(fs::symlink_status(target));
+        // The same failure with another file at the name by then: that file stays.
+        Vorn::Util::NamedOutputStream other;
+        failures += !other.Open(replaced).Ok();
+        other.Append(std::string(100, 'x'));
+        fs::remove(replaced);
+        WriteBytes(replaced, "theirs\n");
+        failures += other.Finish().Ok();
+        failures += ReadBytes(replaced) != "theirs\n";
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target)));
+    EXPECT_EQ(Leftovers(dir.Path()), 0);
+}

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "Engine/Audio/Device.h"
@@ -316,6 +318,44 @@ TEST_F(MusicFixture, RecordingWritesTheWaveAndItsLog) {
     EXPECT_EQ(music.RecordedFrames(), 0);
     EXPECT_TRUE(music.EventLines().empty());
     EXPECT_TRUE(music.Recording()) << "recording goes on";
+}
+
+// Each file of a save keeps its own reason: a recording that cannot be written is said with why,
+// and no log goes beside it; a log that cannot be written is said as the log, the recording kept.
+TEST_F(MusicFixture, ASaveThatCannotWriteAFileSaysWhichAndWhy) {
+    const std::string path = (dir / "mix.wav").string();
+    music.StartRecording(path);
+    struct Case {
+        const char* name;
+        std::string folderAt;  // a folder stands here, so nothing can be written there
+        std::string said, failed;
+        bool recording;  // the recording itself was written
+    } cases[] = {
+        {"recording", path, "FERRANT: cannot save the music recording " + path + ": Is a directory\n", path, false},
+        {"log", path + ".txt",
+         "FERRANT: cannot save the music recording's log " + path + ".txt: Is a directory\n", path + ".txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + ".txt");
+        std::filesystem::create_directories(c.folderAt);
+        music.Render(nullptr, 441);
+        music.Note("a line");
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(music.SaveRecording());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+        EXPECT_EQ(music.LastSaveFailure().path, c.failed);
+        EXPECT_EQ(music.LastSaveFailure().code, EISDIR);
+        EXPECT_EQ(music.LastSaveFailure().reason, "Is a directory");
+        EXPECT_EQ(std::filesystem::is_regular_file(path), c.recording);
+        if (!c.recording) EXPECT_FALSE(std::filesystem::exists(path + ".txt")) << "a log without its recording";
+        std::filesystem::remove_all(c.folderAt);
+    }
+    // The next save that writes both clears the failure.
+    music.Render(nullptr, 441);
+    EXPECT_TRUE(music.SaveRecording());
+    EXPECT_EQ(music.LastSaveFailure().path, "");
 }
 
 // With a device ring the listener hears the frames still queued and the latency later.
