@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "Engine/Assets/AssetRoot.h"
+#include "Engine/Assets/Package.h"
 #include "Engine/Audio/Device.h"
 #include "Engine/Audio/WavFixtures.h"
 #include "Engine/Canvas2D/Context.h"
@@ -29,10 +31,14 @@
 #include "Engine/Online/PeerGate.h"
 #include "Engine/Online/Transport.h"
 #include "Engine/Platform/DrawCache.h"
+#include "Engine/Online/Crash.h"
+#include "Engine/Testing/GLTestContext.h"
 #include "Engine/Testing/TestSupport.h"
 #include "Engine/Text/TextEngine.h"
 #include "Games/Corvane/Play/Vfx.h"
 #include "Games/Ferrant/Online/RoomClient.h"
+#include "Games/Ferrant/Render/Renderer.h"
+#include "Games/Ferrant/Session/Session.h"
 #include "Games/Tamsek/Session/Room/RoomHost.h"
 #include "Games/Tamsek/Session/Room/Wire.h"
 
@@ -443,6 +449,45 @@ void RooftopTrail() {
     EXPECT_LT(vfx.trail.size(), 36u) << "the long-lived ones went at the cap, the rest at the end of their lives";
 }
 
+void DeliveryPictureMisses() {
+    Ferrant::Renderer renderer;  // no GL: only looks for files
+    size_t most = 0;
+    for (size_t i = 0; i < 3 * Ferrant::Renderer::kMaxMissing + 100; ++i) {
+        EXPECT_FALSE(renderer.HasPicture("made_up_" + std::to_string(i)));
+        most = std::max(most, renderer.missing.size());
+    }
+    EXPECT_EQ(most, Ferrant::Renderer::kMaxMissing);
+    EXPECT_EQ(renderer.missing.size(), 100u) << "forgotten at the bound";
+}
+
+void DeliveryUiPictureMisses() {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl(64, 64);
+    Vorn::Testing::TempDir dir("vorn-bounds-ferrant");
+    Vorn::Package::AssetRoot = Vorn::Testing::SourceDir();
+    Vorn::Crash::UploadEnabled = false;
+    std::filesystem::create_directories(dir / "Fonts");
+    for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+        std::filesystem::copy_file(Vorn::Testing::SourceDir() / "Games/Ferrant/Fonts" / font, dir / "Fonts" / font);
+    std::filesystem::copy(Vorn::Testing::SourceDir() / "Games/Ferrant/Shaders", dir / "Shaders");
+    Vorn::Testing::WriteBytes(dir / "Scripts/main.lua", "return { frame = function() end, draw = function() end, ui = function() end }\n");
+    Vorn::Games::GameSpec spec;
+    spec.id = "ferrant";
+    spec.dir = dir.Path();
+    {
+        Ferrant::Session session(false, spec, (dir / "save.txt").string());
+        size_t most = 0;
+        for (size_t i = 0; i < 3 * Ferrant::Session::kMaxUiPictureMisses + 100; ++i) {
+            EXPECT_EQ(session.FindUiImage(i % 2 ? "no such name!" + std::to_string(i) : "absent_" + std::to_string(i)),
+                      nullptr);
+            most = std::max(most, session.uiPictures.size());
+        }
+        EXPECT_EQ(most, Ferrant::Session::kMaxUiPictureMisses);
+        EXPECT_EQ(session.uiPictures.size(), 100u);
+    }
+    Vorn::Package::Mounted().clear();
+}
+
 const Row kRows[] = {
     {"CanvasPathPool", "canvas path pool", "the most subpaths one path had", "arrays taken back, none made", PathPool},
     {"CanvasShapeCache", "canvas shape cache", "4,096 shapes, 16 MiB", "all dropped, kept afresh", ShapeCache},
@@ -469,7 +514,13 @@ const Row kRows[] = {
     {"KitchenInputEdges", "kitchen client's input edges", "128", "newest refused", KitchenInputEdges},
     {"KitchenHostEdges", "kitchen host's queued edges", "128", "newest dropped", KitchenHostEdges},
     {"RooftopTrail", "rooftop hero's trail", "36 samples", "oldest dropped", RooftopTrail},
+    {"DeliveryPictureMisses", "delivery game's picture names not found", "1,024", "forgotten",
+     DeliveryPictureMisses},
+    {"DeliveryUiPictureMisses", "delivery ui's picture names not found", "1,024", "forgotten",
+     DeliveryUiPictureMisses},
 };
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.store; }
 
 class StoreBound : public ::testing::TestWithParam<Row> {};
 
