@@ -22,6 +22,7 @@
 #include "Engine/Assets/AssetRoot.h"
 #include "Engine/Assets/Package.h"
 #include "Engine/Audio/Device.h"
+#include "Engine/Audio/SoundBank.h"
 #include "Engine/Audio/WavFixtures.h"
 #include "Engine/Canvas2D/Context.h"
 #include "Engine/Editor/Studio.h"
@@ -157,18 +158,25 @@ void RoundCaps() {
     EXPECT_LT(c.capTable.used, kHalf) << "the table was emptied on the way";
 }
 
-void ImagesStayTheCallers() {
-    // Images are made only by the games' own calls (once each, at start or on a first use):
-    // drawing with one makes none. Checked over real frames by the canvas's own long-run test;
-    // here, what a frame's path and text leave behind between frames without GL.
+void SavedStatesAndImages() {
+    // Saves never restored are dropped at the next frame's start; images are made only by the
+    // games' own calls (once each, at start or on a first use), never by drawing with one.
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    Vorn::Testing::GLTestContext gl(32, 32);
+    gl.BindOffscreen();
     Canvas::Context c;
-    c.LoadFont(kSans);
-    for (int i = 0; i < 2000; ++i) {
-        c.Save();  // never restored
-        c.FillText("frame " + std::to_string(i), 10, 20);
-        c.Flush();
+    std::vector<uint8_t> pixels(8 * 8 * 4, 255);
+    const int image = c.UploadImage(8, 8, pixels.data());
+    for (int frame = 0; frame < 300; ++frame) {
+        c.Begin(32, 32, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        ASSERT_EQ(c.Stores().savedStates, 0u);
+        for (int i = 0; i < 20; ++i) c.Save();
+        c.SetFillStyle(Canvas::Paint::Pattern(image));
+        c.FillRect(0, 0, 16, 16);
+        c.End();
+        ASSERT_EQ(c.Stores().savedStates, 20u);
     }
-    EXPECT_EQ(c.Stores().images, 0u);
+    EXPECT_EQ(c.Stores().images, 1u);
 }
 
 // ---- The interface ----
@@ -288,6 +296,18 @@ void TriggeredVoices() {
         ASSERT_LE(d->ActiveVoices().size(), size_t(Vorn::Audio::MaxTriggeredVoices));
     }
     EXPECT_EQ(d->ActiveVoices().size(), size_t(Vorn::Audio::MaxTriggeredVoices));
+}
+
+void SoundBanks() {
+    // One table per bank a process opens: a session started again (the hub starting a game once
+    // more, the Studio reopening one) finds the one it decoded before.
+    Bank bank;
+    const Vorn::Audio::SampleTable* first = Vorn::Audio::LoadSoundBank(bank.dir.Path().string(), bank.names, 1);
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(Vorn::Audio::LoadSoundBank(bank.dir.Path().string(), bank.names, 1), first);
+        if (i % 20 == 0) ASSERT_EQ(&OfflineDevice(bank)->Samples(), first);
+    }
 }
 
 // ---- The Studio ----
@@ -497,11 +517,12 @@ const Row kRows[] = {
     {"CanvasMeasuredWidths", "canvas fonts' measured widths", "4,096 per font", "emptied", MeasuredWidths},
     {"CanvasRoundCaps", "canvas round caps", "4,096 caps", "emptied", RoundCaps},
     {"CanvasSavedStatesAndImages", "canvas saved states, images", "a frame's saves; the images a game makes",
-     "emptied at the frame's start; never removed", ImagesStayTheCallers},
+     "emptied at the frame's start; never removed", SavedStatesAndImages},
     {"InterfaceDrawCache", "interface draw cache", "4,096 entries, 1 M vertices", "all dropped, kept afresh", DrawCache},
     {"TextLayoutCache", "text layout cache", "384 layouts", "those not asked for this frame dropped", TextLayouts},
     {"SoundVoices", "sound voices and play requests", "64 voices, 256 requests", "newest refused", Voices},
     {"SoundTriggers", "sound triggers", "32 voices, 128 requests", "newest refused", TriggeredVoices},
+    {"SoundBanks", "sound banks", "one per bank a process opens", "the one decoded before", SoundBanks},
     {"StudioUndo", "Studio undo and redo", "100 steps together", "oldest dropped", UndoHistory},
     {"OnlineFetches", "online table's fetches", "8 in flight", "newest refused", OnlineFetches},
     {"KitchenPendingHellos", "kitchen room's unconfirmed senders", "1,024; 4 an address; 10 s",
