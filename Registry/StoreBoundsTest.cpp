@@ -389,32 +389,47 @@ void SendBudgets() {
 }
 
 void DelayedDatagrams() {
-    Vorn::Net::Transport a, b;
+    using Vorn::Net::Transport;
+    Transport a, b;
     ASSERT_TRUE(a.Open(0));
     ASSERT_TRUE(b.Open(0));
     a.SetImpairment(Vorn::Net::Impairment::Parse("delay=60000"));  // nothing is handed on in the test
     const Vorn::Net::Endpoint toA = Vorn::Net::ParseEndpoint("127.0.0.1:" + std::to_string(a.LocalPort()), 1);
-    const std::vector<uint8_t> payload(200, 7);
     std::vector<Vorn::Net::Datagram> got;
-    size_t most = 0, sent = 0;
-    for (int round = 0; round < 100 && sent < 3 * Vorn::Net::Transport::kMaxDelayed; ++round) {
-        for (int i = 0; i < 500; ++i) sent += b.Send(toA, payload);
-        // Read until a read finds nothing more (a full socket buffer drops the rest, as a
-        // network would).
+    // Small datagrams: the count bound. Sent in bursts a socket buffer holds, read until a read
+    // finds nothing more (a full buffer drops the rest, as a network would).
+    const std::vector<uint8_t> small(200, 7);
+    size_t most = 0, past = 0;
+    for (int round = 0; round < 4000 && past < 2000; ++round) {
+        for (int i = 0; i < 100; ++i) b.Send(toA, small);
         size_t before = 0;
         do {
             before = a.Delayed();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             a.Receive(got);
             EXPECT_TRUE(got.empty());
         } while (a.Delayed() != before);
         most = std::max(most, a.Delayed());
-        ASSERT_LE(a.Delayed(), Vorn::Net::Transport::kMaxDelayed);
-        ASSERT_LE(a.DelayedBytes(), Vorn::Net::Transport::kMaxDelayedBytes);
+        ASSERT_LE(a.Delayed(), Transport::kMaxDelayed);
+        if (a.Delayed() == Transport::kMaxDelayed) past += 100;
     }
-    EXPECT_EQ(most, Vorn::Net::Transport::kMaxDelayed) << "sent " << sent;
+    EXPECT_EQ(most, Transport::kMaxDelayed);
+    EXPECT_GE(past, 2000u) << "sent past the bound";
     a.Close();
     EXPECT_EQ(a.Delayed(), 0u);
+    EXPECT_EQ(a.DelayedBytes(), 0u);
+
+    // Large ones: the byte bound.
+    ASSERT_TRUE(a.Open(0));
+    const Vorn::Net::Endpoint again = Vorn::Net::ParseEndpoint("127.0.0.1:" + std::to_string(a.LocalPort()), 1);
+    const std::vector<uint8_t> large(60000, 9);
+    for (int i = 0; i < 400; ++i) {
+        b.Send(again, large);
+        a.Receive(got);
+        ASSERT_LE(a.DelayedBytes(), Transport::kMaxDelayedBytes);
+    }
+    EXPECT_GT(a.DelayedBytes(), Transport::kMaxDelayedBytes - large.size());
+    EXPECT_EQ(a.DelayedBytes(), a.Delayed() * large.size());
 }
 
 // ---- The games ----
