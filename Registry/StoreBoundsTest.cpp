@@ -110,6 +110,9 @@ void GlyphAtlas() {
     EXPECT_EQ(c.atlasEntries.size(), 1000u);
     EXPECT_EQ(c.atlasResets, 1);
     EXPECT_LE(c.atlasPixels.size(), size_t(Canvas::kAtlasLimit) * Canvas::kAtlasLimit);
+    const Canvas::AtlasEntry* a = c.RequestGlyph(0, c.fonts[0]->GlyphIndex('a'), 16, 0, 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(a->width, 0) << "a glyph with pixels is placed in the emptied atlas";
 }
 
 void GlyphIndices() {

@@ -199,41 +199,4 @@ TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
     EXPECT_EQ(c.Stores().images, 1u);
 }
 
-// The glyph atlas's entries: a glyph without pixels takes no room in the atlas, so only the
-// entry bound starts it afresh; glyphs with pixels still draw after it.
-TEST(CanvasStores, AtlasEntriesStopAtTheirBound) {
-    Context c;  // no GL: the atlas lives in memory until a flush
-    c.LoadFont(kSans);
-    const int space = c.fonts[0]->GlyphIndex(' ');
-    size_t most = 0;
-    for (size_t i = 0; i < kAtlasMaxEntries + 5000; ++i) {
-        const AtlasEntry* e = c.RequestGlyph(0, space, 8 + double(i) / 64, 0, 0);
-        ASSERT_NE(e, nullptr);
-        EXPECT_EQ(e->width, 0);
-        most = std::max(most, c.atlasEntries.size());
-    }
-    EXPECT_EQ(most, kAtlasMaxEntries);
-    EXPECT_EQ(c.atlasEntries.size(), 5000u);
-    EXPECT_EQ(c.atlasResets, 1);
-    const AtlasEntry* a = c.RequestGlyph(0, c.fonts[0]->GlyphIndex('a'), 16, 0, 0);
-    ASSERT_NE(a, nullptr);
-    EXPECT_GT(a->width, 0);
-}
-
-// A font's code point look-ups: emptied at their bound, giving the same glyphs after it.
-TEST(CanvasStores, GlyphIndexCacheStopsAtItsBound) {
-    Context c;
-    c.LoadFont(kSans);
-    Font& f = *c.fonts[0];
-    const int before = f.GlyphIndex(0xE9);
-    size_t most = 0;
-    for (uint32_t code = 0x100; code < 0x100 + 3 * Font::kGlyphIndexCacheLimit; ++code) {
-        f.GlyphIndex(code);
-        most = std::max(most, f.glyphIndexCache.size());
-    }
-    EXPECT_EQ(most, Font::kGlyphIndexCacheLimit);
-    EXPECT_EQ(f.GlyphIndex(0xE9), before);
-    EXPECT_NE(before, 0);
-}
-
 }  // namespace
