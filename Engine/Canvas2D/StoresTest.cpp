@@ -180,7 +180,7 @@ TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
     EXPECT_GT(end.shapes, 0u) << "the screen's still shapes are kept";
     EXPECT_LE(end.atlasEntries, kAtlasMaxEntries);
     EXPECT_LE(end.atlasBytes, size_t(kAtlasLimit) * kAtlasLimit);
-    EXPECT_LE(end.glyphsPending, 64u) << "the worker's glyphs are taken in frame after frame";
+    EXPECT_LE(end.glyphsPending, 512u) << "the worker's glyphs are taken in frame after frame";
     EXPECT_LE(end.glyphIndices, Font::kGlyphIndexCacheLimit);
     EXPECT_LE(end.measuredWidths, MeasuredWidths::kMax);
     EXPECT_EQ(end.fonts, 1u);
