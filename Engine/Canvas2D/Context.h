@@ -140,6 +140,8 @@ public:
     const AtlasEntry* AtlasInsert(const GlyphBitmap& bitmap);
     // Enlarges the atlas, keeping every placed glyph where it is (size up to atlasMaxSize).
     void GrowAtlas(int size);
+    // Empties the atlas: every glyph is rasterised again on its next use.
+    void ResetAtlas();
     void CollectGlyphs();
 
     // Path (not part of the drawing state).
@@ -285,6 +287,20 @@ public:
     // is worked out every time (the same vertices either way).
     bool keepShapes = true;
     ShapeCache shapeCache;
+
+    // What the stores kept from frame to frame hold, for checks that a long run stays bounded.
+    struct StoreSizes {
+        size_t subpaths = 0, pooledArrays = 0, pooledPoints = 0;  // points: the arrays' capacities
+        size_t savedStates = 0;
+        size_t shapes = 0, shapeBytes = 0;
+        size_t atlasEntries = 0, atlasBytes = 0, glyphsPending = 0;
+        size_t glyphIndices = 0, measuredWidths = 0;  // every font's together
+        size_t fonts = 0, images = 0;
+        size_t capSlots = 0, capNumbers = 0;
+        size_t vertexCapacity = 0, indexCapacity = 0, commandCapacity = 0;
+        size_t scratchPoints = 0;  // the fill's and the stroke's working arrays' capacities
+    };
+    StoreSizes Stores() const;
 
 private:
     struct ShapeMark {

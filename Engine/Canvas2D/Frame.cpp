@@ -121,10 +121,38 @@ void Context::WarmPatternDraws(int imageWidth, int imageHeight) {
 void Context::ResetFrameState() {
     static_cast<State&>(*this) = State{};
     stateStack.clear();
-    subpaths.clear();
+    BeginPath();  // the point arrays go back to the pool
     ClearRampRows();
     rampDirty = false;
     inLayer = false;
+}
+
+Context::StoreSizes Context::Stores() const {
+    StoreSizes s;
+    s.subpaths = subpaths.size();
+    s.pooledArrays = pointPool.size();
+    for (const std::vector<Point>& a : pointPool) s.pooledPoints += a.capacity();
+    s.savedStates = stateStack.size();
+    s.shapes = shapeCache.Size();
+    s.shapeBytes = shapeCache.Bytes();
+    s.atlasEntries = atlasEntries.size();
+    s.atlasBytes = atlasPixels.size();
+    s.glyphsPending = glyphPending.size();
+    for (const auto& font : fonts) {
+        s.glyphIndices += font->glyphIndexCache.size();
+        s.measuredWidths += font->measured.Size();
+    }
+    s.fonts = fonts.size();
+    s.images = images.size();
+    s.capSlots = capTable.used;
+    s.capNumbers = capTable.cosSin.capacity();
+    s.vertexCapacity = vertices.capacity();
+    s.indexCapacity = indices.capacity();
+    s.commandCapacity = commands.capacity();
+    s.scratchPoints = fillScratch.points.capacity() + fillScratch.corners.capacity() +
+                      strokeScratch.points.capacity() + strokeScratch.normals.capacity() +
+                      strokeScratch.joins.capacity();
+    return s;
 }
 
 void Context::Begin(int width, int height, int framebuffer, double scale) {

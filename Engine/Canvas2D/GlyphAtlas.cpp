@@ -247,8 +247,23 @@ void Context::GrowAtlas(int size) {
     atlasDirtyRows = false;
 }
 
+void Context::ResetAtlas() {
+    ++atlasResets;
+    atlasEntries.clear();
+    std::fill(atlasPixels.begin(), atlasPixels.end(), 0);
+    atlasPenX = 1;
+    atlasShelfY = 1;
+    atlasShelfHeight = 0;
+    atlasFullUpload = true;
+}
+
 const AtlasEntry* Context::AtlasInsert(const GlyphBitmap& bitmap) {
     const int width = bitmap.width, height = bitmap.height;
+    if (atlasEntries.size() >= kAtlasMaxEntries) {
+        // Batched glyph vertices hold coordinates into the atlas as it is now.
+        Flush();
+        ResetAtlas();
+    }
     if (bitmap.pixels.empty() || width <= 0 || height <= 0 ||
         bitmap.pixels.size() < static_cast<size_t>(width) * height)
         return &(atlasEntries[bitmap.key] = AtlasEntry{});
@@ -286,13 +301,7 @@ const AtlasEntry* Context::AtlasInsert(const GlyphBitmap& bitmap) {
                 atlasShelfHeight = 0;
             }
         } else {
-            ++atlasResets;
-            atlasEntries.clear();
-            std::fill(atlasPixels.begin(), atlasPixels.end(), 0);
-            atlasPenX = 1;
-            atlasShelfY = 1;
-            atlasShelfHeight = 0;
-            atlasFullUpload = true;
+            ResetAtlas();
         }
     }
 }

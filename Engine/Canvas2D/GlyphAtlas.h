@@ -53,6 +53,10 @@ struct GlyphJob {
 // The largest side the atlas can ever have; no bitmap wider or taller than this less 2 fits.
 constexpr int kAtlasLimit = 4096;
 constexpr int kAtlasStartSize = 1024;
+// Entries the atlas holds at most. Glyphs without pixels (spaces, glyphs too large) take no
+// room in the atlas, so a text whose size changes every frame would otherwise add entries for
+// ever; at the bound the atlas starts afresh as when it is full.
+constexpr size_t kAtlasMaxEntries = size_t(1) << 16;
 
 GlyphBitmap RasterizeGlyph(const Font& font, const GlyphKey& key, int glyph, double size, int subpixel,
                            double dilation);

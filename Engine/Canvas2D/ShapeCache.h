@@ -87,6 +87,8 @@ public:
 
     void Clear();
     size_t Size() const { return entries_.size(); }
+    // The block's storage, all entries together.
+    size_t Bytes() const { return block_.size(); }
 
 private:
     struct Slot {

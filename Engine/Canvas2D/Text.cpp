@@ -75,6 +75,7 @@ int Font::GlyphIndex(uint32_t codePoint) {
     int glyph = codePoint > 0x10FFFF ? 0 : Stbtt::FindGlyphIndex(&info, static_cast<int>(codePoint));
     // A cmap may name glyphs the font does not have; they draw as glyph 0.
     if (glyph < 0 || glyph >= info.numGlyphs) glyph = 0;
+    if (glyphIndexCache.size() >= kGlyphIndexCacheLimit) glyphIndexCache.clear();
     glyphIndexCache.emplace(codePoint, glyph);
     if (codePoint < 128) asciiGlyphs[codePoint] = glyph;
     return glyph;

@@ -53,6 +53,9 @@ struct Font {
     int unitsPerEm = 2048;
     int typoAscender = 0;
     int typoDescender = 0;
+    // Code points outside ASCII as they are first met; emptied when full (a text of every
+    // script in turn costs look-ups again, not memory).
+    static constexpr size_t kGlyphIndexCacheLimit = 4096;
     std::unordered_map<uint32_t, int> glyphIndexCache;
     // Text measures each label several times while fitting it: the ASCII glyphs, every glyph's
     // advance and the kerning of pairs of low glyph numbers are kept as they are first read.

@@ -216,10 +216,12 @@ Transport& Transport::operator=(Transport&& other) noexcept {
         socket_ = other.socket_;
         family_ = other.family_;
         pending_ = std::move(other.pending_);
+        pendingBytes_ = other.pendingBytes_;
         generator_ = other.generator_;
         impairment_ = other.impairment_;
         other.socket_ = -1;
         other.pending_.clear();
+        other.pendingBytes_ = 0;
     }
     return *this;
 }
@@ -342,13 +344,19 @@ size_t Transport::Receive(std::vector<Datagram>& out) {
         if (u < impairment_.loss) continue;
         float u2 = Draw();
         float ms = u2 * static_cast<float>(impairment_.jitterMs) + static_cast<float>(impairment_.delayMs);
+        if (pending_.size() >= kMaxDelayed || pendingBytes_ + d.payload.size() > kMaxDelayedBytes) continue;
+        pendingBytes_ += d.payload.size();
         pending_.push_back({now + static_cast<double>(ms) / 1000.0, std::move(d)});
     }
     out.clear();
     std::vector<Pending> keep;
     for (auto& p : pending_) {
-        if (p.due <= now) out.push_back(std::move(p.datagram));
-        else keep.push_back(std::move(p));
+        if (p.due <= now) {
+            pendingBytes_ -= p.datagram.payload.size();
+            out.push_back(std::move(p.datagram));
+        } else {
+            keep.push_back(std::move(p));
+        }
     }
     pending_ = std::move(keep);
     return out.size();
@@ -358,6 +366,7 @@ void Transport::Close() {
     if (socket_ >= 0) close(socket_);
     socket_ = -1;
     pending_.clear();
+    pendingBytes_ = 0;
 }
 
 }  // namespace Vorn::Net

@@ -61,7 +61,14 @@ public:
     // At most kMaxReceive reads a call (empty datagrams are read and skipped): a flood waits in
     // the socket for the next call rather than holding one caller for ever.
     static constexpr size_t kMaxReceive = 4096;
+    // Datagrams an impaired transport holds back for their delay, at most: past either bound
+    // what arrives is lost, as on a congested link, so a flood cannot fill the memory.
+    static constexpr size_t kMaxDelayed = 4 * kMaxReceive;
+    static constexpr size_t kMaxDelayedBytes = size_t(8) << 20;
     size_t Receive(std::vector<Datagram>& out);
+    // Datagrams held back for their delay, and their payloads' bytes.
+    size_t Delayed() const { return pending_.size(); }
+    size_t DelayedBytes() const { return pendingBytes_; }
     void Close();
 
     bool IsOpen() const { return socket_ >= 0; }
@@ -81,6 +88,7 @@ private:
     int socket_ = -1;
     int family_ = AF_INET;
     std::vector<Pending> pending_;
+    size_t pendingBytes_ = 0;
     uint32_t generator_ = 20973;
     Impairment impairment_ = Impairment::Current();
     std::vector<uint8_t> buffer_;

@@ -129,6 +129,7 @@ bool Renderer::HasPicture(const std::string& name) {
         if (decoded.count(name)) return true;
     }
     if (Vorn::Package::Exists(PicturePath(name))) return true;
+    if (missing.size() >= kMaxMissing) missing.clear();
     missing.insert(name);
     return false;
 }

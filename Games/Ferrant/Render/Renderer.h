@@ -201,6 +201,9 @@ public:
 
     // Pictures and their loader; queue, decoded, loading and stop are guarded by loaderMutex.
     std::map<std::string, Picture> pictures;
+    // Picture names looked for and not found, so a script asking again costs no file check;
+    // forgotten all at once at the bound (names made up by a script cannot fill the memory).
+    static constexpr size_t kMaxMissing = 1024;
     std::set<std::string> missing;
     std::mutex loaderMutex;
     std::condition_variable workReady, pictureDone;

@@ -86,6 +86,10 @@ const UiImageEntry* Session::FindUiImage(const std::string& name) {
             entry.height = picture.height;
         }
     }
+    if (entry.image < 0 && ++uiPictureMisses > kMaxUiPictureMisses) {
+        std::erase_if(uiPictures, [](const auto& kept) { return kept.second.image < 0; });
+        uiPictureMisses = 1;
+    }
     UiImageEntry& stored = uiPictures[name] = entry;
     return stored.image >= 0 ? &stored : nullptr;
 }

@@ -175,7 +175,11 @@ public:
     Renderer renderer;
     Vorn::Canvas2D::Context canvas;
     std::vector<int> fonts;  // canvas font index of each ui.font call
+    // Pictures the ui asked for by name, found or not. The names not found are forgotten all
+    // at once when there are this many (the found ones hold canvas images, one per picture file).
+    static constexpr size_t kMaxUiPictureMisses = 1024;
     std::map<std::string, UiImageEntry> uiPictures;
+    size_t uiPictureMisses = 0;
     const Vorn::Package::Archive* contentPackage = nullptr;
     bool demo = false;
     bool editor = false;
