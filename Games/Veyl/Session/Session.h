@@ -20,6 +20,7 @@
 #include "Games/Veyl/Editor/WorldEditor.h"
 #include "Games/Veyl/Session/PadState.h"
 #include "Games/Veyl/Session/VariantWarmer.h"
+#include "Games/Veyl/Session/WarmRecord.h"
 #include "Games/Veyl/Render/Overlay.h"
 #include "Games/Veyl/Video/VideoPlayer.h"
 #include "Games/Veyl/World/Textures.h"
@@ -290,10 +291,13 @@ public:
     bool warmerTried = false, warmerTaken = false, drawingWarmFrames = false;
     int picturesSinceWarmer = 0;
     // The warmer's record line for this start, and whether the record held it (the warmer then
-    // stays closed).
+    // stays closed). The record is read as the intro opens: its line counts only while the
+    // driver's cache still holds the files it names (warmRecordHeld, else empty).
     std::string WarmRecordLine(int width, int height) const;
-    std::string warmRecord;
+    void ReadWarmRecord();
+    std::string warmRecord, warmRecordHeld;
     bool warmRecordKept = false;
+    CacheWatch warmWatch;  // the cache files the warmer uses, for its record
     VariantWarmer warmer;
     int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;
