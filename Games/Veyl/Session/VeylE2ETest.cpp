@@ -214,11 +214,11 @@ TEST(VeylE2E, IntroWarmUpDrawsNoScene) {
                                                                         "warmer";
 }
 
-// The record stands for the driver's cache as the warmer left it: a start that finds the record
-// but draws a variant the cache has lost (the cache emptied) drops the record, so the start
-// after it warms again; one with another cache folder warms at once. A loaded machine may leave
-// a warmer unfinished by the intro's last second (no record then): starts follow until one
-// leaves it.
+// The record stands for the driver's cache as the warmer left it: it names the cache files the
+// warmer used, and a start that finds one of them gone (the cache emptied) warms again and writes
+// the record anew, naming what the cache holds now; one with another cache folder warms at once.
+// A loaded machine may leave a warmer unfinished by the intro's last second (no record then):
+// starts follow until one leaves it.
 TEST(VeylE2E, WarmerRecordFollowsTheCache) {
     TempDir dir("veyl-e2e-intro-record");
     Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
@@ -228,21 +228,33 @@ TEST(VeylE2E, WarmerRecordFollowsTheCache) {
                                      {{"MESA_SHADER_CACHE_DIR", (dir / cache).string()}});
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     };
-    const auto names = [&](const std::string& cache) {
-        return fs::exists(record) && Vorn::Testing::ReadBytes(record).find((dir / cache).string()) != std::string::npos;
+    const auto line = [&] {
+        const std::string text = fs::exists(record) ? Vorn::Testing::ReadBytes(record) : "";
+        return text.substr(0, text.find('\n'));
     };
-    const auto runUntilRecorded = [&](const std::string& cache) {
-        for (int i = 0; i < 3 && !names(cache); ++i) run(cache);
-        return names(cache);
+    // The record's cache files ("<size> <path>" a line after the first), each still in the cache.
+    const auto held = [&](const std::string& cache) {
+        if (!fs::exists(record) || line().find((dir / cache).string()) == std::string::npos) return false;
+        const std::string text = Vorn::Testing::ReadBytes(record);
+        int files = 0;
+        for (size_t at = text.find('\n') + 1; at < text.size(); ++files) {
+            const size_t end = text.find('\n', at), space = text.find(' ', at);
+            if (space >= end || !fs::is_regular_file(dir / cache / text.substr(space + 1, end - space - 1))) return false;
+            at = end + 1;
+        }
+        return files > 0;
     };
-    ASSERT_TRUE(runUntilRecorded("cache-a")) << "written once the warmer has finished";
-    const std::string first = Vorn::Testing::ReadBytes(record);
+    const auto runUntilHeld = [&](const std::string& cache) {
+        for (int i = 0; i < 3 && !held(cache); ++i) run(cache);
+        return held(cache);
+    };
+    ASSERT_TRUE(runUntilHeld("cache-a")) << "written once the warmer has finished";
+    const std::string first = line();
     fs::remove_all(dir / "cache-a");
-    run("cache-a");
-    EXPECT_FALSE(fs::exists(record)) << "the variants were compiled again: the record no longer held";
-    ASSERT_TRUE(runUntilRecorded("cache-a"));
-    EXPECT_EQ(Vorn::Testing::ReadBytes(record), first);
-    EXPECT_TRUE(runUntilRecorded("cache-b"));
+    EXPECT_FALSE(held("cache-a")) << "the files it names are gone";
+    EXPECT_TRUE(runUntilHeld("cache-a")) << "warmed again into the emptied cache, the record names what it holds";
+    EXPECT_EQ(line(), first);
+    EXPECT_TRUE(runUntilHeld("cache-b"));
 }
 
 // No intro picture waits on a shader compile on any start: the first (Mesa's cache empty, no
