@@ -1,8 +1,8 @@
 #pragma once
 // For benchmarks: the processor time the calling thread spends inside OpenGL calls, so a frame's
 // own work (building and submitting it) can be told from the driver's. Install puts a timing
-// hook (GlEntryHook.h) in epoxy's slot of each call our drawing code makes. On a software driver the
-// vertex work and binning run inside those calls on this thread; the rasterising runs on the
+// hook (GlEntryHook.h) in epoxy's slot of each call our drawing code makes. On a software driver
+// the vertex work and binning run inside those calls on this thread; the rasterising runs on the
 // driver's threads (or inside the call that waits for it) and is counted only in the latter case.
 //
 // Call Install after a first frame has been drawn, so epoxy has resolved most entry points (one

@@ -6,9 +6,10 @@
 //
 // An entry point not yet used when the hook goes in still holds epoxy's resolving stub (a
 // function of epoxy's own library), which resolves the entry and calls on through the slot, that
-// is back into the hook. The first call on then gives the stub its slot back for that one call
-// and keeps what it resolved, and the slot holds what it held before again. Only that call rewrites the slot: a resolved entry (or another hook)
-// is called straight, so a hook that stays in (the clock's) takes calls from any thread.
+// is back into the hook. The first call on then gives the stub its slot back for that one call,
+// keeps what it resolved and puts back what the slot held. Only that call rewrites the slot: a
+// resolved entry (or another hook) is called straight, so a hook that stays in (the clock's)
+// takes calls from any thread.
 #include <link.h>
 #include <epoxy/gl.h>
 
