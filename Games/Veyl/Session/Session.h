@@ -289,6 +289,7 @@ public:
     bool scenePassesWarm = false;
     int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
     bool warmerTried = false, warmerTaken = false, drawingWarmFrames = false;
+    bool warmerClosed = false;  // the warmer finished and was closed for the pictures to go on
     int picturesSinceWarmer = 0;
     // The warmer's record line for this start, and whether the record held it (the warmer then
     // stays closed). The record is read as the intro opens: its line counts only while the

@@ -198,15 +198,20 @@ void Session::WarmScenePasses(int width, int height) {
         if (!warmer.Finished() || picturesSinceWarmer++ < kCacheSettlePictures) return;
         // Taking the warmer's context down is a picture's work of its own.
         warmer.Close();
-        const std::vector<CacheFile> used = warmWatch.Used();
-        warmWatch.Stop();
-        if (!used.empty()) Vorn::Util::WriteFileAtomic(WarmRecordPath(), FormatWarmRecord(warmRecord, used));
+        warmerClosed = true;
         return;
     }
     DrawStretch stretch(warmDrawsDone);
     DrawWarmFrames(width, height);
     warmDrawsDone += stretch.Issued();
     scenePassesWarm = stretch.Finished();
+    // The record of a finished warmer, written once the pictures have drawn what it drew: it
+    // names the cache files the warmer wrote or read and those the pictures read back.
+    if (scenePassesWarm && warmerClosed && warmWatch.Watching()) {
+        const std::vector<CacheFile> used = warmWatch.Used();
+        warmWatch.Stop();
+        if (!used.empty()) Vorn::Util::WriteFileAtomic(WarmRecordPath(), FormatWarmRecord(warmRecord, used));
+    }
     if (warmRecordKept && stretch.Longest() >= kCompileMs) {
         warmRecordKept = false;
         Vorn::Util::RemoveOwnFile(WarmRecordPath());

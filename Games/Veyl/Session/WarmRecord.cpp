@@ -20,7 +20,8 @@ namespace {
 
 // Mesa's folders for its three layouts.
 constexpr const char* kCacheNames[] = {"mesa_shader_cache", "mesa_shader_cache_sf", "mesa_shader_cache_db"};
-constexpr int kDepth = 3;             // levels below the cache folder's own
+constexpr int kDepth = 3;       // levels of a path below the cache folder's own, at most
+constexpr int kWatchDepth = 2;  // Mesa's folders and the folders in them
 constexpr size_t kMaxPathChars = 240;  // a cache file's path below the folder
 
 // A path below the folder: names of letters, digits, '.', '_' and '-', none of them "." or "..",
@@ -49,15 +50,16 @@ bool RegularSize(const fs::path& file, std::uintmax_t& size) {
     return true;
 }
 
-void ListBelow(const fs::path& folder, const std::string& relative, int depth,
+// Stops once out holds more than limit files.
+void ListBelow(const fs::path& folder, const std::string& relative, int depth, size_t limit,
                std::map<std::string, std::uintmax_t>& out) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder / relative, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const std::string path = relative + "/" + name;
+    for (fs::directory_iterator it(folder / relative, ec), end; !ec && it != end && out.size() <= limit;
+         it.increment(ec)) {
+        const std::string path = relative + "/" + it->path().filename().string();
         const fs::file_status status = it->symlink_status(ec);
         if (ec) break;
-        if (fs::is_directory(status) && depth < kDepth) ListBelow(folder, path, depth + 1, out);
+        if (fs::is_directory(status) && depth < kDepth) ListBelow(folder, path, depth + 1, limit, out);
         else if (fs::is_regular_file(status) && PlainPath(path)) {
             std::uintmax_t size = 0;
             if (RegularSize(folder / path, size)) out[path] = size;
@@ -78,10 +80,10 @@ fs::path DriverCacheFolder() {
     return home.empty() ? fs::path() : fs::path(home) / ".cache";
 }
 
-std::map<std::string, std::uintmax_t> ListCache(const fs::path& folder) {
+std::map<std::string, std::uintmax_t> ListCache(const fs::path& folder, size_t limit) {
     std::map<std::string, std::uintmax_t> out;
     if (folder.empty()) return out;
-    for (const char* name : kCacheNames) ListBelow(folder, name, 1, out);
+    for (const char* name : kCacheNames) ListBelow(folder, name, 1, limit, out);
     return out;
 }
 
@@ -135,16 +137,18 @@ void CacheWatch::Start(const fs::path& folder) {
     started_ = true;
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     for (const char* name : kCacheNames) Watch(name, 1);
-    before_ = ListCache(folder_);
 }
 
+// Mesa's folders and the folders in them (where its entries are); their files are not listed,
+// as a shared cache may hold many thousands.
 void CacheWatch::Watch(const std::string& relative, int depth) {
     if (fd_ < 0) return;
     const fs::path dir = folder_ / relative;
-    const int wd = inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
+    const int wd = inotify_add_watch(fd_, dir.c_str(),
+                                     IN_OPEN | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
     if (wd < 0) return;
     dirs_[wd] = {relative, depth};
-    if (depth >= kDepth) return;
+    if (depth >= kWatchDepth) return;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (fs::is_directory(it->symlink_status(ec)) && !ec) Watch(relative + "/" + it->path().filename().string(), depth + 1);
@@ -163,9 +167,12 @@ void CacheWatch::Poll() {
             if (dir == dirs_.end() || e->len == 0) continue;
             const std::string path = dir->second.first + "/" + std::string(e->name);
             if (e->mask & IN_ISDIR) {
-                // A folder the cache makes meanwhile: watched from now on; what was written into it
-                // before that shows in the listing.
-                if ((e->mask & IN_CREATE) && dir->second.second < kDepth) Watch(path, dir->second.second + 1);
+                // A folder the cache makes meanwhile: watched from now on, and listed at the end for
+                // what was written into it before that.
+                if ((e->mask & IN_CREATE) && dir->second.second < kWatchDepth) {
+                    Watch(path, dir->second.second + 1);
+                    made_.insert(path);
+                }
                 continue;
             }
             if (seen_.size() < 4 * kMaxRecordFiles) seen_.insert(path);
@@ -175,19 +182,23 @@ void CacheWatch::Poll() {
 
 std::vector<CacheFile> CacheWatch::Used() {
     Poll();
-    const std::map<std::string, std::uintmax_t> now = ListCache(folder_);
     std::set<std::string> used = seen_;
-    for (const auto& [path, size] : now) {
-        const auto was = before_.find(path);
-        if (was == before_.end() || was->second != size) used.insert(path);
+    for (const std::string& dir : made_) {
+        std::map<std::string, std::uintmax_t> in;
+        ListBelow(folder_, dir, kWatchDepth, kMaxRecordFiles, in);
+        for (const auto& entry : in) used.insert(entry.first);
     }
     std::vector<CacheFile> files;
     for (const std::string& path : used) {
-        const auto it = now.find(path);  // a temporary file renamed since is gone
-        if (it != now.end() && files.size() < kMaxRecordFiles) files.push_back({path, it->second});
+        std::uintmax_t size = 0;  // a temporary file renamed since is gone
+        if (PlainPath(path) && RegularSize(folder_ / path, size) && files.size() < kMaxRecordFiles)
+            files.push_back({path, size});
     }
-    if (files.empty() && now.size() <= kMaxRecordFiles)
-        for (const auto& [path, size] : now) files.push_back({path, size});
+    if (files.empty()) {
+        const std::map<std::string, std::uintmax_t> all = ListCache(folder_, kMaxRecordFiles);
+        if (all.size() <= kMaxRecordFiles)
+            for (const auto& [path, size] : all) files.push_back({path, size});
+    }
     return files;
 }
 
@@ -197,7 +208,7 @@ void CacheWatch::Stop() {
     started_ = false;
     dirs_.clear();
     seen_.clear();
-    before_.clear();
+    made_.clear();
 }
 
 }  // namespace Veyl

@@ -28,8 +28,9 @@ constexpr size_t kMaxRecordFiles = 512;
 std::filesystem::path DriverCacheFolder();
 
 // The cache's regular files below folder, by path: inside Mesa's cache folders (the file per
-// entry, the single-file and the database layouts), three levels at most.
-std::map<std::string, std::uintmax_t> ListCache(const std::filesystem::path& folder);
+// entry, the single-file and the database layouts), three levels at most; the listing stops
+// once it holds more than limit.
+std::map<std::string, std::uintmax_t> ListCache(const std::filesystem::path& folder, size_t limit);
 
 std::string FormatWarmRecord(const std::string& line, const std::vector<CacheFile>& files);
 // False (line and files cleared) for text that is no record: a path that is not a plain name
@@ -39,8 +40,8 @@ bool ParseWarmRecord(std::string_view text, std::string& line, std::vector<Cache
 // database layout's files grow as other programs add entries). False for no files.
 bool CacheHolds(const std::filesystem::path& folder, const std::vector<CacheFile>& files);
 
-// While the warm-up runs: the cache files opened, written or added from Start on (inotify on the
-// cache's folders, and the folders listed at Start and at Used).
+// While the warm-up runs: the cache files opened, written or added from Start on (inotify on
+// Mesa's folders and the folders in them, and the folders made meanwhile listed at Used).
 class CacheWatch {
 public:
     CacheWatch() = default;
@@ -65,7 +66,7 @@ private:
     bool started_ = false;
     std::map<int, std::pair<std::string, int>> dirs_;  // watch: folder below folder_, its depth
     std::set<std::string> seen_;
-    std::map<std::string, std::uintmax_t> before_;
+    std::set<std::string> made_;  // folders made while watched
 };
 
 }  // namespace Veyl

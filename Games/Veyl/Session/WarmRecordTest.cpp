@@ -220,6 +220,13 @@ TEST(WarmRecord, WatchSeesTheFilesTheWarmUpUses) {
     watch.Start(cache);
     const std::vector<CacheFile> all = watch.Used();
     EXPECT_EQ(all.size(), 6u);
+
+    // Too many files to name: a listing that stops past the limit, and nothing to record.
+    for (size_t i = 0; i < kMaxRecordFiles; ++i) WriteBytes(cache / "mesa_shader_cache/aa" / std::to_string(i), "x");
+    EXPECT_EQ(ListCache(cache, kMaxRecordFiles).size(), kMaxRecordFiles + 1);
+    EXPECT_EQ(ListCache(cache, 3).size(), 4u);
+    watch.Start(cache);
+    EXPECT_TRUE(watch.Used().empty());
     watch.Stop();
     EXPECT_FALSE(watch.Watching());
 
