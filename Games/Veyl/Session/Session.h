@@ -282,7 +282,8 @@ public:
     // where the last one stopped and stops after its budget: the holds are one variant long.
     // First the warmer takes the frames down and draws them on its own thread (the driver's cache
     // then holds the variants), and only once it is done do the pictures draw them; a start that
-    // finds the record of a finished warmer for the same driver, build and frame opens none. The
+    // finds the record of a finished warmer for the same driver, build and frame, with the cache
+    // files it names still there, opens none. The
     // frames clear nothing and each draw fills a pixel at most: only the variants are wanted.
     void WarmScenePasses(int width, int height);
     void DrawWarmFrames(int width, int height);

@@ -173,8 +173,9 @@ void Session::WarmScenePasses(int width, int height) {
     const double left = video.duration - video.time;
     if (!warmerTried) {
         warmerTried = true;
-        // A start after one whose warmer finished with the same driver, build and frame finds
-        // every variant in the cache already: the pictures load them, and nothing else is drawn.
+        // A start after one whose warmer finished with the same driver, build and frame, into a
+        // cache that still holds what it wrote, finds every variant there already: the pictures
+        // load them, and nothing else is drawn.
         warmRecord = WarmRecordLine(width, height);
         warmRecordKept = !warmRecordHeld.empty() && warmRecordHeld == warmRecord;
         // Opening the warmer's context is a picture's work of its own; the next one takes the
