@@ -1,8 +1,8 @@
 #pragma once
 // For benchmarks: the processor time the calling thread spends inside OpenGL calls, so a frame's
-// own work (building and submitting it) can be told from the driver's. Install swaps epoxy's
-// entry points for the calls our drawing code makes for timed ones. On a software driver the
-// vertex work and binning run inside those calls on this thread; the rasterising runs on the
+// own work (building and submitting it) can be told from the driver's. Install puts a timing
+// hook (GlEntryHook.h) in epoxy's slot of each call our drawing code makes. On a software driver
+// the vertex work and binning run inside those calls on this thread; the rasterising runs on the
 // driver's threads (or inside the call that waits for it) and is counted only in the latter case.
 //
 // Call Install after a first frame has been drawn, so epoxy has resolved most entry points (one
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <type_traits>
+
+#include "Engine/Graphics/GlEntryHook.h"
 
 namespace Vorn::Gl::DriverClock {
 
@@ -39,37 +41,15 @@ struct Timer {
 template <auto* Slot, class Fn = std::remove_reference_t<decltype(*Slot)>>
 struct Hook;
 
+// A timed entry: the hook in its slot stays in for the rest of the run.
 template <auto* Slot, class R, class... A>
 struct Hook<Slot, R (*)(A...)> {
-    static inline R (*real)(A...) = nullptr;
-    static inline thread_local int depth = 0;  // per thread: only a re-entry on this one is the stub
+    static inline EntryHook<R (*)(A...)> entry;
     static R Call(A... a) {
-        if (depth > 0) return Resolve(a...);
-        ++depth;
-        struct Leave {
-            ~Leave() { --depth; }
-        } leave;
         Timer timer;
-        return real(a...);
+        return entry(a...);
     }
-    // An entry point not yet used at Install still holds epoxy's resolving stub, which calls on
-    // through the slot (ours) and so back here: give the stub its slot back for this one call,
-    // then keep what it resolved.
-    static R Resolve(A... a) {
-        *Slot = real;
-        struct Rehook {
-            ~Rehook() {
-                real = *Slot;
-                *Slot = &Call;
-            }
-        } rehook;
-        return real(a...);
-    }
-    static void Install() {
-        if (real || !*Slot) return;
-        real = *Slot;
-        *Slot = &Call;
-    }
+    static void Install() { entry.Install(*Slot, &Call); }
 };
 
 // The median of many short batches: a frame of thousands of calls multiplies any error in this

@@ -20,6 +20,7 @@
 #include "Games/Veyl/Editor/WorldEditor.h"
 #include "Games/Veyl/Session/PadState.h"
 #include "Games/Veyl/Session/VariantWarmer.h"
+#include "Games/Veyl/Session/WarmRecord.h"
 #include "Games/Veyl/Render/Overlay.h"
 #include "Games/Veyl/Video/VideoPlayer.h"
 #include "Games/Veyl/World/Textures.h"
@@ -281,19 +282,24 @@ public:
     // where the last one stopped and stops after its budget: the holds are one variant long.
     // First the warmer takes the frames down and draws them on its own thread (the driver's cache
     // then holds the variants), and only once it is done do the pictures draw them; a start that
-    // finds the record of a finished warmer for the same driver, build and frame opens none. The
+    // finds the record of a finished warmer for the same driver, build and frame, with the cache
+    // files it names still there, opens none. The
     // frames clear nothing and each draw fills a pixel at most: only the variants are wanted.
     void WarmScenePasses(int width, int height);
     void DrawWarmFrames(int width, int height);
     bool scenePassesWarm = false;
     int warmDrawsDone = 0;  // the warm frames' draws issued by earlier pictures, in their order
     bool warmerTried = false, warmerTaken = false, drawingWarmFrames = false;
+    bool warmerClosed = false;  // the warmer finished and was closed for the pictures to go on
     int picturesSinceWarmer = 0;
     // The warmer's record line for this start, and whether the record held it (the warmer then
-    // stays closed).
+    // stays closed). The record is read as the intro opens: its line counts only while the
+    // driver's cache still holds the files it names (warmRecordHeld, else empty).
     std::string WarmRecordLine(int width, int height) const;
-    std::string warmRecord;
+    void ReadWarmRecord();
+    std::string warmRecord, warmRecordHeld;
     bool warmRecordKept = false;
+    CacheWatch warmWatch;  // the cache files the warmer uses, for its record
     VariantWarmer warmer;
     int bootPictures = 0;  // the intro's pictures drawn so far
     float VideoAspect() const;

@@ -236,6 +236,7 @@ void Session::StartBootIntro() {
         std::cerr << "[veyl] Boot intro skipped: " << video.error << "\n";
         return;
     }
+    ReadWarmRecord();
     bootState = 1;
     bootTime = bootHandoffTime = bootSkipHintTime = 0.0f;
     PublishSound(SoundPath::bootIntro);

@@ -11,31 +11,24 @@
 #include <tuple>
 
 #include "Engine/Graphics/GlDriverClock.h"
+#include "Engine/Graphics/GlEntryHook.h"
 #include "Engine/Platform/AtomicFile.h"
 #include "Engine/Platform/Util.h"
-#include "Games/Veyl/Session/DrawDetour.h"
 #include "Games/Veyl/Session/Session.h"
+#include "Games/Veyl/Session/WarmRecord.h"
 
 namespace Veyl {
 
 namespace {
 
+using Vorn::Gl::DrawDetour;
+using Vorn::Gl::DrawOnePixel;
+using Vorn::Gl::EntryDetour;
 using Vorn::Gl::DriverClock::ThreadMs;
 
 // A picture's share of the driver's work: a quarter of a 60 Hz frame. A draw that compiles
 // passes it alone; the draws after it wait for the next picture.
 constexpr double kBudgetMs = 4.0;
-
-// A draw issued into a one-pixel viewport: the driver makes the variants it makes for the
-// whole draw (the viewport is no part of what a variant is made for) and fills a pixel at most.
-template <class Draw>
-void OnePixel(Draw draw) {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glViewport(0, 0, 1, 1);
-    draw();
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-}
 
 // While one stands (the warm frames), the targets are not cleared: a clear makes no variant,
 // and every target the frames draw is cleared again by the first frame that shows it. A blit
@@ -53,6 +46,8 @@ private:
     static void GLAPIENTRY Blit(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1,
                                 GLbitfield mask, GLenum filter) {
         if (sx1 - sx0 == dx1 - dx0 && sy1 - sy0 == dy1 - dy0 && sx1 > sx0 && sy1 > sy0) {
+            // The copy becomes one pixel: the path the driver takes is chosen by formats and
+            // filter, not by the rectangle's size.
             sx1 = sx0 + 1;
             sy1 = sy0 + 1;
             dx1 = dx0 + 1;
@@ -101,14 +96,14 @@ private:
         DrawStretch& s = *active_;
         if (!s.Take()) return;
         const double start = ThreadMs();
-        OnePixel([&] { s.detour_.Elements(mode, count, type, indices); });
+        DrawOnePixel([&] { s.detour_.Elements(mode, count, type, indices); });
         s.Spent(ThreadMs() - start);
     }
     static void GLAPIENTRY Arrays(GLenum mode, GLint first, GLsizei count) {
         DrawStretch& s = *active_;
         if (!s.Take()) return;
         const double start = ThreadMs();
-        OnePixel([&] { s.detour_.Arrays(mode, first, count); });
+        DrawOnePixel([&] { s.detour_.Arrays(mode, first, count); });
         s.Spent(ThreadMs() - start);
     }
 
@@ -134,14 +129,19 @@ std::string BuildStamp() {
     return std::to_string(st.st_size) + "." + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
-// Only a regular file of a record's size is read: a pipe or a device there is no record.
-std::string RecordRead() {
-    std::string text;
-    if (Vorn::Util::ReadWholeFileCapped(WarmRecordPath(), 64 * 1024, text) != Vorn::Util::CappedRead::Read) return "";
-    return text.substr(0, text.find('\n'));
-}
-
 }  // namespace
+
+// The record's line counts for this start only while the driver's cache still holds the files
+// the warmer used: a cache emptied or evicted since is seen here, before the intro's pictures, and
+// the warmer runs again. Only a regular file of a record's size is read: a pipe or a device there
+// is no record.
+void Session::ReadWarmRecord() {
+    warmRecordHeld.clear();
+    std::string text, line;
+    std::vector<CacheFile> files;
+    if (Vorn::Util::ReadWholeFileCapped(WarmRecordPath(), 64 * 1024, text) != Vorn::Util::CappedRead::Read) return;
+    if (ParseWarmRecord(text, line, files) && CacheHolds(DriverCacheFolder(), files)) warmRecordHeld = line;
+}
 
 // What decides the warm frames' variants besides the game's own files: the driver, this build,
 // where the driver keeps its cache, and the frame's size and graphics settings.
@@ -173,14 +173,20 @@ void Session::WarmScenePasses(int width, int height) {
     const double left = video.duration - video.time;
     if (!warmerTried) {
         warmerTried = true;
-        // A start after one whose warmer finished with the same driver, build and frame finds
-        // every variant in the cache already: the pictures load them, and nothing else is drawn.
+        // A start after one whose warmer finished with the same driver, build and frame, into a
+        // cache that still holds what it wrote, finds every variant there already: the pictures
+        // load them, and nothing else is drawn.
         warmRecord = WarmRecordLine(width, height);
-        warmRecordKept = RecordRead() == warmRecord;
+        warmRecordKept = !warmRecordHeld.empty() && warmRecordHeld == warmRecord;
         // Opening the warmer's context is a picture's work of its own; the next one takes the
-        // frames down.
-        if (!warmRecordKept && video.duration > 0 && left >= kWarmerSeconds && warmer.Open()) return;
+        // frames down. What the warmer's context does in the cache from here on is its record.
+        if (!warmRecordKept && video.duration > 0 && left >= kWarmerSeconds) {
+            warmWatch.Start(DriverCacheFolder());
+            if (warmer.Open()) return;
+            warmWatch.Stop();
+        }
     }
+    warmWatch.Poll();
     if (warmer.IsOpen() && !warmerTaken) {
         warmerTaken = true;
         warmer.Begin();
@@ -193,13 +199,20 @@ void Session::WarmScenePasses(int width, int height) {
         if (!warmer.Finished() || picturesSinceWarmer++ < kCacheSettlePictures) return;
         // Taking the warmer's context down is a picture's work of its own.
         warmer.Close();
-        Vorn::Util::WriteFileAtomic(WarmRecordPath(), warmRecord + "\n");
+        warmerClosed = true;
         return;
     }
     DrawStretch stretch(warmDrawsDone);
     DrawWarmFrames(width, height);
     warmDrawsDone += stretch.Issued();
     scenePassesWarm = stretch.Finished();
+    // The record of a finished warmer, written once the pictures have drawn what it drew: it
+    // names the cache files the warmer wrote or read and those the pictures read back.
+    if (scenePassesWarm && warmerClosed && warmWatch.Watching()) {
+        const std::vector<CacheFile> used = warmWatch.Used();
+        warmWatch.Stop();
+        if (!used.empty()) Vorn::Util::WriteFileAtomic(WarmRecordPath(), FormatWarmRecord(warmRecord, used));
+    }
     if (warmRecordKept && stretch.Longest() >= kCompileMs) {
         warmRecordKept = false;
         Vorn::Util::RemoveOwnFile(WarmRecordPath());

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "Games/Veyl/Session/DrawDetour.h"
+#include "Engine/Graphics/GlEntryHook.h"
 
 struct GLFWwindow;
 
@@ -106,7 +106,7 @@ private:
     };
     std::map<unsigned, Binary> programs_;
     std::map<unsigned, std::vector<std::pair<int, int>>> samplers_;  // program: location, sampler type
-    std::optional<DrawDetour> detour_;  // between Begin and End
+    std::optional<Vorn::Gl::DrawDetour> detour_;  // between Begin and End
     static inline VariantWarmer* taking_ = nullptr;
 };
 

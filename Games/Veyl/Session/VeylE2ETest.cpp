@@ -214,11 +214,11 @@ TEST(VeylE2E, IntroWarmUpDrawsNoScene) {
                                                                         "warmer";
 }
 
-// The record stands for the driver's cache as the warmer left it: a start that finds the record
-// but draws a variant the cache has lost (the cache emptied) drops the record, so the start
-// after it warms again; one with another cache folder warms at once. A loaded machine may leave
-// a warmer unfinished by the intro's last second (no record then): starts follow until one
-// leaves it.
+// The record stands for the driver's cache as the warmer left it: it names the cache files the
+// warmer used, and a start that finds one of them gone (the cache emptied) warms again and writes
+// the record anew, naming what the cache holds now; one with another cache folder warms at once.
+// A loaded machine may leave a warmer unfinished by the intro's last second (no record then):
+// starts follow until one leaves it.
 TEST(VeylE2E, WarmerRecordFollowsTheCache) {
     TempDir dir("veyl-e2e-intro-record");
     Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
@@ -228,21 +228,116 @@ TEST(VeylE2E, WarmerRecordFollowsTheCache) {
                                      {{"MESA_SHADER_CACHE_DIR", (dir / cache).string()}});
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     };
-    const auto names = [&](const std::string& cache) {
-        return fs::exists(record) && Vorn::Testing::ReadBytes(record).find((dir / cache).string()) != std::string::npos;
+    const auto line = [&] {
+        const std::string text = fs::exists(record) ? Vorn::Testing::ReadBytes(record) : "";
+        return text.substr(0, text.find('\n'));
     };
-    const auto runUntilRecorded = [&](const std::string& cache) {
-        for (int i = 0; i < 3 && !names(cache); ++i) run(cache);
-        return names(cache);
+    // The record's cache files ("<size> <path>" a line after the first), each still in the cache.
+    const auto held = [&](const std::string& cache) {
+        if (!fs::exists(record) || line().find((dir / cache).string()) == std::string::npos) return false;
+        const std::string text = Vorn::Testing::ReadBytes(record);
+        int files = 0;
+        for (size_t at = text.find('\n') + 1; at < text.size(); ++files) {
+            const size_t end = text.find('\n', at), space = text.find(' ', at);
+            if (space >= end || !fs::is_regular_file(dir / cache / text.substr(space + 1, end - space - 1))) return false;
+            at = end + 1;
+        }
+        return files > 0;
     };
-    ASSERT_TRUE(runUntilRecorded("cache-a")) << "written once the warmer has finished";
-    const std::string first = Vorn::Testing::ReadBytes(record);
+    const auto runUntilHeld = [&](const std::string& cache) {
+        for (int i = 0; i < 3 && !held(cache); ++i) run(cache);
+        return held(cache);
+    };
+    ASSERT_TRUE(runUntilHeld("cache-a")) << "written once the warmer has finished";
+    const std::string first = line();
     fs::remove_all(dir / "cache-a");
-    run("cache-a");
-    EXPECT_FALSE(fs::exists(record)) << "the variants were compiled again: the record no longer held";
-    ASSERT_TRUE(runUntilRecorded("cache-a"));
-    EXPECT_EQ(Vorn::Testing::ReadBytes(record), first);
-    EXPECT_TRUE(runUntilRecorded("cache-b"));
+    EXPECT_FALSE(held("cache-a")) << "the files it names are gone";
+    EXPECT_TRUE(runUntilHeld("cache-a")) << "warmed again into the emptied cache, the record names what it holds";
+    EXPECT_EQ(line(), first);
+    EXPECT_TRUE(runUntilHeld("cache-b"));
+}
+
+// No intro picture waits on a shader compile on any start: the first (Mesa's cache empty, no
+// record), a later one (the record holds: no warmer), one whose driver cache was emptied with the
+// record kept (a cache clean-up: the record no longer holds, and the start warms again before a
+// picture draws what the cache lost), and one whose record was deleted with the cache kept. The
+// whole intro in a shown window held to 60 frames a second, the rasteriser on the calling thread
+// (LP_NUM_THREADS=0, so the main thread's processor time holds all its drawing), one data folder
+// and one shader cache, the rows in turn. Observed: the intro frames whose main thread spent more
+// than two 60 Hz periods of processor time, the pictures held by a compile on that thread (one
+// costs 60 to 160 ms of it; the intro's own frames 0.1 to 22 ms, the warmer's opening, take-down
+// and closing included). Processor time is the thread's own work, never its wait for a processor,
+// so a loaded machine barely moves it. A loaded machine may leave a warmer unfinished by the
+// intro's last second, whose pictures then compile what is left themselves: a start that should
+// warm counts only once its warmer has left the record, and is tried again until then.
+TEST(VeylE2E, NoIntroPictureHeldOnAnyStart) {
+    TempDir dir("veyl-e2e-intro-held");
+    Vorn::Testing::WriteBytes(dir / "data/VEYL/settings.ini", "frame_limit=60\n");
+    const fs::path record = dir / "data/VEYL/shader_variants.txt";
+    const fs::path cache = dir / "shader-cache";
+    constexpr size_t kIntro = 225;     // rows up to the intro's last quarter second
+    constexpr double kHeldMs = 33.3;   // two periods of 60 Hz
+    const auto stamp = [&] {
+        std::error_code ec;
+        const auto t = fs::last_write_time(record, ec);
+        return ec ? std::string() : std::to_string(t.time_since_epoch().count()) + Vorn::Testing::ReadBytes(record);
+    };
+    struct Row {
+        const char* name;
+        std::function<void(const std::string& kept)> before;  // given the record as the row found it
+        bool warms;  // the start warms again and leaves a new record
+    };
+    const Row rows[] = {
+        {"first start", [](const std::string&) {}, true},
+        {"later start", [](const std::string&) {}, false},
+        {"cache emptied, record kept",
+         [&](const std::string& kept) {
+             Vorn::Testing::WriteBytes(record, kept);
+             for (const auto& entry : fs::directory_iterator(cache)) fs::remove_all(entry.path());
+         },
+         true},
+        {"record deleted, cache kept", [&](const std::string&) { fs::remove(record); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string kept = fs::exists(record) ? Vorn::Testing::ReadBytes(record) : "";
+        bool counted = false;
+        for (int attempt = 0; attempt < 3 && !counted; ++attempt) {
+            row.before(kept);
+            const std::string was = stamp();
+            const fs::path cpu = dir / "frames.csv";
+            const ProcessResult r = Veyl({"--frames", "250"}, Vorn::Testing::SourceDir(), dir / "data", false,
+                                         {{"MESA_SHADER_CACHE_DIR", cache.string()},
+                                          {"LP_NUM_THREADS", "0"},
+                                          {"VORN_BENCH_FRAME_CPU", cpu.string()}});
+            ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+            const Vorn::Testing::FrameCpu frames = Vorn::Testing::ReadFrameCpu(cpu);
+            ASSERT_EQ(frames.cpuMs.size(), 249u) << "a row a frame from the second";
+            std::vector<std::string> held;
+            double longest = 0;
+            for (size_t i = 0; i < kIntro; ++i) {
+                longest = std::max(longest, frames.cpuMs[i]);
+                if (frames.cpuMs[i] > kHeldMs)
+                    held.push_back("frame " + std::to_string(i + 1) + ": " + std::to_string(frames.cpuMs[i]) + " ms");
+            }
+            double gap = 0;
+            for (size_t i = 1; i < kIntro; ++i) gap = std::max(gap, 1000.0 * (frames.shownS[i] - frames.shownS[i - 1]));
+            const bool rewritten = fs::exists(record) && stamp() != was;
+            std::printf("%s: longest intro frame %.1f ms of the main thread's processor time, %zu over %.1f ms; the "
+                        "longest picture %.1f ms by the wall clock; record %s\n",
+                        row.name, longest, held.size(), kHeldMs, gap, rewritten ? "written" : "as it was");
+            // A start that should warm and left no record: its warmer was unfinished (a loaded
+            // machine), and the start is made again.
+            counted = !row.warms || rewritten;
+            if (!counted && attempt < 2) continue;
+            std::string list;
+            for (const std::string& h : held) list += "\n  " + h;
+            EXPECT_TRUE(held.empty()) << "intro pictures held by a compile on the main thread:" << list;
+            if (row.warms) EXPECT_TRUE(rewritten) << "the start warmed and left a record of what the cache holds";
+            else EXPECT_EQ(stamp(), was) << "a start that trusts the record leaves it as it was";
+            counted = true;
+        }
+    }
 }
 
 TEST(VeylE2E, BrokenAssetRootsStopStartUp) {
