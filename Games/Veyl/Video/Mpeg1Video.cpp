@@ -361,6 +361,7 @@ bool Mpeg1VideoDecoder::HasHeader() {
       start_code_ = buffer_->NextStartCode();
     } while (start_code_ != 0xB3 && start_code_ != -1);
     if (start_code_ == -1) return false;
+    NoteUnit(start_code_);
   }
   if (!ReadSequenceHeader()) return false;
   return has_sequence_header_;
@@ -442,12 +443,26 @@ void Mpeg1VideoDecoder::Rewind() {
   has_reference_ = false;
   references_ = 0;
   start_code_ = -1;
+  unit_start_ = NoUnit;
+  picture_stamp_ = Mpeg1Buffer::NoStamp;
+  picture_noted_ = false;
+  for (Mpeg1Frame& f : frames_) f.stamp = Mpeg1Buffer::NoStamp;
 }
 
 void Mpeg1VideoDecoder::StampAndCount(Mpeg1Frame* frame) {
+  if (frame->stamp != Mpeg1Buffer::NoStamp && frame_rate > 0) {
+    const long long place = std::llround((frame->stamp - time_offset) * frame_rate);
+    // A stamp further off than a second is a break in the stamps (clips joined with `cat`, damage),
+    // not a place: the count goes on.
+    if (place != frames_decoded && double(std::llabs(place - frames_decoded)) <= frame_rate) {
+      frames_decoded = place;
+      time = time_offset + double(frames_decoded) / frame_rate;
+    }
+  }
+  frame->stamp = Mpeg1Buffer::NoStamp;
   frame->time = time;
   ++frames_decoded;
-  time = double(frames_decoded) / frame_rate;
+  time = time_offset + double(frames_decoded) / frame_rate;
 }
 
 static bool EndsPicture(int code) { return !(code >= 0x01 && code <= 0xAF) && code != 0xB2 && code != 0xB5; }
@@ -478,6 +493,7 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
           refusal_ = "not MPEG-1 video";
           return nullptr;
         }
+        NoteUnit(start_code_);
       } while (start_code_ != 0x00 && start_code_ != 0xB3 && start_code_ != -1);
       if (start_code_ == 0xB3) continue;
     }
@@ -527,6 +543,9 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
 
 void Mpeg1VideoDecoder::DecodePicture() {
   Mpeg1Buffer& b = *buffer_;
+  const double stamp = picture_stamp_;
+  picture_stamp_ = Mpeg1Buffer::NoStamp;
+  picture_noted_ = false;
   b.Skip(10);
   picture_type_ = int(b.Read(3));
   b.Skip(16);
@@ -551,6 +570,7 @@ void Mpeg1VideoDecoder::DecodePicture() {
   }
   Mpeg1Frame* const picture = current_;
   picture->whole = false;
+  picture->stamp = stamp;
   int code = b.NextStartCode();
   for (;;) {
     if (code == 0xB5 || code == 0xB2) {
@@ -573,6 +593,7 @@ void Mpeg1VideoDecoder::DecodePicture() {
     backward_ = current_;
     current_ = replaced;
   }
+  NoteUnit(code);
 }
 
 void Mpeg1VideoDecoder::DecodeSlice(int slice) {
