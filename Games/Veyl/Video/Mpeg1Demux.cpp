@@ -296,6 +296,7 @@ const Mpeg1Demux::Timeline& Mpeg1Demux::Times() {
   std::vector<uint8_t> tail;  // the last bytes of the video packet before, for codes cut across
   std::vector<size_t> tail_at;
   size_t unit = SIZE_MAX;
+  size_t found_at = SIZE_MAX;
   while (const Mpeg1Packet* p = NextPacket()) {
     const size_t payload = size_t(p->data - source_->Data());
     if (payload > Reach) break;
@@ -352,7 +353,13 @@ const Mpeg1Demux::Timeline& Mpeg1Demux::Times() {
       tail.assign(bytes.begin() + long(keep), bytes.end());
       tail_at.assign(at.begin() + long(keep), at.end());
     }
-    if ((audio != -1 || audio_bound == 0) && (stamp_time != -1 || video_bound == 0)) break;
+    // A stream of one kind alone is known once 2 MB have passed without the other (a later system
+    // header may announce a stream the first did not).
+    if (audio != -1 && stamp_time != -1) break;
+    if (audio != -1 || stamp_time != -1) {
+      if (found_at == SIZE_MAX) found_at = payload;
+      if (payload > found_at + (size_t(2) << 20)) break;
+    }
   }
   Restore(place);
   double video = -1;
@@ -367,7 +374,6 @@ const Mpeg1Demux::Timeline& Mpeg1Demux::Times() {
   else times_.start = audio;
   if (video != -1 && times_.start != -1) {
     times_.first_picture = Elapsed(video, times_.start);
-    if (std::fabs(times_.first_picture) < 0.5 / rate) times_.first_picture = 0;
   }
   return times_;
 }
@@ -534,7 +540,8 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, d
   };
   struct Group {
     bool known = false;
-    long long base = 0;  // the display index of temporal reference 0
+    long long base = 0;  // the display index of temporal reference 0, counted from `offset`
+    double exact = 0;    // and its time, as the stamps give it
     int last = -1;       // the highest temporal reference seen
   };
   struct Intra {
@@ -596,12 +603,14 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, d
       if (stamp != None && !g.known && rate > 0) {
         g.known = true;
         g.base = std::llround((stamp - offset) * rate) - reference;
+        g.exact = stamp - double(reference) / rate;
       }
       if (kind == 1 && !refused) {
         // The first intra picture of the stream is shown first.
         if (from == 0 && intra.empty() && groups.size() == 1 && !g.known) {
           g.known = true;
           g.base = -reference;
+          g.exact = offset - double(reference) / rate;
         }
         intra.push_back({file, window[i].packet, groups.size() - 1, reference, false});
         open = true;
@@ -629,19 +638,26 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, d
     if (groups[g].known && !groups[g + 1].known && groups[g].last >= 0) {
       groups[g + 1].known = true;
       groups[g + 1].base = groups[g].base + groups[g].last + 1;
+      groups[g + 1].exact = groups[g].exact + double(groups[g].last + 1) / rate;
     }
   for (size_t g = groups.size(); g-- > 1;)
     if (groups[g].known && !groups[g - 1].known && groups[g - 1].last >= 0) {
       groups[g - 1].known = true;
       groups[g - 1].base = groups[g].base - groups[g - 1].last - 1;
+      groups[g - 1].exact = groups[g].exact - double(groups[g - 1].last + 1) / rate;
     }
   for (size_t k = 0; k < intra.size(); ++k) {
     const Intra& i = intra[first ? k : intra.size() - 1 - k];
     const Group& g = groups[i.group];
     if (!i.whole || !g.known || rate <= 0) continue;
     const long long index = g.base + i.reference;
-    if (!first && offset + double(index) / rate > target + 1e-6) continue;
-    landing = {i.file, i.packet, index, rate};
+    // On the count from the first picture unless the stamps put it more than 2 ms elsewhere, as
+    // plain playback places it.
+    const double grid = offset + double(index) / rate, exact = g.exact + double(i.reference) / rate;
+    const bool counted = std::fabs(exact - grid) <= 0.002;
+    const double time = counted ? grid : exact;
+    if (!first && time > target + 1e-6) continue;
+    landing = {i.file, i.packet, index, rate, time, counted};
     return true;
   }
   return false;
@@ -682,7 +698,8 @@ const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
   const size_t skip = landing.file - size_t(p->data - source_->Data());
   packet_.data += skip;
   packet_.length -= skip;
-  packet_.pts = start + offset + double(landing.index) / landing.rate;
+  packet_.pts = start + landing.time;
+  landing_ = landing;
   return &packet_;
 }
 

@@ -49,6 +49,14 @@ class Mpeg1Demux {
   // time `seconds` (its time stamp that picture's), with the reading behind it; nullptr, with the
   // reading where it was, when there is none.
   const Mpeg1Packet* Seek(double seconds, int type);
+  // The picture the last `Seek` found: its count from the first picture, its time, and whether the
+  // time is the count's.
+  struct Found {
+    long long index;
+    double time;
+    bool counted;
+  };
+  Found Landed() const { return {landing_.index, landing_.time, landing_.counted}; }
   // A demultiplexer over the same bytes (a fixed source) that reads on from where this one stands.
   std::unique_ptr<Mpeg1Demux> Fork() const;
   // The last sequence header (start code on) of the stream `type` that starts before file byte
@@ -85,7 +93,10 @@ class Mpeg1Demux {
     size_t packet = 0;  // behind the start code of the packet it starts in
     long long index = 0;  // its place in display order
     double rate = 0;
+    double time = 0;       // its time from the stream's start
+    bool counted = false;  // that time is the first picture's plus index / rate
   };
+  Landing landing_;
   bool FirstStampFrom(size_t at, int type, double start, size_t& packet, double& time);
   size_t PlaceBefore(double time, int type, double start, double duration);
   bool FindIntra(size_t from, double target, int type, double start, double offset, bool first, Landing& landing);

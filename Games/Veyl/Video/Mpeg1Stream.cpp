@@ -271,9 +271,10 @@ bool Mpeg1Stream::Seek(double seconds) {
     // The picture's place in the stream, from its stamp: stamps are whole clock ticks, and at rates
     // like 30000/1001 a picture's lies a fraction of a tick off its count, either side.
     const double rate = video->frame_rate;
-    video->time_offset = offset;
-    video->frames_decoded = rate > 0 ? std::llround((elapsed - offset) * rate) : 0;
-    video->time = rate > 0 ? offset + double(video->frames_decoded) / rate : elapsed;
+    const Mpeg1Demux::Found found = search->demux->Landed();
+    video->frames_decoded = rate > 0 ? found.index : 0;
+    video->time_offset = found.counted || rate <= 0 ? offset : elapsed - double(found.index) / rate;
+    video->time = found.counted && rate > 0 ? offset + double(video->frames_decoded) / rate : elapsed;
     double last_whole = -1;
     while (const Mpeg1Frame* next = video->Decode()) {
       frame = next;

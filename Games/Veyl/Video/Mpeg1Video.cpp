@@ -359,6 +359,8 @@ bool Mpeg1VideoDecoder::HasHeader() {
   if (start_code_ != 0xB3) {
     do {
       start_code_ = buffer_->NextStartCode();
+      // The stamps of pictures passed over are theirs, not the next picture's.
+      if (start_code_ == 0x00) buffer_->TakeStamp(buffer_->Offset(buffer_->Tell() - 4));
     } while (start_code_ != 0xB3 && start_code_ != -1);
     if (start_code_ == -1) return false;
     NoteUnit(start_code_);
@@ -450,13 +452,14 @@ void Mpeg1VideoDecoder::Rewind() {
 }
 
 void Mpeg1VideoDecoder::StampAndCount(Mpeg1Frame* frame) {
+  // A stamp more than 2 ms off the count moves the count there (a join, a picture missing); one
+  // further off than a second is a break in the stamps (clips joined with `cat`, damage), and the
+  // count goes on.
   if (frame->stamp != Mpeg1Buffer::NoStamp && frame_rate > 0) {
-    const long long place = std::llround((frame->stamp - time_offset) * frame_rate);
-    // A stamp further off than a second is a break in the stamps (clips joined with `cat`, damage),
-    // not a place: the count goes on.
-    if (place != frames_decoded && double(std::llabs(place - frames_decoded)) <= frame_rate) {
-      frames_decoded = place;
-      time = time_offset + double(frames_decoded) / frame_rate;
+    const double off = std::fabs(frame->stamp - time);
+    if (off > 0.002 && off <= 1) {
+      time_offset = frame->stamp - double(frames_decoded) / frame_rate;
+      time = frame->stamp;
     }
   }
   frame->stamp = Mpeg1Buffer::NoStamp;

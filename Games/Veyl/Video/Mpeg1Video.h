@@ -39,8 +39,8 @@ class Mpeg1VideoDecoder {
   const char* Refusal() const { return refusal_; }
 
   double frame_rate = 0;
-  // Pictures are shown at `time_offset` + their place / `frame_rate`: their place is counted, and a
-  // stamp that puts a picture elsewhere moves it there.
+  // Pictures are shown at `time_offset` + their count / `frame_rate`; a stamp that puts a picture
+  // elsewhere moves the offset.
   double time_offset = 0;
   double time = 0;
   long long frames_decoded = 0;

@@ -182,13 +182,13 @@ void VideoPlayer::OnSound(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Sam
     // overlaps.
     const double rate = 44100;
     int skip = 0;
-    if (self->soundEnd >= 0) {
+    {
         const double gap = samples->time - std::max(self->soundEnd, self->stream->time);
         if (gap > 0.001) {
             static const float silence[2 * 1024] = {};
             for (long left = std::lround(gap * rate); left > 0; left -= 1024)
                 self->audio->WriteMusic(0, silence, int(std::min(left, 1024L)));
-        } else if (samples->time < self->soundEnd - 0.001) {
+        } else if (self->soundEnd >= 0 && samples->time < self->soundEnd - 0.001) {
             skip = int(std::min<long>(samples->count, std::lround((self->soundEnd - samples->time) * rate)));
         }
     }
@@ -255,7 +255,8 @@ void VideoPlayer::Draw(int x, int y, int w, int h, float alpha) {
 // decoder starts at the new place); a seek that fails leaves pictures, clock and sound as they were.
 bool VideoPlayer::Seek(double seconds) {
     if (!stream) return false;
-    // Sound already queued from before the seek plays out; what the seek brings follows it.
+    // Sound already queued from before the seek plays out; what the seek brings is placed from the
+    // picture's time on.
     const double soundBefore = soundEnd;
     soundEnd = -1;
     if (!stream->Seek(seconds)) {

@@ -40,7 +40,7 @@ public:
     // Sound wanted, but no audio stream known yet at `Open`; the device opens at its first block.
     bool soundPending = false;
     float soundVolume = 1.0f;
-    // The stream time up to which sound has been written to the ring (-1 after a seek: not known).
+    // The stream time up to which sound has been written to the ring (-1 after a seek: the clock's).
     double soundEnd = 0;
 
 private:
