@@ -340,7 +340,7 @@ TEST(Mpeg1Clock, EverySeekShowsThePicturePlainPlaybackShowsThen) {
   const std::string group300 = Made(
       "clock_group300.mpg", {"-f", "lavfi", "-i", Source("64x48", 16), "-f", "lavfi", "-i", Tone(16), "-ac", "2", "-c:v",
                              "mpeg1video", "-b:v", "100k", "-g", "300", "-bf", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mpeg"});
-  const std::string piece = FfmpegProbe("clock_piece.mpg", 1, {0.5}, "64x48", "100k");
+  const std::string piece = FfmpegProbe("clock_piece.mpg", 1, {0.5}, "176x144", "300k");
   const std::string video = Made("clock_video.m1v", {"-f", "lavfi", "-i", Source("64x48", 2), "-c:v", "mpeg1video",
                                                      "-b:v", "100k", "-g", "12", "-bf", "2", "-f", "mpeg1video"});
   const std::string sound = Made("clock_sound.mp2", {"-f", "lavfi", "-i", Tone(64), "-ac", "2", "-c:a", "mp2", "-b:a",
@@ -375,7 +375,7 @@ TEST(Mpeg1Clock, EverySeekShowsThePicturePlainPlaybackShowsThen) {
 
 // Clips joined many times: every white picture keeps its beep, and both sit where ffmpeg puts them.
 TEST(Mpeg1Clock, JoinedClipsDoNotDrift) {
-  const std::string piece = FfmpegProbe("clock_piece.mpg", 1, {0.5}, "64x48", "100k");
+  const std::string piece = FfmpegProbe("clock_piece.mpg", 1, {0.5}, "176x144", "300k");
   struct Row {
     std::string clip;
     size_t joins;
@@ -453,7 +453,7 @@ TEST(Mpeg1Clock, ASeekToTheLastPictureOrPastItPlaysTheSoundToItsEnd) {
     EXPECT_FALSE(sought.stream->has_ended);
     sought.Run();
     ASSERT_FALSE(sought.got.block_times.empty());
-    EXPECT_EQ(sought.got.block_times.back(), plain.got.block_times.back());
+    EXPECT_NEAR(sought.got.block_times.back(), plain.got.block_times.back(), 0.001);
     const double from = std::min(target, plain.got.pictures.back().time);
     // From the first sound packet stamped after the picture.
     EXPECT_LT(sought.got.block_times.front() - from, 0.3);

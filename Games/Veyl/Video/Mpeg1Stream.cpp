@@ -83,7 +83,7 @@ void Mpeg1Stream::OpenVideo(const Mpeg1Packet* first) {
   video_ = std::make_unique<Mpeg1VideoDecoder>(std::move(buffer));
   // Pictures count from the first one plain playback shows, at its time.
   if (video_->frames_decoded == 0 && time == 0) {
-    video_->time_offset = demux->Times().first_picture;
+    video_->time_offset = video_->grid_offset = demux->Times().first_picture;
     video_->time = video_->time_offset;
   }
 }
@@ -273,6 +273,7 @@ bool Mpeg1Stream::Seek(double seconds) {
     const double rate = video->frame_rate;
     const Mpeg1Demux::Found found = search->demux->Landed();
     video->frames_decoded = rate > 0 ? found.index : 0;
+    video->grid_offset = offset;
     video->time_offset = found.counted || rate <= 0 ? offset : elapsed - double(found.index) / rate;
     video->time = found.counted && rate > 0 ? offset + double(video->frames_decoded) / rate : elapsed;
     double last_whole = -1;

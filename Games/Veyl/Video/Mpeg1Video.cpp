@@ -458,8 +458,16 @@ void Mpeg1VideoDecoder::StampAndCount(Mpeg1Frame* frame) {
   if (frame->stamp != Mpeg1Buffer::NoStamp && frame_rate > 0) {
     const double off = std::fabs(frame->stamp - time);
     if (off > 0.002 && off <= 1) {
-      time_offset = frame->stamp - double(frames_decoded) / frame_rate;
-      time = frame->stamp;
+      // Back on the count from the first picture when the stamp lies on it (as a seek places it).
+      const long long n = std::llround((frame->stamp - grid_offset) * frame_rate);
+      if (std::fabs(grid_offset + double(n) / frame_rate - frame->stamp) <= 0.002) {
+        frames_decoded = n;
+        time_offset = grid_offset;
+        time = time_offset + double(frames_decoded) / frame_rate;
+      } else {
+        time_offset = frame->stamp - double(frames_decoded) / frame_rate;
+        time = frame->stamp;
+      }
     }
   }
   frame->stamp = Mpeg1Buffer::NoStamp;

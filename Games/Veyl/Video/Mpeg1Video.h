@@ -42,6 +42,7 @@ class Mpeg1VideoDecoder {
   // Pictures are shown at `time_offset` + their count / `frame_rate`; a stamp that puts a picture
   // elsewhere moves the offset.
   double time_offset = 0;
+  double grid_offset = 0;  // the time of the first picture: the offset of the count from it
   double time = 0;
   long long frames_decoded = 0;
   int width = 0;
