@@ -183,8 +183,8 @@ void Mpeg1AudioDecoder::FollowStamp(double stamp) {
     skew_ = samples_decoded == 0 && std::fabs(stamp) < 0.5 * Mpeg1Samples::Count / rate ? -stamp : 0;
   }
   const double want = stamp + skew_;
-  // Further off than a second is a break in the stamps, not a place.
-  if (std::fabs(want - time) <= 0.001 || std::fabs(want - time) > 1) return;
+  // More than 0.1 s back or a second ahead is a break in the stamps, not a place.
+  if (std::fabs(want - time) <= 0.001 || want - time < -0.1 || want - time > 1) return;
   samples_decoded = std::llround(want * rate);
   time = double(samples_decoded) / double(rate);
 }

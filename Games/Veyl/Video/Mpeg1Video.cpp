@@ -453,11 +453,11 @@ void Mpeg1VideoDecoder::Rewind() {
 
 void Mpeg1VideoDecoder::StampAndCount(Mpeg1Frame* frame) {
   // A stamp more than 2 ms off the count moves the count there (a join, a picture missing); one
-  // further off than a second is a break in the stamps (clips joined with `cat`, damage), and the
-  // count goes on.
+  // more than 0.1 s back or a second ahead is a break in the stamps (clips joined with `cat`,
+  // damage), and the count goes on.
   if (frame->stamp != Mpeg1Buffer::NoStamp && frame_rate > 0) {
-    const double off = std::fabs(frame->stamp - time);
-    if (off > 0.002 && off <= 1) {
+    const double off = frame->stamp - time;
+    if (std::fabs(off) > 0.002 && off >= -0.1 && off <= 1) {
       // Back on the count from the first picture when the stamp lies on it (as a seek places it).
       const long long n = std::llround((frame->stamp - grid_offset) * frame_rate);
       if (std::fabs(grid_offset + double(n) / frame_rate - frame->stamp) <= 0.002) {
