@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <functional>
 #include <future>
@@ -461,15 +463,30 @@ TEST(Mpeg1Clock, ASeekToTheLastPictureOrPastItPlaysTheSoundToItsEnd) {
   }
 }
 
-// Page faults of this thread: each page of a mapped file read for the first time is one at most.
-long Faults() {
-  rusage use{};
-  getrusage(RUSAGE_THREAD, &use);
-  return use.ru_minflt + use.ru_majflt;
-}
+// The pages of a mapped file that reading touches: the mapping is closed to reads, and each first
+// touch of a page opens that page and counts it.
+struct TouchedPages {
+  static inline uint8_t* base = nullptr;
+  static inline size_t size = 0;
+  static inline long touched = 0;
+  static void Handler(int, siginfo_t* info, void*) {
+    auto* at = static_cast<uint8_t*>(info->si_addr);
+    if (at < base || at >= base + size) {
+      std::signal(SIGSEGV, SIG_DFL);
+      return;
+    }
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    ::mprotect(base + size_t(at - base) / page * page, page, PROT_READ);
+    ++touched;
+  }
+  static void Close() {
+    ::mprotect(base, size, PROT_NONE);
+    touched = 0;
+  }
+};
 
-// A file of 60 MB made by joining a clip: the first seek reads about as much as the later ones (not
-// the whole file), counted in the pages of the mapped file it touches.
+// A file of 70 MB made by joining a clip: the first seek reads about as much as the later ones, not
+// the whole file (counted in the pages of the file it reads).
 TEST(Mpeg1Clock, TheFirstSeekOfALargeFileReadsNoMoreThanTheLaterOnes) {
   const std::string piece = Made("clock_large_piece.mpg", {"-f", "lavfi", "-i", Source("176x144", 10), "-f", "lavfi",
                                                            "-i", Tone(10), "-ac", "2", "-c:v", "mpeg1video", "-b:v",
@@ -483,26 +500,32 @@ TEST(Mpeg1Clock, TheFirstSeekOfALargeFileReadsNoMoreThanTheLaterOnes) {
   void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   ASSERT_NE(map, MAP_FAILED);
-  // No read-ahead, so that a fault is a page read.
-  ::madvise(map, size, MADV_RANDOM);
+  TouchedPages::base = static_cast<uint8_t*>(map);
+  TouchedPages::size = size;
+  struct sigaction action {}, before {};
+  action.sa_sigaction = &TouchedPages::Handler;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGSEGV, &action, &before);
   Player player(static_cast<const uint8_t*>(map), size);
-  std::vector<long> faults;
+  std::vector<long> pages;
   for (double target : {600.0, 200.0, 900.0, 400.0}) {
-    ::madvise(map, size, MADV_DONTNEED);
-    const long before = Faults();
+    TouchedPages::Close();
     player.got = Played();
-    EXPECT_TRUE(player.stream->Seek(target)) << target;
-    faults.push_back(Faults() - before);
+    const bool ok = player.stream->Seek(target);
+    pages.push_back(TouchedPages::touched);
+    ::mprotect(map, size, PROT_READ);
+    EXPECT_TRUE(ok) << target;
     ASSERT_FALSE(player.got.pictures.empty()) << target;
     EXPECT_NEAR(player.got.pictures.back().time, target, 0.04) << target;
   }
+  ::sigaction(SIGSEGV, &before, nullptr);
   ::munmap(map, size);
-  const long later = *std::max_element(faults.begin() + 1, faults.end());
-  // A page a fault (no read-ahead), with the first seek's own allocations besides.
-  EXPECT_LE(faults[0], 3 * later + 256) << "the first seek's page faults, against " << later << " for later ones";
-  EXPECT_LT(size_t(faults[0]) * 4096, size / 8) << faults[0] << " page faults";
-  std::printf("page faults of the seeks: %ld (first), %ld, %ld, %ld; %zu pages in the file\n", faults[0], faults[1],
-              faults[2], faults[3], size / 4096);
+  const long later = *std::max_element(pages.begin() + 1, pages.end());
+  std::printf("pages the seeks read: %ld (first), %ld, %ld, %ld; %zu in the file\n", pages[0], pages[1], pages[2],
+              pages[3], size / size_t(::sysconf(_SC_PAGESIZE)));
+  EXPECT_LE(pages[0], 2 * later + 64) << "the first seek's pages, against " << later << " for later ones";
+  EXPECT_LT(size_t(pages[0]) * size_t(::sysconf(_SC_PAGESIZE)), size / 8) << pages[0] << " pages";
 }
 
 }  // namespace
