@@ -253,7 +253,7 @@ bool Mpeg1Stream::Seek(double seconds) {
     std::unique_ptr<Mpeg1Demux> reading = demux->Fork();
     const Mpeg1Packet* packet = reading->Seek(target, type);
     if (!packet) return false;
-    search = std::make_unique<Search>(Search{this, reading.release(), {}});
+    search = std::make_unique<Search>(Search{this, std::move(reading), {}});
     // The sequence header in force there first: its matrices, which may not be those last read.
     auto buffer = std::make_unique<Mpeg1Buffer>(Mpeg1Buffer::Growing(131072));
     const size_t at = size_t(packet->data - search->demux->Source().Data());
@@ -283,22 +283,18 @@ bool Mpeg1Stream::Seek(double seconds) {
       if (frame->whole) last_whole = frame->time;
     }
     // Video that the decoder refuses on the way has no picture at the target.
-    if (!frame || video->Refusal()) {
-      delete search->demux;
-      return false;
-    }
+    if (!frame || video->Refusal()) return false;
     // The data ended inside the picture: the last whole one before it is shown instead.
     if (!frame->whole && search->demux->HasEnded() && last_whole >= 0) {
       frame = nullptr;
       target = due = last_whole;
     }
-    if (!frame) delete search->demux;
   }
   if (!frame) return false;
   video->Buffer().SetLoadCallback(&LoadVideo, this);
   video_buffer_ = &video->Buffer();
   video_ = std::move(video);
-  demux.reset(search->demux);
+  demux = std::move(search->demux);
   held_ = nullptr;
   queued_audio_.clear();
   queued_next_ = 0;

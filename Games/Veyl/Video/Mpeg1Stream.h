@@ -79,9 +79,10 @@ class Mpeg1Stream {
   std::vector<Queued> queued_audio_;
   size_t queued_next_ = 0;
   bool HasQueuedAudio() const { return queued_next_ < queued_audio_.size(); }
+  // A seek's own reading, with the sound it passed.
   struct Search {
     Mpeg1Stream* stream;
-    Mpeg1Demux* demux;
+    std::unique_ptr<Mpeg1Demux> demux;
     std::vector<Queued> audio;
   };
   std::unique_ptr<Mpeg1AudioDecoder> audio_;
