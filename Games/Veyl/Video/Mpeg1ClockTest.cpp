@@ -351,6 +351,20 @@ TEST(Mpeg1Clock, EverySeekShowsThePicturePlainPlaybackShowsThen) {
     return Made(name, {"-f", "lavfi", "-i", Source(size, 3), "-f", "lavfi", "-i", Tone(3), "-ac", "2", "-c:v",
                        "mpeg1video", "-b:v", kbps, "-g", "12", "-bf", "2", "-c:a", "mp2", "-b:a", "64k", "-f", "mpeg"});
   };
+  // The same low rates with each intra picture's headers ending a packet and the picture starting
+  // the next, that packet stamped with the next picture's time (our writer: none of the clips tried
+  // here puts a packet's end there).
+  auto apart = [](const std::string& name, const std::string& size, const std::string& kbps) {
+    const std::string path = TempPath(name);
+    if (!std::filesystem::exists(path)) {
+      const std::string m1v = Made(name + ".m1v", {"-f", "lavfi", "-i", Source(size, 3), "-c:v", "mpeg1video", "-b:v",
+                                                   kbps, "-g", "12", "-bf", "2", "-f", "mpeg1video"});
+      const std::string mp2 = Made(name + ".mp2", {"-f", "lavfi", "-i", Tone(3), "-ac", "2", "-c:a", "mp2", "-b:a",
+                                                   "64k", "-f", "mp2"});
+      WriteBytes(path, MuxEachPicture(ReadBytes(m1v), ReadBytes(mp2), {2048, false, false, true}));
+    }
+    return path;
+  };
   struct Row {
     std::string name, clip;
   };
@@ -364,6 +378,8 @@ TEST(Mpeg1Clock, EverySeekShowsThePicturePlainPlaybackShowsThen) {
       {"concat protocol, 30 joins", Concat(piece, "clock_seek_concatp.mpg", 30, true)},
       {"48 kbit/s 176x144", low("clock_seek_48k.mpg", "176x144", "48k")},
       {"100 kbit/s 64x48", low("clock_seek_100k.mpg", "64x48", "100k")},
+      {"48 kbit/s 176x144, headers apart", apart("clock_seek_48k_apart.mpg", "176x144", "48k")},
+      {"100 kbit/s 64x48, headers apart", apart("clock_seek_100k_apart.mpg", "64x48", "100k")},
   };
   std::vector<std::future<std::vector<std::string>>> runs;
   for (const Row& row : rows) runs.push_back(std::async(std::launch::async, SeekEverywhere, row.clip));
