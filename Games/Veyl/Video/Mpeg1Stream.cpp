@@ -81,11 +81,10 @@ void Mpeg1Stream::OpenVideo(const Mpeg1Packet* first) {
   if (first) buffer->Write(first->data, first->length, StampOf(*first));
   video_buffer_ = buffer.get();
   video_ = std::make_unique<Mpeg1VideoDecoder>(std::move(buffer));
-  // Pictures count from the first one plain playback shows, at its time.
-  if (video_->frames_decoded == 0 && time == 0) {
-    video_->time_offset = video_->grid_offset = demux->Times().first_picture;
-    video_->time = video_->time_offset;
-  }
+  // Pictures count from the first one plain playback shows, at its time (also when a later system
+  // header opens them).
+  video_->time_offset = video_->grid_offset = demux->Times().first_picture;
+  video_->time = video_->time_offset;
 }
 
 void Mpeg1Stream::OpenAudio(const Mpeg1Packet* first) {
