@@ -537,6 +537,7 @@ TEST(Mpeg1Clock, TheFirstSeekOfALargeFileReadsNoMoreThanTheLaterOnes) {
   }
   ::sigaction(SIGSEGV, &before, nullptr);
   ::munmap(map, size);
+  std::filesystem::remove(clip);
   const long later = *std::max_element(pages.begin() + 1, pages.end());
   std::printf("pages the seeks read: %ld (first), %ld, %ld, %ld; %zu in the file\n", pages[0], pages[1], pages[2],
               pages[3], size / size_t(::sysconf(_SC_PAGESIZE)));
