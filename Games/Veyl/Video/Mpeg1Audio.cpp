@@ -2,6 +2,7 @@
 
 #include <emmintrin.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -174,8 +175,24 @@ bool Mpeg1AudioDecoder::FindFrame(bool first) {
 
 int Mpeg1AudioDecoder::SampleRate() const { return kSampleRates[sample_rate_index_]; }
 
+void Mpeg1AudioDecoder::FollowStamp(double stamp) {
+  const int rate = SampleRate();
+  if (stamp == Mpeg1Buffer::NoStamp || rate <= 0) return;
+  if (!stamped_) {
+    stamped_ = true;
+    skew_ = samples_decoded == 0 && std::fabs(stamp) < 0.5 * Mpeg1Samples::Count / rate ? -stamp : 0;
+  }
+  const double want = stamp + skew_;
+  // More than 0.1 s back or a second ahead is a break in the stamps, not a place.
+  if (std::fabs(want - time) <= 0.001 || want - time < -0.1 || want - time > 1) return;
+  samples_decoded = std::llround(want * rate);
+  time = double(samples_decoded) / double(rate);
+}
+
 void Mpeg1AudioDecoder::Rewind() {
   Release();
+  stamped_ = false;
+  skew_ = 0;
   buffer_->Rewind();
   time = 0;
   samples_decoded = 0;
@@ -220,6 +237,7 @@ int Mpeg1AudioDecoder::DecodeHeader() {
     b.SetBitPosition(uint64_t(found) * 8 + 11);
     header_byte_ = found;
   }
+  header_offset_ = b.Offset(header_byte_);
   int version = int(b.Read(2));
   int layer = int(b.Read(2));
   int has_crc = !b.Read(1);
@@ -297,6 +315,7 @@ const Mpeg1Samples* Mpeg1AudioDecoder::Decode() {
   }
   if (!FindFrame(false)) return nullptr;
   if (!Holds(size_t(next_frame_size) * 8)) return nullptr;
+  FollowStamp(buffer_->TakeStamp(header_offset_));
   DecodeFrame();
   next_frame_size = 0;
   in_sync_ = true;

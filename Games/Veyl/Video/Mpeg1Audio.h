@@ -59,10 +59,17 @@ class Mpeg1AudioDecoder {
   bool in_sync_ = false;   // the buffer stands right behind a decoded frame
   bool verified_ = false;  // the pending header is confirmed and its frame is to be decoded
   size_t header_byte_ = 0;  // where the pending header's sync begins
+  uint64_t header_offset_ = 0;  // and where in the whole stream written
   bool holding_ = false;     // the buffer keeps read bytes until the pending header is confirmed
   bool discarding_ = false;  // whether the buffer dropped read bytes before
   bool rate_changed_ = false;  // the sound has ended at a change of sampling frequency
   int new_rate_index_ = -1;    // the pending header, right behind a frame, has this other frequency
+  // Blocks are stamped by counting samples; a packet's stamp that puts its first frame more than a
+  // millisecond elsewhere moves the count there. Sound whose first stamp lies within half a block
+  // of the start counts from 0, and its later stamps keep that distance.
+  bool stamped_ = false;
+  double skew_ = 0;
+  void FollowStamp(double stamp);
   int v_pos_ = 0;
   // The frame's requantised values by channel, subband and step; the padding past the 36 steps is 0.
   alignas(32) int32_t sample_[2][32][Synth::RowSteps];

@@ -190,6 +190,7 @@ void Mpeg1Buffer::DiscardReadBytes() {
   read = std::min(read, length_);
   // An end already signalled stays where it was: after the bytes still held.
   if (size_known_) total_size_ -= std::min(read, total_size_);
+  base_ += read;
   if (read == length_) {
     length_ = 0;
     position_ = 0;
@@ -200,9 +201,16 @@ void Mpeg1Buffer::DiscardReadBytes() {
   position_ -= uint64_t(read) * 8;
 }
 
-size_t Mpeg1Buffer::Write(const uint8_t* bytes, size_t n) {
+size_t Mpeg1Buffer::Write(const uint8_t* bytes, size_t n, double stamp) {
   if (fixed_) return 0;
   if (discard_read_bytes) DiscardReadBytes();
+  if (stamp != NoStamp && n > 0) {
+    if (stamps_done_ > 64 && stamps_done_ * 2 > stamps_.size()) {
+      stamps_.erase(stamps_.begin(), stamps_.begin() + long(stamps_done_));
+      stamps_done_ = 0;
+    }
+    stamps_.push_back({written_, written_ + n, stamp});
+  }
   total_size_ = 0;
   size_known_ = false;
   size_t capacity = owned_.size() ? owned_.size() : 1;
@@ -218,12 +226,24 @@ size_t Mpeg1Buffer::Write(const uint8_t* bytes, size_t n) {
   return n;
 }
 
+double Mpeg1Buffer::TakeStamp(uint64_t first) {
+  double time = NoStamp;
+  while (stamps_done_ < stamps_.size() && stamps_[stamps_done_].from <= first) {
+    if (first < stamps_[stamps_done_].to) time = stamps_[stamps_done_].time;
+    ++stamps_done_;
+  }
+  return time;
+}
+
 void Mpeg1Buffer::Rewind() { SeekTo(0); }
 
 void Mpeg1Buffer::SeekTo(size_t byte) {
   ended_ = false;
   if (!fixed_) {
     if (byte == 0) {
+      base_ = written_;
+      stamps_.clear();
+      stamps_done_ = 0;
       length_ = 0;
       total_size_ = 0;
       size_known_ = false;

@@ -96,7 +96,15 @@ class Mpeg1Buffer {
     position_ += uint64_t(tree.bits + second.length);
     return second.value;
   }
-  size_t Write(const uint8_t* bytes, size_t n);
+  // `stamp`: the time of the first unit (picture or sound frame) that starts in these bytes, as a
+  // time stamp gives it, or NoStamp.
+  static constexpr double NoStamp = -1e300;
+  size_t Write(const uint8_t* bytes, size_t n, double stamp = NoStamp);
+  // The stamp of the bytes that hold the unit starting at stream byte `first` (see `Offset`), or
+  // NoStamp; stamps of earlier bytes are dropped, as no unit can start in them any more.
+  double TakeStamp(uint64_t first);
+  // Where byte `at` of the held bytes lies in the whole stream written (growing buffers).
+  uint64_t Offset(size_t at) const { return base_ + at; }
   void Rewind();
   void SeekTo(size_t byte);
   size_t Tell() const { return size_t(position_ >> 3); }
@@ -138,6 +146,13 @@ class Mpeg1Buffer {
   bool ended_ = false;
   bool fixed_ = true;
   uint64_t written_ = 0;  // bytes ever written, so that a load that added nothing is known
+  uint64_t base_ = 0;     // the stream byte of the first byte held
+  struct Stamp {
+    uint64_t from, to;
+    double time;
+  };
+  std::vector<Stamp> stamps_;  // of the bytes written that no unit has started in yet, in order
+  size_t stamps_done_ = 0;     // how many at the front are dropped
   LoadCallback load_ = nullptr;
   void* load_user_ = nullptr;
   const uint8_t* data_ = nullptr;

@@ -262,6 +262,122 @@ double Mpeg1Demux::StartTime(int type) {
   return start_time_;
 }
 
+namespace {
+
+double FrameRateOf(int code) {
+  static const double rates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+  return rates[code & 15];
+}
+
+}  // namespace
+
+// The first picture plain playback shows is the first reference picture after the first sequence
+// header; its time comes from the first stamp of a picture after that header, through the
+// pictures' temporal references (the stamp may be a later picture's, in its group or the next).
+const Mpeg1Demux::Timeline& Mpeg1Demux::Times() {
+  if (has_times_) return times_;
+  has_times_ = true;
+  if (!source_->IsFixed() || !HasHeaders()) return times_;
+  const Place place = Save();
+  JumpTo(0);
+  constexpr size_t Reach = size_t(8) << 20;
+  double audio = -1;
+  double rate = 0;
+  bool sequence = false;
+  std::vector<int> group_last;  // per group after the first sequence header: its highest reference
+  int first_group = -1, first_reference = -1;  // the first reference picture's
+  int stamp_group = -1, stamp_reference = -1;
+  double stamp_time = -1;
+  struct Stamp {
+    size_t from, to;
+    double time;
+  };
+  std::vector<Stamp> stamps;
+  std::vector<uint8_t> tail;  // the last bytes of the video packet before, for codes cut across
+  std::vector<size_t> tail_at;
+  size_t unit = SIZE_MAX;
+  size_t found_at = SIZE_MAX;
+  while (const Mpeg1Packet* p = NextPacket()) {
+    const size_t payload = size_t(p->data - source_->Data());
+    if (payload > Reach) break;
+    if (p->type == AudioStream) {
+      if (audio == -1 && p->pts != -1) audio = p->pts;
+    } else if (p->type == VideoStream && stamp_time == -1) {
+      if (p->pts != -1) stamps.push_back({payload, payload + p->length, p->pts});
+      std::vector<uint8_t> bytes = tail;
+      std::vector<size_t> at = tail_at;
+      for (size_t k = 0; k < p->length; ++k) {
+        bytes.push_back(p->data[k]);
+        at.push_back(payload + k);
+      }
+      size_t i = 0;
+      for (; i + 6 <= bytes.size(); ++i) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1) continue;
+        const int code = bytes[i + 3];
+        if (code == 0xB3 || code == 0xB8) {
+          if (unit == SIZE_MAX) unit = at[i];
+          if (code == 0xB3 && !sequence) {
+            if (i + 8 > bytes.size()) break;
+            sequence = true;
+            rate = FrameRateOf(bytes[i + 7]);
+            group_last.push_back(-1);
+          } else if (code == 0xB8 && sequence && group_last.back() != -1) {
+            group_last.push_back(-1);
+          }
+        } else if (code == 0x00) {
+          const size_t first = unit != SIZE_MAX ? unit : at[i];
+          unit = SIZE_MAX;
+          double stamp = -1;
+          while (!stamps.empty() && stamps.front().from <= first) {
+            if (first < stamps.front().to) stamp = stamps.front().time;
+            stamps.erase(stamps.begin());
+          }
+          if (!sequence) continue;
+          const int reference = bytes[i + 4] << 2 | bytes[i + 5] >> 6;
+          const int kind = bytes[i + 5] >> 3 & 7;
+          const int group = int(group_last.size()) - 1;
+          group_last.back() = std::max(group_last.back(), reference);
+          if (first_group == -1 && (kind == 1 || kind == 2)) {
+            first_group = group;
+            first_reference = reference;
+          }
+          if (stamp != -1 && first_group != -1) {
+            stamp_group = group;
+            stamp_reference = reference;
+            stamp_time = stamp;
+            break;
+          }
+        }
+      }
+      const size_t keep = std::min(bytes.size(), std::max<size_t>(i, bytes.size() > 7 ? bytes.size() - 7 : 0));
+      tail.assign(bytes.begin() + long(keep), bytes.end());
+      tail_at.assign(at.begin() + long(keep), at.end());
+    }
+    // A stream of one kind alone is known once 2 MB have passed without the other (a later system
+    // header may announce a stream the first did not).
+    if (audio != -1 && stamp_time != -1) break;
+    if (audio != -1 || stamp_time != -1) {
+      if (found_at == SIZE_MAX) found_at = payload;
+      if (payload > found_at + (size_t(2) << 20)) break;
+    }
+  }
+  Restore(place);
+  double video = -1;
+  if (stamp_time != -1 && rate > 0) {
+    // Pictures from the first reference picture to the stamped one, in display order.
+    long long between = stamp_reference - first_reference;
+    for (int g = first_group; g < stamp_group; ++g) between += group_last[size_t(g)] + 1;
+    video = stamp_time - double(between) / rate;
+  }
+  // Sound that leads the pictures by less than half a sound frame starts with them.
+  if (video != -1 && (audio == -1 || audio >= video - 0.013)) times_.start = video;
+  else times_.start = audio;
+  if (video != -1 && times_.start != -1) {
+    times_.first_picture = Elapsed(video, times_.start);
+  }
+  return times_;
+}
+
 double Mpeg1Demux::Duration(int type) {
   size_t size = source_->TotalSize();
   if (duration_ != -1 && duration_size_ == size) return duration_;
@@ -275,26 +391,22 @@ double Mpeg1Demux::Duration(int type) {
     if (last != -1 || range > size) break;
   }
   if (last != -1) {
-    duration_ = Elapsed(last, StartTime(type));
+    const double start = Times().start;
+    duration_ = Elapsed(last, start != -1 ? start : StartTime(type));
   }
   Restore(place);
   duration_size_ = size;
   return duration_;
 }
 
-// Every sequence header of the stream `type` that differs from the one before, by the file byte it
-// starts at: a seek decodes after the last of them before its picture, whose matrices hold there (an
-// encoder may write one header a clip, so it can lie anywhere before).
-void Mpeg1Demux::IndexSequenceHeaders(int type) {
-  const Place place = Save();
-  JumpTo(0);
-  std::vector<uint8_t> header;  // being gathered, across packets when it is cut
-  size_t header_packet = 0;
-  auto finish = [&](std::vector<uint8_t>& h) {
-    if (sequence_headers_.empty() || sequence_headers_.back().second != h)
-      sequence_headers_.emplace_back(header_packet, h);
-    h.clear();
-  };
+// The last sequence header of the stream `type` that starts in [from, until): gathered across the
+// packets it is cut into.
+bool Mpeg1Demux::ScanSequenceHeaders(size_t from, size_t until, int type, size_t& found_at,
+                                     std::vector<uint8_t>& found) {
+  JumpTo(from);
+  std::vector<uint8_t> header;  // being gathered
+  size_t header_at = 0;
+  bool any = false;
   // The header's size: its 12 bytes, then each matrix its flag says follows.
   auto size_of = [](const std::vector<uint8_t>& h) -> size_t {
     if (h.size() < 12) return 140;
@@ -303,38 +415,54 @@ void Mpeg1Demux::IndexSequenceHeaders(int type) {
     if (h.size() < 76) return 140;
     return (h[75] & 1) ? 140 : 76;
   };
+  auto finish = [&] {
+    found = header;
+    found_at = header_at;
+    any = true;
+    header.clear();
+  };
   while (const Mpeg1Packet* p = NextPacket()) {
     if (p->type != type) continue;
-    size_t from = 0;
+    const size_t payload = size_t(p->data - source_->Data());
+    if (payload >= until && header.empty()) break;
+    size_t from_byte = 0;
     if (!header.empty()) {
-      while (from < p->length && header.size() < size_of(header)) header.push_back(p->data[from++]);
+      while (from_byte < p->length && header.size() < size_of(header)) header.push_back(p->data[from_byte++]);
       if (header.size() < size_of(header)) continue;
-      finish(header);
+      finish();
     }
-    for (size_t i = from; i + 4 <= p->length; ++i) {
+    for (size_t i = from_byte; i + 4 <= p->length && payload + i < until; ++i) {
       const uint8_t* d = p->data + i;
       if (d[0] != 0 || d[1] != 0 || d[2] != 1 || d[3] != 0xB3) continue;
-      header_packet = size_t(d - source_->Data());
+      header_at = payload + i;
       size_t at = i;
       while (at < p->length && (header.size() < 12 || header.size() < size_of(header))) header.push_back(p->data[at++]);
       if (header.size() < size_of(header)) break;
-      finish(header);
+      finish();
       i = at - 1;
     }
   }
-  if (!header.empty()) finish(header);
-  has_sequence_index_ = true;
-  Restore(place);
+  if (!header.empty() && header.size() >= 12) finish();
+  return any;
 }
 
+// Read back from the byte in ranges that double, so that a seek reads about as far back as the
+// header lies, however long the file.
 const std::vector<uint8_t>* Mpeg1Demux::SequenceHeaderBefore(size_t byte, int type) {
-  if (!has_sequence_index_) IndexSequenceHeaders(type);
-  const std::vector<uint8_t>* found = nullptr;
-  for (const auto& [at, bytes] : sequence_headers_) {
-    if (at >= byte) break;
-    found = &bytes;
+  const Place place = Save();
+  const std::vector<uint8_t>* result = nullptr;
+  for (size_t range = 65536;; range *= 2) {
+    const size_t from = byte > range ? byte - range : 0;
+    size_t at = 0;
+    std::vector<uint8_t> header;
+    if (ScanSequenceHeaders(from, byte, type, at, header)) {
+      result = &(sequence_headers_[at] = std::move(header));
+      break;
+    }
+    if (from == 0) break;
   }
-  return found;
+  Restore(place);
+  return result;
 }
 
 std::unique_ptr<Mpeg1Demux> Mpeg1Demux::Fork() const {
@@ -349,7 +477,8 @@ std::unique_ptr<Mpeg1Demux> Mpeg1Demux::Fork() const {
   fork->has_pack_header_ = has_pack_header_;
   fork->has_system_header_ = has_system_header_;
   fork->has_headers_ = has_headers_;
-  fork->has_sequence_index_ = has_sequence_index_;
+  fork->has_times_ = has_times_;
+  fork->times_ = times_;
   fork->sequence_headers_ = sequence_headers_;
   fork->Restore(Save());
   return fork;
@@ -394,21 +523,16 @@ size_t Mpeg1Demux::PlaceBefore(double time, int type, double start, double durat
   return lo;
 }
 
-namespace {
-
-double FrameRateOf(int code) {
-  static const double rates[16] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
-  return rates[code & 15];
-}
-
-}  // namespace
-
 // Reads on from `from` to the first picture stamped after `target`, and finds the last intra picture
 // shown at or before it that is held whole (a start code that ends it follows). A picture's place in
 // display order comes from a stamp in its own group of pictures (the stamp of a packet belongs to the
 // first picture that starts in it) through the temporal references, or from a neighbouring group seen
 // whole; stamps are on few packets in some streams, and on no intra picture in others.
-bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, Landing& landing) {
+// With `first`, the first such intra picture, wherever it is shown. Places count from `offset`, the
+// time of the first picture shown.
+bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, double offset, bool first,
+                           Landing& landing) {
+  constexpr double None = -1e300;
   struct Byte {
     uint8_t value;
     size_t file;    // its place in the file
@@ -416,7 +540,8 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, L
   };
   struct Group {
     bool known = false;
-    long long base = 0;  // the display index of temporal reference 0
+    long long base = 0;  // the display index of temporal reference 0, counted from `offset`
+    double exact = 0;    // and its time, as the stamps give it
     int last = -1;       // the highest temporal reference seen
   };
   struct Intra {
@@ -439,11 +564,16 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, L
   bool refused = false;
   bool open = false;  // the last picture started is an intra picture not yet ended
   bool past = false;
+  size_t unit = SIZE_MAX;  // where the next picture's unit starts: its sequence or group header
   auto code_at = [&](size_t i) {
     const int code = window[i + 3].value;
     const bool ends = !(code >= 0x01 && code <= 0xAF) && code != 0xB2 && code != 0xB5;
-    if (ends && open) intra.back().whole = true;
+    if (ends && open) {
+      intra.back().whole = true;
+      if (first && groups[intra.back().group].known) past = true;
+    }
     if (ends) open = false;
+    if ((code == 0xB3 || code == 0xB8) && unit == SIZE_MAX) unit = window[i].file;
     if (code == 0xB3) {
       rate = FrameRateOf(window[i + 7].value);
       refused = false;
@@ -456,32 +586,36 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, L
       const int reference = window[i + 4].value << 2 | window[i + 5].value >> 6;
       const int kind = window[i + 5].value >> 3 & 7;
       const size_t file = window[i].file;
-      double stamp = -1;
-      while (!stamps.empty() && stamps.front().from <= file) {
-        // A stamp whose packet holds this picture's first byte is this picture's.
-        if (file < stamps.front().to) stamp = stamps.front().time;
+      const size_t unit_start = unit != SIZE_MAX ? unit : file;
+      unit = SIZE_MAX;
+      double stamp = None;
+      while (!stamps.empty() && stamps.front().from <= unit_start) {
+        // A stamp whose packet holds this picture's first byte (of its headers) is this picture's.
+        if (unit_start < stamps.front().to) stamp = stamps.front().time;
         stamps.erase(stamps.begin());
       }
       if (groups.empty()) {
-        if (stamp > target) past = true;
+        if (stamp > target && !first) past = true;
         return;
       }
       Group& g = groups.back();
       g.last = std::max(g.last, reference);
-      if (stamp >= 0 && !g.known && rate > 0) {
+      if (stamp != None && !g.known && rate > 0) {
         g.known = true;
-        g.base = std::llround(stamp * rate) - reference;
+        g.base = std::llround((stamp - offset) * rate) - reference;
+        g.exact = stamp - double(reference) / rate;
       }
       if (kind == 1 && !refused) {
         // The first intra picture of the stream is shown first.
         if (from == 0 && intra.empty() && groups.size() == 1 && !g.known) {
           g.known = true;
           g.base = -reference;
+          g.exact = offset - double(reference) / rate;
         }
         intra.push_back({file, window[i].packet, groups.size() - 1, reference, false});
         open = true;
       }
-      if (stamp > target) past = true;
+      if (stamp > target && !first) past = true;
     }
   };
   // Start codes are searched across packets: each packet's bytes join the last seven of those before.
@@ -504,19 +638,26 @@ bool Mpeg1Demux::FindIntra(size_t from, double target, int type, double start, L
     if (groups[g].known && !groups[g + 1].known && groups[g].last >= 0) {
       groups[g + 1].known = true;
       groups[g + 1].base = groups[g].base + groups[g].last + 1;
+      groups[g + 1].exact = groups[g].exact + double(groups[g].last + 1) / rate;
     }
   for (size_t g = groups.size(); g-- > 1;)
     if (groups[g].known && !groups[g - 1].known && groups[g - 1].last >= 0) {
       groups[g - 1].known = true;
       groups[g - 1].base = groups[g].base - groups[g - 1].last - 1;
+      groups[g - 1].exact = groups[g].exact - double(groups[g - 1].last + 1) / rate;
     }
-  for (size_t n = intra.size(); n-- > 0;) {
-    const Intra& i = intra[n];
+  for (size_t k = 0; k < intra.size(); ++k) {
+    const Intra& i = intra[first ? k : intra.size() - 1 - k];
     const Group& g = groups[i.group];
     if (!i.whole || !g.known || rate <= 0) continue;
     const long long index = g.base + i.reference;
-    if (double(index) / rate > target + 1e-6) continue;
-    landing = {i.file, i.packet, index, rate};
+    // On the count from the first picture unless the stamps put it more than 2 ms elsewhere, as
+    // plain playback places it.
+    const double grid = offset + double(index) / rate, exact = g.exact + double(i.reference) / rate;
+    const bool counted = std::fabs(exact - grid) <= 0.002;
+    const double time = counted ? grid : exact;
+    if (!first && time > target + 1e-6) continue;
+    landing = {i.file, i.packet, index, rate, time, counted};
     return true;
   }
   return false;
@@ -530,7 +671,8 @@ const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
   const double duration = Duration(type);
   // Without a positive duration there is no rate to aim with.
   if (!(duration > 0)) return nullptr;
-  const double start = StartTime(type);
+  const double start = Times().start != -1 ? Times().start : StartTime(type);
+  const double offset = Times().first_picture;
   const double target = std::clamp(seconds, 0.0, duration);
   const Place place = Save();
   Landing landing;
@@ -538,9 +680,11 @@ const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
   // From a place a second before the target, then ever further back to the start.
   for (double back = 1;; back *= 2) {
     const size_t from = target - back <= 0 ? 0 : PlaceBefore(target - back, type, start, duration);
-    found = FindIntra(from, target, type, start, landing);
+    found = FindIntra(from, target, type, start, offset, false, landing);
     if (found || from == 0) break;
   }
+  // Before the first intra picture: the first one, which plain playback shows first too.
+  if (!found) found = FindIntra(0, target, type, start, offset, true, landing);
   if (!found || landing.packet == 0) {
     Restore(place);
     return nullptr;
@@ -554,7 +698,8 @@ const Mpeg1Packet* Mpeg1Demux::Seek(double seconds, int type) {
   const size_t skip = landing.file - size_t(p->data - source_->Data());
   packet_.data += skip;
   packet_.length -= skip;
-  packet_.pts = start + double(landing.index) / landing.rate;
+  packet_.pts = start + landing.time;
+  landing_ = landing;
   return &packet_;
 }
 

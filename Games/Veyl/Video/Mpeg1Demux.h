@@ -4,6 +4,7 @@
 // private data) are never taken for headers.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -33,11 +34,29 @@ class Mpeg1Demux {
   const Mpeg1Packet* Decode();
   void Rewind();
   double StartTime(int type);
+  // The stream's time line: its start (the earliest stamp of the first picture shown and of the
+  // sound; sound that leads the pictures by less than half a sound frame counts from the pictures'
+  // start) as a time stamp, and the time of the first picture shown, from there. The start is -1
+  // without stamps; read once, from the first few megabytes.
+  struct Timeline {
+    double start = -1;
+    double first_picture = 0;
+  };
+  const Timeline& Times();
+  // To the last stamp of the stream `type`, from the stream's start.
   double Duration(int type);
   // The packet of the stream `type` from the start code of the intra picture to decode from for the
   // time `seconds` (its time stamp that picture's), with the reading behind it; nullptr, with the
   // reading where it was, when there is none.
   const Mpeg1Packet* Seek(double seconds, int type);
+  // The picture the last `Seek` found: its count from the first picture, its time, and whether the
+  // time is the count's.
+  struct Found {
+    long long index;
+    double time;
+    bool counted;
+  };
+  Found Landed() const { return {landing_.index, landing_.time, landing_.counted}; }
   // A demultiplexer over the same bytes (a fixed source) that reads on from where this one stands.
   std::unique_ptr<Mpeg1Demux> Fork() const;
   // The last sequence header (start code on) of the stream `type` that starts before file byte
@@ -74,14 +93,16 @@ class Mpeg1Demux {
     size_t packet = 0;  // behind the start code of the packet it starts in
     long long index = 0;  // its place in display order
     double rate = 0;
+    double time = 0;       // its time from the stream's start
+    bool counted = false;  // that time is the first picture's plus index / rate
   };
+  Landing landing_;
   bool FirstStampFrom(size_t at, int type, double start, size_t& packet, double& time);
   size_t PlaceBefore(double time, int type, double start, double duration);
-  bool FindIntra(size_t from, double target, int type, double start, Landing& landing);
+  bool FindIntra(size_t from, double target, int type, double start, double offset, bool first, Landing& landing);
   double ReadTime();
   void ReadSystemHeader();
   bool Chains(int code);
-  void IndexSequenceHeaders(int type);
   bool StepOver(int code);
   const Mpeg1Packet* ReadPacket(int type);
   const Mpeg1Packet* FinishPacket();
@@ -109,8 +130,12 @@ class Mpeg1Demux {
   bool incomplete_ = false;
   bool resync_ = false;  // after a jump: the next start code must chain on to be taken
   size_t packet_start_ = 0;  // behind the start code of the packet read last
-  bool has_sequence_index_ = false;
-  std::vector<std::pair<size_t, std::vector<uint8_t>>> sequence_headers_;
+  bool has_times_ = false;
+  Timeline times_;
+  // Sequence headers found so far, by the file byte they start at.
+  std::map<size_t, std::vector<uint8_t>> sequence_headers_;
+  // The last sequence header of the stream `type` that starts in [from, until), with its place.
+  bool ScanSequenceHeaders(size_t from, size_t until, int type, size_t& at, std::vector<uint8_t>& header);
 };
 
 }  // namespace Vorn::Video

@@ -2,6 +2,7 @@
 // Plays an MPEG-1 system stream: feeds the video and audio decoders from the demultiplexer, hands out
 // the pictures and sound blocks that fall due, seeks and ends.
 #include <memory>
+#include <vector>
 
 #include "Games/Veyl/Video/Mpeg1Audio.h"
 #include "Games/Veyl/Video/Mpeg1Demux.h"
@@ -53,6 +54,9 @@ class Mpeg1Stream {
   static void LoadAudio(Mpeg1Buffer* buffer, void* user);
   static void LoadSearch(Mpeg1Buffer* buffer, void* user);
   void ReadPackets(int wanted);
+  // The time a packet's stamp gives on the stream's time line, or none.
+  double StampOf(const Mpeg1Packet& p);
+  bool AudioTakesPart() const { return sound_callback_ && audio_packet_type != 0 && audio_; }
   void OpenVideo(const Mpeg1Packet* first);
   void OpenAudio(const Mpeg1Packet* first);
   void OpenAnnounced();
@@ -63,6 +67,24 @@ class Mpeg1Stream {
   Mpeg1Buffer* video_buffer_ = nullptr;
   Mpeg1Buffer* audio_buffer_ = nullptr;
   std::unique_ptr<Mpeg1VideoDecoder> video_;
+  // A picture decoded before its time (its stamp put it later than the count did), held until then.
+  const Mpeg1Frame* held_ = nullptr;
+  // Sound packets read past while the pictures were read on (a seek decodes its pictures from a
+  // reading of its own); they go to the sound decoder before any read after them.
+  struct Queued {
+    const uint8_t* data;
+    size_t length;
+    double stamp;
+  };
+  std::vector<Queued> queued_audio_;
+  size_t queued_next_ = 0;
+  bool HasQueuedAudio() const { return queued_next_ < queued_audio_.size(); }
+  // A seek's own reading, with the sound it passed.
+  struct Search {
+    Mpeg1Stream* stream;
+    std::unique_ptr<Mpeg1Demux> demux;
+    std::vector<Queued> audio;
+  };
   std::unique_ptr<Mpeg1AudioDecoder> audio_;
   PictureCallback picture_callback_ = nullptr;
   void* picture_user_ = nullptr;

@@ -434,7 +434,9 @@ TEST(Mpeg1Stream, EveryHeldPictureIsShownBeforeTheEnd) {
     EXPECT_TRUE(got.ended);
     ASSERT_EQ(got.pictures.size(), plain.pictures.size());
     for (size_t i = 0; i < got.pictures.size(); ++i) {
-      EXPECT_EQ(got.pictures[i].time, plain.pictures[i].time) << i;
+      // Only the first packet is stamped, so the pictures are counted from it (ffmpeg's muxing of
+      // the bare stream stamps its first B pictures a picture late, and is played so).
+      EXPECT_EQ(got.pictures[i].time, double(i) / 25) << i;
       EXPECT_TRUE(got.pictures[i].i420 == plain.pictures[i].i420) << "picture " << i;
     }
     ExpectSameSound(got.sound, mpg123, "against mpg123");

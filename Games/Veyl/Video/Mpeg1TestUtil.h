@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -341,6 +342,10 @@ struct MuxOptions {
   size_t chunk = 2048;   // video payload bytes a packet
   bool sparse = false;   // stamps only 1 in 3 to 1 in 15 of the packets a picture starts in
   bool short_packets = false;  // before every fifth packet, one that is empty or shorter than its own stamp
+  // Every intra picture starts a packet, the headers before it ending the one before; each packet
+  // stamped with the first picture whose unit (its headers on) starts in it, as the standard says
+  // (that is the next picture's stamp in the packet the intra picture starts).
+  bool headers_apart = false;
 };
 
 // Our own system stream of a video and a layer II elementary stream (25 pictures a second): a pack
@@ -357,25 +362,39 @@ inline std::vector<uint8_t> MuxEachPicture(const std::vector<uint8_t>& video, co
   std::vector<Unit> units;
   // Each picture's start and its place in display order.
   std::vector<std::pair<size_t, long long>> pictures;
+  std::vector<size_t> unit_starts, intra_starts;
   long long gop_base = 0, gop_count = 0;
+  size_t unit = SIZE_MAX;
   for (size_t i = 0; i + 6 <= video.size(); ++i) {
     if (video[i] != 0 || video[i + 1] != 0 || video[i + 2] != 1) continue;
+    if ((video[i + 3] == 0xB3 || video[i + 3] == 0xB8) && unit == SIZE_MAX) unit = i;
     if (video[i + 3] == 0xB8) {
       gop_base += gop_count;
       gop_count = 0;
     } else if (video[i + 3] == 0x00) {
       const long long tr = video[i + 4] << 2 | video[i + 5] >> 6;
       pictures.emplace_back(i, gop_base + tr);
+      unit_starts.push_back(unit != SIZE_MAX ? unit : i);
+      if ((video[i + 5] >> 3 & 7) == 1 && unit != SIZE_MAX) intra_starts.push_back(i);
+      unit = SIZE_MAX;
       gop_count = std::max(gop_count, tr + 1);
     }
   }
   const int gaps[] = {3, 7, 15, 5, 11, 9, 4, 13};
   size_t next_picture = 0, decoded = 0;
   int since = 1 << 20, gap = 0;
-  for (size_t from = 0; from < video.size(); from += options.chunk) {
-    const size_t to = std::min(video.size(), from + options.chunk);
+  size_t next_intra = 0, next_unit = 0;
+  for (size_t from = 0, to = 0; from < video.size(); from = to) {
+    to = std::min(video.size(), from + options.chunk);
     long long pts = -1;
-    if (next_picture < pictures.size() && pictures[next_picture].first < to) {
+    if (options.headers_apart) {
+      while (next_intra < intra_starts.size() && intra_starts[next_intra] <= from) ++next_intra;
+      if (next_intra < intra_starts.size() && intra_starts[next_intra] < to) to = intra_starts[next_intra];
+      while (next_unit < unit_starts.size() && unit_starts[next_unit] < from) ++next_unit;
+      if (next_unit < unit_starts.size() && unit_starts[next_unit] < to)
+        pts = std::llround((0.5 + double(pictures[next_unit].second) / fps) * 90000);
+      while (next_picture < pictures.size() && pictures[next_picture].first < to) ++next_picture, ++decoded;
+    } else if (next_picture < pictures.size() && pictures[next_picture].first < to) {
       const long long display = pictures[next_picture].second;
       while (next_picture < pictures.size() && pictures[next_picture].first < to) ++next_picture, ++decoded;
       if (!options.sparse || ++since >= gaps[gap % 8]) {

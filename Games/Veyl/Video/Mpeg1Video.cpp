@@ -359,8 +359,11 @@ bool Mpeg1VideoDecoder::HasHeader() {
   if (start_code_ != 0xB3) {
     do {
       start_code_ = buffer_->NextStartCode();
+      // The stamps of pictures passed over are theirs, not the next picture's.
+      if (start_code_ == 0x00) buffer_->TakeStamp(buffer_->Offset(buffer_->Tell() - 4));
     } while (start_code_ != 0xB3 && start_code_ != -1);
     if (start_code_ == -1) return false;
+    NoteUnit(start_code_);
   }
   if (!ReadSequenceHeader()) return false;
   return has_sequence_header_;
@@ -442,12 +445,35 @@ void Mpeg1VideoDecoder::Rewind() {
   has_reference_ = false;
   references_ = 0;
   start_code_ = -1;
+  unit_start_ = NoUnit;
+  picture_stamp_ = Mpeg1Buffer::NoStamp;
+  picture_noted_ = false;
+  for (Mpeg1Frame& f : frames_) f.stamp = Mpeg1Buffer::NoStamp;
 }
 
 void Mpeg1VideoDecoder::StampAndCount(Mpeg1Frame* frame) {
+  // A stamp more than 2 ms off the count moves the count there (a join, a picture missing); one
+  // more than 0.1 s back or a second ahead is a break in the stamps (clips joined with `cat`,
+  // damage), and the count goes on.
+  if (frame->stamp != Mpeg1Buffer::NoStamp && frame_rate > 0) {
+    const double off = frame->stamp - time;
+    if (std::fabs(off) > 0.002 && off >= -0.1 && off <= 1) {
+      // Back on the count from the first picture when the stamp lies on it (as a seek places it).
+      const long long n = std::llround((frame->stamp - grid_offset) * frame_rate);
+      if (std::fabs(grid_offset + double(n) / frame_rate - frame->stamp) <= 0.002) {
+        frames_decoded = n;
+        time_offset = grid_offset;
+        time = time_offset + double(frames_decoded) / frame_rate;
+      } else {
+        time_offset = frame->stamp - double(frames_decoded) / frame_rate;
+        time = frame->stamp;
+      }
+    }
+  }
+  frame->stamp = Mpeg1Buffer::NoStamp;
   frame->time = time;
   ++frames_decoded;
-  time = double(frames_decoded) / frame_rate;
+  time = time_offset + double(frames_decoded) / frame_rate;
 }
 
 static bool EndsPicture(int code) { return !(code >= 0x01 && code <= 0xAF) && code != 0xB2 && code != 0xB5; }
@@ -478,6 +504,7 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
           refusal_ = "not MPEG-1 video";
           return nullptr;
         }
+        NoteUnit(start_code_);
       } while (start_code_ != 0x00 && start_code_ != 0xB3 && start_code_ != -1);
       if (start_code_ == 0xB3) continue;
     }
@@ -527,6 +554,9 @@ const Mpeg1Frame* Mpeg1VideoDecoder::Decode() {
 
 void Mpeg1VideoDecoder::DecodePicture() {
   Mpeg1Buffer& b = *buffer_;
+  const double stamp = picture_stamp_;
+  picture_stamp_ = Mpeg1Buffer::NoStamp;
+  picture_noted_ = false;
   b.Skip(10);
   picture_type_ = int(b.Read(3));
   b.Skip(16);
@@ -551,6 +581,7 @@ void Mpeg1VideoDecoder::DecodePicture() {
   }
   Mpeg1Frame* const picture = current_;
   picture->whole = false;
+  picture->stamp = stamp;
   int code = b.NextStartCode();
   for (;;) {
     if (code == 0xB5 || code == 0xB2) {
@@ -573,6 +604,7 @@ void Mpeg1VideoDecoder::DecodePicture() {
     backward_ = current_;
     current_ = replaced;
   }
+  NoteUnit(code);
 }
 
 void Mpeg1VideoDecoder::DecodeSlice(int slice) {

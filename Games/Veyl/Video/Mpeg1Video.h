@@ -21,6 +21,7 @@ struct Mpeg1Frame {
   int height = 0;
   Mpeg1Plane y, cr, cb;
   bool whole = true;  // its slices reached its last macroblock (false when the data ended inside it)
+  double stamp = Mpeg1Buffer::NoStamp;  // the time its packet's stamp gives it, until it is shown
 };
 
 class Mpeg1VideoDecoder {
@@ -38,6 +39,10 @@ class Mpeg1VideoDecoder {
   const char* Refusal() const { return refusal_; }
 
   double frame_rate = 0;
+  // Pictures are shown at `time_offset` + their count / `frame_rate`; a stamp that puts a picture
+  // elsewhere moves the offset.
+  double time_offset = 0;
+  double grid_offset = 0;  // the time of the first picture: the offset of the count from it
   double time = 0;
   long long frames_decoded = 0;
   int width = 0;
@@ -71,6 +76,23 @@ class Mpeg1VideoDecoder {
   int mb_width_ = 0, mb_height_ = 0, mb_size_ = 0;
   int luma_width_ = 0, luma_height_ = 0, chroma_width_ = 0, chroma_height_ = 0;
   int start_code_ = -1;
+  // Where the unit of the next picture starts in the stream (its sequence or group header, else its
+  // picture start code), and the stamp it takes from there.
+  static constexpr uint64_t NoUnit = ~uint64_t(0);
+  uint64_t unit_start_ = NoUnit;
+  double picture_stamp_ = Mpeg1Buffer::NoStamp;
+  bool picture_noted_ = false;
+  // Called right behind each start code read: a packet's stamp is the first picture's whose unit
+  // starts in it.
+  void NoteUnit(int code) {
+    if (code == 0xB3 || code == 0xB8) {
+      if (unit_start_ == NoUnit) unit_start_ = buffer_->Offset(buffer_->Tell() - 4);
+    } else if (code == 0x00 && !picture_noted_) {
+      picture_stamp_ = buffer_->TakeStamp(unit_start_ != NoUnit ? unit_start_ : buffer_->Offset(buffer_->Tell() - 4));
+      unit_start_ = NoUnit;
+      picture_noted_ = true;
+    }
+  }
   int picture_type_ = 0;
   bool full_pel_forward_ = false, full_pel_backward_ = false;
   int forward_r_size_ = 0, backward_r_size_ = 0;

@@ -1,6 +1,7 @@
 #include "Games/Veyl/Video/VideoPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "Engine/Assets/AssetRoot.h"
@@ -175,7 +176,25 @@ void VideoPlayer::OnSound(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Sam
         self->soundPending = false;
         if (self->stream->Audio() && self->stream->Audio()->SampleRate() == 44100) self->OpenSound(self->soundVolume);
     }
-    if (samples && self->audio) self->audio->WriteMusic(0, samples->interleaved, samples->count);
+    if (!samples || !self->audio) return;
+    // The ring plays on the stream's clock: a block stamped later than the sound written so far (or
+    // than now, when that has run out) waits behind silence, and one stamped earlier loses what
+    // overlaps.
+    const double rate = 44100;
+    int skip = 0;
+    {
+        const double gap = samples->time - std::max(self->soundEnd, self->stream->time);
+        if (gap > 0.001) {
+            static const float silence[2 * 1024] = {};
+            for (long left = std::lround(gap * rate); left > 0; left -= 1024)
+                self->audio->WriteMusic(0, silence, int(std::min(left, 1024L)));
+        } else if (self->soundEnd >= 0 && samples->time < self->soundEnd - 0.001) {
+            skip = int(std::min<long>(samples->count, std::lround((self->soundEnd - samples->time) * rate)));
+        }
+    }
+    if (skip < samples->count)
+        self->audio->WriteMusic(0, samples->interleaved + 2 * skip, samples->count - skip);
+    self->soundEnd = std::max(self->soundEnd, samples->time + samples->count / rate);
 }
 
 void VideoPlayer::Upload(const Vorn::Video::Mpeg1Frame& frame) {
@@ -236,14 +255,19 @@ void VideoPlayer::Draw(int x, int y, int w, int h, float alpha) {
 // decoder starts at the new place); a seek that fails leaves pictures, clock and sound as they were.
 bool VideoPlayer::Seek(double seconds) {
     if (!stream) return false;
-    if (!stream->Seek(seconds)) return false;
+    // Sound already queued from before the seek plays out; what the seek brings is placed from the
+    // picture's time on.
+    const double soundBefore = soundEnd;
+    soundEnd = -1;
+    if (!stream->Seek(seconds)) {
+        soundEnd = soundBefore;
+        return false;
+    }
     bool picture = false;
     if (const Vorn::Video::Mpeg1Frame* f = stream->DecodeVideo()) {
         stream->time = f->time;
         Upload(*f);
         picture = true;
-    } else if (stream->Demux().HasEnded()) {
-        stream->has_ended = true;
     }
     time = stream->time;
     ended = stream->has_ended;
@@ -268,6 +292,7 @@ void VideoPlayer::Close() {
     for (int i = 0; i < 3; ++i) texWidth[i] = texHeight[i] = 0;
     frame_ready = ended = false;
     soundPending = false;
+    soundEnd = 0;
     time = 0;
 }
 

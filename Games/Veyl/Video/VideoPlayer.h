@@ -40,6 +40,8 @@ public:
     // Sound wanted, but no audio stream known yet at `Open`; the device opens at its first block.
     bool soundPending = false;
     float soundVolume = 1.0f;
+    // The stream time up to which sound has been written to the ring (-1 after a seek: the clock's).
+    double soundEnd = 0;
 
 private:
     static void OnPicture(Vorn::Video::Mpeg1Stream*, const Vorn::Video::Mpeg1Frame* frame, void* user);

@@ -311,4 +311,35 @@ TEST_F(VideoPlayerTest, CloseTwiceThenOpenAgain) {
     EXPECT_EQ(p.texWidth[0], 320);
 }
 
+// ffmpeg's clip with its sound moved 0.3 s after its pictures: the ring holds silence until the
+// sound's time, so that the sound plays on its stamps (it would play at once, 0.3 s early).
+TEST_F(VideoPlayerTest, SoundStampedAfterThePicturesWaitsBehindSilence) {
+    namespace T = Vorn::Video::Testing;
+    const std::string base = T::MakeClip("player_sound_base.mpg",
+        {"-f", "lavfi", "-i", T::Source("176x144", 2), "-f", "lavfi", "-i", T::Tone(2), "-ac", "2", "-c:v",
+         "mpeg1video", "-b:v", "300k", "-c:a", "mp2", "-b:a", "64k"});
+    const std::string clip = T::TempPath("player_sound_late.mpg");
+    ASSERT_TRUE(T::Ffmpeg({"-i", base, "-itsoffset", "0.3", "-i", base, "-map", "0:v", "-map", "1:a", "-c", "copy",
+                           "-f", "mpeg", clip}));
+    const T::Decoded plain = DecodeAll(ReadBytes(clip));
+    ASSERT_FALSE(plain.block_times.empty());
+    const double first = plain.block_times[0];
+    ASSERT_GT(first, 0.25);
+    Veyl::VideoPlayer p;
+    ASSERT_TRUE(p.Open(W(clip), true, 1.0f)) << p.error;
+    for (int i = 0; i < 50; ++i) p.stream->Decode(0.01);
+    ASSERT_NE(p.audio, nullptr);
+    const auto& deck = p.audio->MusicDeck(0);
+    const size_t written = size_t(deck.write.load());
+    ASSERT_GT(written, 0u);
+    // The ring starts playing at the clock's 0, when the first block comes (its time is known only
+    // once it is decoded): silence up to its time goes first, then the blocks (the sound's own first
+    // samples are near silence too, the encoder's and decoder's delay).
+    size_t sound = 0;
+    while (sound < written && std::fabs(deck.ring[2 * sound]) < 1e-6f && std::fabs(deck.ring[2 * sound + 1]) < 1e-6f) ++sound;
+    EXPECT_GE(double(sound) / 44100, first - 0.001) << "the sound at " << first << ", " << written << " frames";
+    EXPECT_LE(double(sound) / 44100, first + 0.03) << "the sound at " << first << ", " << written << " frames";
+    EXPECT_EQ((written - size_t(std::lround(first * 44100))) % 1152, 0u);
+}
+
 }  // namespace
