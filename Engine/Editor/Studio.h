@@ -221,6 +221,9 @@ public:
     // Where the host renders its scene this frame, in pixels.
     PixelRect GameViewRect(float displayWidth, float displayHeight) const;
     bool PlayingLive() const { return playing && !inspecting; }
+    // What the Studio shows, for a development run's probe: the tab, the current script and its
+    // draft text on one line (backslash, newline and tab written as \\, \n and \t).
+    std::string ProbeText() const;
 
     // ---- panels drawn inside the frame ----
     void ProjectPanel(Bridge& bridge);
