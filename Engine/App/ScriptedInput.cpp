@@ -3,6 +3,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -214,10 +215,19 @@ void ScriptedInput::Step(IGame& game, GLFWwindow* window, bool focused) {
                 keyUp_ = s.value;
                 keyUpIn_ = 2;
                 return;
-            case ScriptStep::Hold:
+            case ScriptStep::Hold: {
+                // A key held already stays down, as long as the longer of the two holds.
+                bool down = false;
+                for (auto& [code, left] : held_)
+                    if (code == s.value) {
+                        left = std::max(left, s.frames);
+                        down = true;
+                    }
+                if (down) break;
                 press(s.value);
                 held_.emplace_back(s.value, s.frames);
                 return;
+            }
             case ScriptStep::Type: {
                 const GLFWcharfun typed = glfwSetCharCallback(window, nullptr);
                 glfwSetCharCallback(window, typed);

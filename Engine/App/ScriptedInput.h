@@ -7,8 +7,9 @@
 //   wait N       N frames pass before the next step
 //   key NAME     a key goes down, and up again two frames later (Escape, Enter, Space, Tab, Up,
 //                Down, Left, Right, Backspace, Delete, Home, End, Ctrl, Shift, F1..F12, A..Z, 0..9)
-//   hold NAME N  a key goes down and stays down for N frames while the next steps play; a key
-//                pressed while Ctrl or Shift is held carries it, as a real press does
+//   hold NAME N  a key goes down and stays down for N frames while the next steps play (a key
+//                held already stays down to the later end); a key pressed while Ctrl or Shift
+//                is held carries it, as a real press does
 //   type WORD    the letters of WORD arrive as typed text, all in one frame
 //   pad NAME     a button of the script's pad goes down for three frames (a, b, x, y, lb, rb, back,
 //                start, guide, ls, rs, up, right, down, left)

@@ -152,8 +152,12 @@ void Studio::CallBridge(const std::function<void()>& action, bool clearError) {
 std::string Studio::ProbeText() const {
     std::string out = "studio=" + std::to_string(tab);
     if (ImGui::GetCurrentContext())
+    {
         if (const ImGuiWindow* popup = ImGui::FindWindowByName("Unsaved draft"); popup && popup->Active)
             out += "+unsaved";
+        const ImGuiContext& g = *ImGui::GetCurrentContext();
+        if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) out += "+typing";  // a text box has the keys
+    }
     const EditBuffer* buffer = CurrentBuffer(project);
     if (!buffer) return out;
     out += " script=" + buffer->path + " text=";

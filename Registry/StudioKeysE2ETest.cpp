@@ -1,0 +1,233 @@
+// The Studio's source box in the real vorn, by its keys as a person uses them: words typed at the
+// start, the middle and the end of lines and at the end of the script, Return, Ctrl+Z, Ctrl+Y and
+// Ctrl+Shift+Z held down over many frames, in chains of undos and redos both ways and with typing
+// between them. The engine's scripted input ("test.input") plays the keys; after each step the
+// probe line gives the draft's text, which must be the text a reference history of whole texts
+// gives (one step a typed word, a Return, or a word after it), never a text nobody typed.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Engine/Testing/TestSupport.h"
+
+using namespace Vorn::Testing;
+
+namespace {
+
+// What one action does to the draft: a word put in at a place, or one step back or forth.
+struct Act {
+    enum Kind { Type, Undo, Redo, Escape } kind;
+    int line = 0;  // for Type: the line (from 0), or -1 for the end of the script
+    int col = 0;   // the column, or -1 for the end of the line
+    std::string word;      // typed in one frame
+    bool enter = false;    // Return first (its own step), then the word (one more)
+    std::string keys;      // for Undo and Redo: "z", "y" or "shift+z" with Ctrl
+};
+Act Typed(int line, int col, std::string word, bool enter = false) {
+    Act a{Act::Type};
+    a.line = line;
+    a.col = col;
+    a.word = std::move(word);
+    a.enter = enter;
+    return a;
+}
+Act Back() { return Act{Act::Undo, 0, 0, "", false, "z"}; }
+Act Forth(std::string keys = "y") { return Act{Act::Redo, 0, 0, "", false, std::move(keys)}; }
+Act Esc() { return Act{Act::Escape}; }
+
+struct Row {
+    std::string name;
+    std::vector<Act> acts;
+};
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+// The script's steps for one action. The caret's keys are down for one frame each, so that a
+// slow frame never makes them repeat; the undo and redo chords are held as a person holds them:
+// Ctrl down over the whole chord, the letter down for 8 frames (a slow frame makes that longer
+// still, past where the interface library repeats a held key).
+std::string Steps(const Act& a) {
+    std::string s;
+    auto key = [&](const std::string& k) { s += "hold " + k + " 1;wait 1;"; };
+    auto ctrl = [&](const std::string& k) { s += "hold Ctrl 5;wait 1;hold " + k + " 1;wait 3;"; };
+    switch (a.kind) {
+        case Act::Type:
+            if (a.line < 0) {
+                ctrl("End");
+            } else {
+                ctrl("Home");
+                for (int i = 0; i < a.line; ++i) key("Down");
+                if (a.col < 0) key("End");
+                for (int i = 0; i < a.col; ++i) key("Right");
+            }
+            if (a.enter) key("Enter");
+            s += "type " + a.word + ";wait 1;";
+            break;
+        case Act::Undo:
+        case Act::Redo:
+            // Every key is up again before the next action.
+            s += "hold Ctrl 14;wait 1;";
+            if (a.keys == "shift+z") s += "hold Shift 12;";
+            s += std::string("hold ") + (a.keys == "y" ? "Y" : "Z") + " 8;wait 12;";
+            break;
+        case Act::Escape:
+            // Escape, then a click back into the box (below the text: the caret at its end).
+            s += "hold Escape 1;wait 2;click 300 320;wait 2;";
+            break;
+    }
+    return s + "probe";
+}
+
+// The reference: the draft's whole texts, one step per typed change.
+struct History {
+    std::string text;
+    std::deque<std::string> undo, redo;
+    void Set(std::string next) {
+        undo.push_back(text);
+        redo.clear();
+        text = std::move(next);
+    }
+    void Undo() {
+        if (undo.empty()) return;
+        redo.push_back(text);
+        text = undo.back();
+        undo.pop_back();
+    }
+    void Redo() {
+        if (redo.empty()) return;
+        undo.push_back(text);
+        text = redo.back();
+        redo.pop_back();
+    }
+};
+
+size_t Offset(const std::string& text, int line, int col) {
+    size_t at = 0;
+    for (int i = 0; i < line; ++i) at = text.find('\n', at) + 1;
+    const size_t end = text.find('\n', at);
+    return col < 0 ? (end == std::string::npos ? text.size() : end) : at + size_t(col);
+}
+
+void Apply(History& h, const Act& a) {
+    switch (a.kind) {
+        case Act::Type: {
+            size_t at = a.line < 0 ? h.text.size() : Offset(h.text, a.line, a.col);
+            if (a.enter) {
+                std::string next = h.text;
+                next.insert(at++, "\n");
+                h.Set(std::move(next));
+            }
+            std::string next = h.text;
+            next.insert(at, a.word);
+            h.Set(std::move(next));
+            break;
+        }
+        case Act::Undo:
+            h.Undo();
+            break;
+        case Act::Redo:
+            h.Redo();
+            break;
+        case Act::Escape:
+            break;  // the box lets the keys go; the text stays as typed
+    }
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
+
+// Where the texts differ, for the message.
+std::string Around(const std::string& a, const std::string& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    const size_t from = i > 20 ? i - 20 : 0;
+    return "at byte " + std::to_string(i) + ": \"" + a.substr(from, 50) + "\" where \"" + b.substr(from, 50) + "\" was wanted";
+}
+
+class StudioKeysE2E : public testing::TestWithParam<Row> {};
+
+TEST_P(StudioKeysE2E, OneHistoryPerText) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const Row& row = GetParam();
+    const std::string original = ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua");
+    ASSERT_GT(original.size(), 200u);
+
+    // F9 opens the Studio over the title, "Lua source" shows the selected game.lua, a click
+    // below its text gives the box the keys. Nothing is saved: the edits stay in the draft. A
+    // small window, for frames a loaded machine draws quickly.
+    std::string script = "wait 10;key F9;wait 6;click 169 38;wait 4;click 300 320;wait 3;probe";
+    for (const Act& a : row.acts) script += ";" + Steps(a);
+
+    const OwnDisplay display("1600x900x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    TempDir dir("studio-keys");
+    ProcessOptions options;
+    options.env["DISPLAY"] = display.Name();
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    options.workingDir = SourceDir();
+    ChildProcess vorn({VORN_EXE, "--dev", "--studio", "--project", "Games/Tamsek", "--window-size", "640x360",
+                       "--frames", "20000", "--no-crash-upload", "--game-arg", "test.input=" + script},
+                      options);
+    std::string out;
+    ASSERT_TRUE(WaitForLine(vorn, " ready: ", out)) << out;
+    FocusWindowOf(display.Name(), vorn.Pid(), true);
+    out += vorn.ReadToEnd(120000);
+    const int code = vorn.Stop(9);
+
+    std::vector<std::string> texts;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("[probe] ", 0) != 0) continue;
+        const size_t at = line.find(" text=");
+        texts.push_back(at == std::string::npos ? "(no script shown: " + line + ")" : Unescape(line.substr(at + 6)));
+    }
+    ASSERT_EQ(texts.size(), row.acts.size() + 1) << "the run ended early (exit " << code << ")\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
+    EXPECT_EQ(texts[0], original) << "the Studio did not open on game.lua as it is";
+    History h{original, {}, {}};
+    for (size_t i = 0; i < row.acts.size(); ++i) {
+        Apply(h, row.acts[i]);
+        const Act& a = row.acts[i];
+        const std::string what = a.kind == Act::Type     ? "typing \"" + a.word + "\""
+                                 : a.kind == Act::Escape ? std::string("Escape")
+                                                         : "ctrl+" + a.keys;
+        EXPECT_TRUE(texts[i + 1] == h.text) << "step " << i + 1 << " (" << what << "): " << Around(texts[i + 1], h.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, StudioKeysE2E,
+    testing::Values(
+        // A word at the very end of the script taken back and brought again, by each redo key.
+        Row{"EndOfScript", {Typed(-1, 0, "x=1"), Back(), Forth(), Back(), Forth("shift+z"), Back(), Back()}},
+        // At the start, the middle and the end of lines (a Return and a line after the last),
+        // all taken back, and one more undo that does nothing.
+        Row{"StartMiddleEnd",
+            {Typed(1, 0, "aa"), Typed(3, 3, "bb"), Typed(2, -1, "cc=1", true), Back(), Back(), Back(), Back(), Back()}},
+        // Back and forth in chains both ways, one more redo doing nothing.
+        Row{"ChainsBothWays",
+            {Typed(1, 0, "aa"), Typed(3, 3, "bb"), Back(), Back(), Forth(), Forth("shift+z"), Forth(), Back(),
+             Forth("shift+z")}},
+        // Typing after an undo drops the redo: Ctrl+Y then does nothing, and the chain back
+        // and forth goes through the new word.
+        Row{"TypeAfterUndo",
+            {Typed(2, 3, "dd"), Typed(3, 2, "ee"), Back(), Typed(1, -1, "ff"), Forth(), Back(), Back(), Forth(),
+             Forth("shift+z"), Forth()}},
+        // Escape lets the box go and keeps what was typed; back in the box its keys go on.
+        Row{"EscapeKeepsTheText", {Typed(2, 2, "gg"), Esc(), Back(), Forth(), Typed(-1, 0, "hh"), Esc(), Back()}}),
+    [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+}  // namespace
