@@ -3,7 +3,8 @@
 // Ctrl+Shift+Z held down over many frames, in chains of undos and redos both ways and with typing
 // between them. The engine's scripted input ("test.input") plays the keys; after each step the
 // probe line gives the draft's text, which must be the text a reference history of whole texts
-// gives (one step a typed word, a Return, or a word after it), never a text nobody typed.
+// gives (one step a typed word, a Return, or a word after it), never a text nobody typed. And the
+// "Unsaved draft" choice opens ringed on staying, which Return takes.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -20,7 +21,7 @@ namespace {
 
 // What one action does to the draft: a word put in at a place, or one step back or forth.
 struct Act {
-    enum Kind { Type, Undo, Redo, Escape } kind;
+    enum Kind { Type, Undo, Redo, Escape, Click } kind;
     int line = 0;  // for Type: the line (from 0), or -1 for the end of the script
     int col = 0;   // the column, or -1 for the end of the line
     std::string word;      // typed in one frame
@@ -38,6 +39,7 @@ Act Typed(int line, int col, std::string word, bool enter = false) {
 Act Back() { return Act{Act::Undo, 0, 0, "", false, "z"}; }
 Act Forth(std::string keys = "y") { return Act{Act::Redo, 0, 0, "", false, std::move(keys)}; }
 Act Esc() { return Act{Act::Escape}; }
+Act IntoBox() { return Act{Act::Click}; }
 
 struct Row {
     std::string name;
@@ -74,8 +76,11 @@ std::string Steps(const Act& a) {
             s += std::string("hold ") + (a.keys == "y" ? "Y" : "Z") + " 8;wait 12;";
             break;
         case Act::Escape:
-            // Escape, then a click back into the box (below the text: the caret at its end).
-            s += "hold Escape 1;wait 2;click 300 320;wait 2;";
+            s += "hold Escape 1;wait 2;";
+            break;
+        case Act::Click:
+            // Back into the box, below its text: the caret at the end of the line clicked.
+            s += "click 300 320;wait 2;";
             break;
     }
     return s + "probe";
@@ -131,8 +136,9 @@ void Apply(History& h, const Act& a) {
         case Act::Redo:
             h.Redo();
             break;
-        case Act::Escape:
-            break;  // the box lets the keys go; the text stays as typed
+        case Act::Escape:  // the box lets the keys go; the text stays as typed
+        case Act::Click:
+            break;
     }
 }
 
@@ -157,22 +163,23 @@ std::string Around(const std::string& a, const std::string& b) {
     return "at byte " + std::to_string(i) + ": \"" + a.substr(from, 50) + "\" where \"" + b.substr(from, 50) + "\" was wanted";
 }
 
-class StudioKeysE2E : public testing::TestWithParam<Row> {};
-
-TEST_P(StudioKeysE2E, OneHistoryPerText) {
-    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-    const Row& row = GetParam();
-    const std::string original = ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua");
-    ASSERT_GT(original.size(), 200u);
-
-    // F9 opens the Studio over the title, "Lua source" shows the selected game.lua, a click
-    // below its text gives the box the keys. Nothing is saved: the edits stay in the draft. A
-    // small window, for frames a loaded machine draws quickly.
-    std::string script = "wait 10;key F9;wait 6;click 169 38;wait 4;click 300 320;wait 3;probe";
-    for (const Act& a : row.acts) script += ";" + Steps(a);
-
+// The Studio over the kitchen game, played by the script after the opening steps: F9 opens it
+// over the title, "Lua source" shows the selected game.lua, a click below its text gives the box
+// the keys. Nothing is saved: the edits stay in the draft. A small window, for frames a loaded
+// machine draws quickly. Gives the probe lines.
+struct StudioRun {
+    std::vector<std::string> probes;
+    std::string out;
+    int code = -1;
+};
+StudioRun RunStudio(const std::string& steps) {
+    StudioRun run;
+    const std::string script = "wait 10;key F9;wait 6;click 169 38;wait 4;click 300 320;wait 3;probe;" + steps;
     const OwnDisplay display("1600x900x24");
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    if (display.Name().empty()) {
+        run.out = "Xvfb did not start";
+        return run;
+    }
     TempDir dir("studio-keys");
     ProcessOptions options;
     options.env["DISPLAY"] = display.Name();
@@ -182,30 +189,50 @@ TEST_P(StudioKeysE2E, OneHistoryPerText) {
     ChildProcess vorn({VORN_EXE, "--dev", "--studio", "--project", "Games/Tamsek", "--window-size", "640x360",
                        "--frames", "20000", "--no-crash-upload", "--game-arg", "test.input=" + script},
                       options);
-    std::string out;
-    ASSERT_TRUE(WaitForLine(vorn, " ready: ", out)) << out;
+    if (!WaitForLine(vorn, " ready: ", run.out)) return run;
     FocusWindowOf(display.Name(), vorn.Pid(), true);
-    out += vorn.ReadToEnd(120000);
-    const int code = vorn.Stop(9);
+    run.out += vorn.ReadToEnd(120000);
+    run.code = vorn.Stop(9);
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[probe] ", 0) == 0) run.probes.push_back(line.substr(8));
+    return run;
+}
 
-    std::vector<std::string> texts;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("[probe] ", 0) != 0) continue;
-        const size_t at = line.find(" text=");
-        texts.push_back(at == std::string::npos ? "(no script shown: " + line + ")" : Unescape(line.substr(at + 6)));
-    }
-    ASSERT_EQ(texts.size(), row.acts.size() + 1) << "the run ended early (exit " << code << ")\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-    EXPECT_EQ(texts[0], original) << "the Studio did not open on game.lua as it is";
+std::string Tail(const std::string& out) { return out.substr(out.size() > 4000 ? out.size() - 4000 : 0); }
+
+std::string TextOf(const std::string& probe) {
+    const size_t at = probe.find(" text=");
+    return at == std::string::npos ? "(no script shown: " + probe + ")" : Unescape(probe.substr(at + 6));
+}
+
+class StudioKeysE2E : public testing::TestWithParam<Row> {};
+
+TEST_P(StudioKeysE2E, OneHistoryPerText) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const Row& row = GetParam();
+    const std::string original = ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua");
+    ASSERT_GT(original.size(), 200u);
+    std::string steps;
+    for (const Act& a : row.acts) steps += (steps.empty() ? "" : ";") + Steps(a);
+    const StudioRun run = RunStudio(steps);
+    ASSERT_EQ(run.probes.size(), row.acts.size() + 1) << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
+    EXPECT_EQ(TextOf(run.probes[0]), original) << "the Studio did not open on game.lua as it is";
     History h{original, {}, {}};
     for (size_t i = 0; i < row.acts.size(); ++i) {
         Apply(h, row.acts[i]);
         const Act& a = row.acts[i];
         const std::string what = a.kind == Act::Type     ? "typing \"" + a.word + "\""
                                  : a.kind == Act::Escape ? std::string("Escape")
+                                 : a.kind == Act::Click  ? std::string("a click into the box")
                                                          : "ctrl+" + a.keys;
-        EXPECT_TRUE(texts[i + 1] == h.text) << "step " << i + 1 << " (" << what << "): " << Around(texts[i + 1], h.text);
+        const std::string text = TextOf(run.probes[i + 1]);
+        EXPECT_TRUE(text == h.text) << "step " << i + 1 << " (" << what << "): " << Around(text, h.text);
+        const bool typing = run.probes[i + 1].find("+typing") != std::string::npos;
+        EXPECT_EQ(typing, a.kind != Act::Escape) << "step " << i + 1 << " (" << what << "): the box "
+                                                 << (typing ? "kept" : "lost") << " the keys";
     }
+    EXPECT_EQ(ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua"), original) << "the draft was saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +254,29 @@ INSTANTIATE_TEST_SUITE_P(
             {Typed(2, 3, "dd"), Typed(3, 2, "ee"), Back(), Typed(1, -1, "ff"), Forth(), Back(), Back(), Forth(),
              Forth("shift+z"), Forth()}},
         // Escape lets the box go and keeps what was typed; back in the box its keys go on.
-        Row{"EscapeKeepsTheText", {Typed(2, 2, "gg"), Esc(), Back(), Forth(), Typed(-1, 0, "hh"), Esc(), Back()}}),
+        Row{"EscapeKeepsTheText",
+            {Typed(2, 2, "gg"), Esc(), IntoBox(), Back(), Forth(), Typed(-1, 0, "hh"), Esc(), IntoBox(), Back()}}),
     [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+
+// "Exit editor" over an unsaved draft: its choice opens with the ring on "Keep editing" (though a
+// click opened it), Return takes that, and the draft stays open and unsaved; a second Return, on
+// no choice, does nothing more.
+TEST(StudioUnsavedDraftE2E, OpensRingedOnKeepEditingAndReturnKeeps) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const std::string original = ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua");
+    const StudioRun run = RunStudio(
+        "type zz;wait 2;probe;click 321 12;wait 4;probe;hold Enter 1;wait 4;probe;hold Enter 1;wait 4;probe");
+    ASSERT_EQ(run.probes.size(), 5u) << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
+    const std::string draft = TextOf(run.probes[1]);
+    EXPECT_NE(draft, original) << "the keys never reached the box";
+    EXPECT_NE(run.probes[2].find("+unsaved ring=\"Keep editing\""), std::string::npos) << run.probes[2].substr(0, 120);
+    for (size_t i = 3; i < 5; ++i) {
+        EXPECT_EQ(run.probes[i].find("+unsaved"), std::string::npos) << "Return left the choice open: " << run.probes[i].substr(0, 120);
+        EXPECT_NE(run.probes[i].find(" studio="), std::string::npos) << "Return left the Studio: " << run.probes[i].substr(0, 120);
+        EXPECT_EQ(TextOf(run.probes[i]), draft) << "Return changed the draft";
+    }
+    EXPECT_EQ(ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua"), original) << "Return saved the draft";
+}
 
 }  // namespace

@@ -151,12 +151,17 @@ void Studio::CallBridge(const std::function<void()>& action, bool clearError) {
 
 std::string Studio::ProbeText() const {
     std::string out = "studio=" + std::to_string(tab);
-    if (ImGui::GetCurrentContext())
-    {
-        if (const ImGuiWindow* popup = ImGui::FindWindowByName("Unsaved draft"); popup && popup->Active)
-            out += "+unsaved";
-        const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (const ImGuiContext* context = ImGui::GetCurrentContext()) {
+        const ImGuiContext& g = *context;
         if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) out += "+typing";  // a text box has the keys
+        if (const ImGuiWindow* popup = ImGui::FindWindowByName("Unsaved draft"); popup && popup->Active) {
+            // The choice the ring is drawn on, if any.
+            const char* ringed = "none";
+            if (!g.NavDisableHighlight)
+                for (const char* choice : {"Save & exit", "Discard & exit", "Keep editing"})
+                    if (g.NavId == ImHashStr(choice, 0, popup->ID)) ringed = choice;
+            out += std::string("+unsaved ring=\"") + ringed + "\"";
+        }
     }
     const EditBuffer* buffer = CurrentBuffer(project);
     if (!buffer) return out;
