@@ -7,6 +7,7 @@
 // "Unsaved draft" choice opens ringed on staying, which Return takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <ostream>
 #include <sstream>
@@ -150,7 +151,7 @@ std::string Unescape(const std::string& s) {
             continue;
         }
         const char c = s[++i];
-        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        out += c == 'n' ? '\n' : c == 't' ? '\t' : c == 's' ? ' ' : c;
     }
     return out;
 }
@@ -278,5 +279,98 @@ TEST(StudioUnsavedDraftE2E, OpensRingedOnKeepEditingAndReturnKeeps) {
     }
     EXPECT_EQ(ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua"), original) << "Return saved the draft";
 }
+
+
+// The Studio's other boxes: the file filter, the new script's path, the mod's name and an
+// inspector value. In each, Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z either do nothing or step through
+// what was typed since the box took the keys (the box's own history of its own text), also once
+// the program has replaced its text (the filter emptied by a behaviour chosen, the value put back
+// by the Studio's Undo); Escape puts back the text the box took the keys with and lets it go.
+std::string Chord(const std::string& keys) {
+    std::string s = "hold Ctrl 14;wait 1;";
+    if (keys == "shift+z") s += "hold Shift 12;";
+    return s + "hold " + std::string(keys == "y" ? "Y" : "Z") + " 8;wait 12;probe";
+}
+
+// One field of a probe line ("name=value", value escaped as the text is).
+std::string Field(const std::string& probe, const std::string& name) {
+    const size_t at = probe.find(" " + name + "=");
+    if (at == std::string::npos) return "(no " + name + ")";
+    const size_t from = at + name.size() + 2;
+    return Unescape(probe.substr(from, probe.find(' ', from) - from));
+}
+
+struct BoxRow {
+    std::string name;
+    std::string field;  // the probe's field, or "text" for the draft
+    std::string steps;  // ";"-joined, each probe one check
+    // For each probe after the opening one: the texts the field may show (one: exactly that).
+    std::vector<std::vector<std::string>> may;
+};
+void PrintTo(const BoxRow& row, std::ostream* os) { *os << row.name; }
+
+std::vector<std::string> Prefixes(const std::string& before, const std::string& word) {
+    std::vector<std::string> all;
+    for (size_t k = 0; k <= word.size(); ++k) all.push_back(before + word.substr(0, k));
+    return all;
+}
+
+class StudioBoxesE2E : public testing::TestWithParam<BoxRow> {};
+
+TEST_P(StudioBoxesE2E, UndoKeysKeepOneHistory) {
+    if (!HaveProgram("Xvfb") || !HaveProgram("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    const BoxRow& row = GetParam();
+    const std::string original = ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua");
+    const StudioRun run = RunStudio(row.steps);
+    ASSERT_EQ(run.probes.size(), row.may.size() + 1) << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
+    for (size_t i = 0; i < row.may.size(); ++i) {
+        const std::string& probe = run.probes[i + 1];
+        std::vector<std::string> may = row.may[i];
+        for (std::string& m : may)
+            if (m == "%ORIGINAL%") m = original;
+        const std::string shown = row.field == "text" ? TextOf(probe) : Field(probe, row.field);
+        if (may.size() == 1 && may[0] == "%CHANGED%") {
+            EXPECT_NE(shown, original) << "probe " << i + 1 << ": the value typed changed nothing";
+            continue;
+        }
+        EXPECT_NE(std::find(may.begin(), may.end(), shown), may.end())
+            << "probe " << i + 1 << ": the " << row.field << " box shows a text it never held: "
+            << (row.field == "text" ? Around(shown, may[0]) : "\"" + shown + "\"");
+    }
+    EXPECT_EQ(ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua"), original) << "the draft was saved";
+}
+
+// The 640 x 360 window's places: the filter, the behaviour list and its Credits, the new path,
+// the mod name, the first inspector value (accel), the Studio's Undo, the status line.
+const std::string kFilter = "click 52 50;wait 2;", kBehaviours = "click 52 66;wait 4;", kCredits = "click 21 140;wait 4;";
+const std::string kNewPath = "click 52 159;wait 2;", kModName = "click 52 326;wait 2;";
+const std::string kValue = "click 527 50;wait 2;", kUndoButton = "click 18 193;wait 4;", kAway = "click 300 348;wait 2;";
+const std::string kEnd = "hold End 1;wait 1;", kEscape = "hold Escape 1;wait 2;probe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, StudioBoxesE2E,
+    testing::Values(
+        BoxRow{"Filter", "filter",
+               kFilter + "type cre;wait 2;probe;" + Chord("z") + ";" + Chord("y") + ";" + Chord("shift+z") + ";" +
+                   kBehaviours + kCredits + "probe;" + kFilter + Chord("z") + ";" + Chord("y") + ";" + Chord("z") +
+                   ";type ab;wait 2;probe;" + kEscape,
+               {{"cre"}, Prefixes("", "cre"), Prefixes("", "cre"), Prefixes("", "cre"), {""}, {""}, {""}, {""}, {"ab"}, {""}}},
+        BoxRow{"NewScriptPath", "new",
+               kNewPath + kEnd + "type x;wait 2;probe;" + Chord("z") + ";" + Chord("y") + ";" + Chord("shift+z") + ";" +
+                   Chord("z") + ";" + kEscape,
+               {{"events/my_event.luax"}, Prefixes("events/my_event.lua", "x"), Prefixes("events/my_event.lua", "x"),
+                Prefixes("events/my_event.lua", "x"), Prefixes("events/my_event.lua", "x"), {"events/my_event.lua"}}},
+        BoxRow{"ModName", "mod",
+               kModName + kEnd + "type _2;wait 2;probe;" + Chord("z") + ";" + Chord("y") + ";" + kAway + kModName +
+                   Chord("z") + ";" + Chord("y") + ";" + kEscape,
+               {{"my_kitchen_2"}, Prefixes("my_kitchen", "_2"), Prefixes("my_kitchen", "_2"),
+                Prefixes("my_kitchen", "_2"), Prefixes("my_kitchen", "_2"), {"my_kitchen_2"}}},
+        // The value typed patches the draft; the Studio's Undo puts the draft back, and with it
+        // the value the box is given: its keys then have nothing of their own to take back.
+        BoxRow{"InspectorValue", "text",
+               kValue + "type 31;wait 4;" + kAway + "probe;" + kUndoButton + "probe;" + kValue + Chord("z") + ";" +
+                   Chord("y") + ";" + Chord("z") + ";" + kAway + "probe",
+               {{"%CHANGED%"}, {"%ORIGINAL%"}, {"%ORIGINAL%"}, {"%ORIGINAL%"}, {"%ORIGINAL%"}, {"%ORIGINAL%"}}}),
+    [](const testing::TestParamInfo<BoxRow>& info) { return info.param.name; });
 
 }  // namespace

@@ -163,15 +163,26 @@ std::string Studio::ProbeText() const {
             out += std::string("+unsaved ring=\"") + ringed + "\"";
         }
     }
+    const auto escaped = [&](const std::string& text) {
+        for (const char c : text) {
+            if (c == '\\') out += "\\\\";
+            else if (c == '\n') out += "\\n";
+            else if (c == '\t') out += "\\t";
+            else if (c == ' ') out += "\\s";
+            else out += c;
+        }
+    };
+    // The project panel's own boxes, then the script (whose text goes to the end of the line).
+    out += " filter=";
+    escaped(filter);
+    out += " new=";
+    escaped(newScriptPath);
+    out += " mod=";
+    escaped(modName);
     const EditBuffer* buffer = CurrentBuffer(project);
     if (!buffer) return out;
     out += " script=" + buffer->path + " text=";
-    for (const char c : buffer->text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else out += c;
-    }
+    escaped(buffer->text);
     return out;
 }
 
