@@ -1,8 +1,8 @@
-// The games' text boxes by keys in the real vorn: the hub's invite code and the kitchen's chef
-// name. Typed into, then Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z held over frames (none of which the
-// invite field names: they leave its letters as they are), and Escape, which goes where that
-// screen's way back goes (the invite field lets the keys go and keeps the focus; the first
-// start's creator goes back to the title, the chef made). The engine's scripted input plays the
+// The games' text boxes by keys in the real vorn: the hub's invite code, the kitchen's chef name
+// and Veyl's world editor. Typed into, then Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z held over frames
+// (none of which the invite field names: they leave its letters as they are), and Escape, which
+// goes where that screen's way back goes (the invite field lets the keys go and keeps the focus;
+// the first start's creator goes back to the title, the chef made; the world editor closes). The engine's scripted input plays the
 // keys, the probe lines say what each screen showed; the run must end whole.
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST_P(TextBoxKeysE2E, UndoKeysAndEscape) {
 }
 
 const std::string kField = "screen=library focus=code-field", kTyping = "screen=code focus=code-field typed=5";
-const std::string kCreator = "screen=chef focus= chef=0";
+const std::string kCreator = "screen=chef focus= chef=0", kEditor = "screen=editor focus=";
 
 INSTANTIATE_TEST_SUITE_P(
     Games, TextBoxKeysE2E,
@@ -97,7 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"KitchenChefName", "tamsek", "960x540", {},
             "click 480 411.6;wait 12;probe;click 184 163;wait 3;type abc;wait 2;probe;" + kUndoKeys +
                 ";hold Escape 1;wait 12;probe",
-            {kCreator, kCreator, kCreator, kCreator, kCreator, kCreator, "screen=title focus=campaign chef=1"}}),
+            {kCreator, kCreator, kCreator, kCreator, kCreator, kCreator, "screen=title focus=campaign chef=1"}},
+        // Veyl's world editor as its showcase opens it (a door trigger selected): its filter
+        // typed into, then the trigger's first Pos field typed into by Ctrl+click, a prop chosen
+        // (whose Pos field is the same box) and its Pos typed into again; Escape closes the editor.
+        Row{"VeylWorldEditor", "veyl", "1280x720", {"--game-arg", "mode=editor"},
+            "probe;click 140 339;wait 2;type str;wait 2;probe;" + kUndoKeys +
+                ";hold Ctrl 6;wait 1;click 57 638;wait 4;type 5;wait 1;hold Enter 1;wait 3;click 160 397;wait 4;"
+                "hold Ctrl 6;wait 1;click 57 638;wait 4;probe;" +
+                Chord("z") + ";" + Chord("y") + ";hold Escape 1;wait 5;probe",
+            {kEditor, kEditor, kEditor, kEditor, kEditor, kEditor, kEditor, kEditor, kEditor, "screen=play focus="}}),
     [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 }  // namespace
