@@ -161,7 +161,8 @@ std::string Around(const std::string& a, const std::string& b) {
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     const size_t from = i > 20 ? i - 20 : 0;
-    return "at byte " + std::to_string(i) + ": \"" + a.substr(from, 50) + "\" where \"" + b.substr(from, 50) + "\" was wanted";
+    return "at byte " + std::to_string(i) + ": \"" + a.substr(from, 50) + "\" where \"" + b.substr(from, 50) +
+           "\" was wanted";
 }
 
 // The Studio over the kitchen game, played by the script after the opening steps: F9 opens it
@@ -217,7 +218,8 @@ TEST_P(StudioKeysE2E, OneHistoryPerText) {
     std::string steps;
     for (const Act& a : row.acts) steps += (steps.empty() ? "" : ";") + Steps(a);
     const StudioRun run = RunStudio(steps);
-    ASSERT_EQ(run.probes.size(), row.acts.size() + 1) << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
+    ASSERT_EQ(run.probes.size(), row.acts.size() + 1)
+        << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
     EXPECT_EQ(TextOf(run.probes[0]), original) << "the Studio did not open on game.lua as it is";
     History h{original, {}, {}};
     for (size_t i = 0; i < row.acts.size(); ++i) {
@@ -273,8 +275,9 @@ TEST(StudioUnsavedDraftE2E, OpensRingedOnKeepEditingAndReturnKeeps) {
     EXPECT_NE(draft, original) << "the keys never reached the box";
     EXPECT_NE(run.probes[2].find("+unsaved ring=\"Keep editing\""), std::string::npos) << run.probes[2].substr(0, 120);
     for (size_t i = 3; i < 5; ++i) {
-        EXPECT_EQ(run.probes[i].find("+unsaved"), std::string::npos) << "Return left the choice open: " << run.probes[i].substr(0, 120);
-        EXPECT_NE(run.probes[i].find(" studio="), std::string::npos) << "Return left the Studio: " << run.probes[i].substr(0, 120);
+        const std::string shown = run.probes[i].substr(0, 120);
+        EXPECT_EQ(run.probes[i].find("+unsaved"), std::string::npos) << "Return left the choice open: " << shown;
+        EXPECT_NE(run.probes[i].find(" studio="), std::string::npos) << "Return left the Studio: " << shown;
         EXPECT_EQ(TextOf(run.probes[i]), draft) << "Return changed the draft";
     }
     EXPECT_EQ(ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua"), original) << "Return saved the draft";
@@ -322,7 +325,8 @@ TEST_P(StudioBoxesE2E, UndoKeysKeepOneHistory) {
     const BoxRow& row = GetParam();
     const std::string original = ReadBytes(SourceDir() / "Games/Tamsek/Scripts/game.lua");
     const StudioRun run = RunStudio(row.steps);
-    ASSERT_EQ(run.probes.size(), row.may.size() + 1) << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
+    ASSERT_EQ(run.probes.size(), row.may.size() + 1)
+        << "the run ended early (exit " << run.code << ")\n" << Tail(run.out);
     for (size_t i = 0; i < row.may.size(); ++i) {
         const std::string& probe = run.probes[i + 1];
         std::vector<std::string> may = row.may[i];
@@ -342,9 +346,11 @@ TEST_P(StudioBoxesE2E, UndoKeysKeepOneHistory) {
 
 // The 640 x 360 window's places: the filter, the behaviour list and its Credits, the new path,
 // the mod name, the first inspector value (accel), the Studio's Undo, the status line.
-const std::string kFilter = "click 52 50;wait 2;", kBehaviours = "click 52 66;wait 4;", kCredits = "click 21 140;wait 4;";
+const std::string kFilter = "click 52 50;wait 2;", kBehaviours = "click 52 66;wait 4;";
+const std::string kCredits = "click 21 140;wait 4;";
 const std::string kNewPath = "click 52 159;wait 2;", kModName = "click 52 326;wait 2;";
-const std::string kValue = "click 527 50;wait 2;", kUndoButton = "click 18 193;wait 4;", kAway = "click 300 348;wait 2;";
+const std::string kValue = "click 527 50;wait 2;", kUndoButton = "click 18 193;wait 4;";
+const std::string kAway = "click 300 348;wait 2;";
 const std::string kEnd = "hold End 1;wait 1;", kEscape = "hold Escape 1;wait 2;probe";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                kFilter + "type cre;wait 2;probe;" + Chord("z") + ";" + Chord("y") + ";" + Chord("shift+z") + ";" +
                    kBehaviours + kCredits + "probe;" + kFilter + Chord("z") + ";" + Chord("y") + ";" + Chord("z") +
                    ";type ab;wait 2;probe;" + kEscape,
-               {{"cre"}, Prefixes("", "cre"), Prefixes("", "cre"), Prefixes("", "cre"), {""}, {""}, {""}, {""}, {"ab"}, {""}}},
+               {{"cre"}, Prefixes("", "cre"), Prefixes("", "cre"), Prefixes("", "cre"), {""}, {""}, {""}, {""},
+                {"ab"}, {""}}},
         BoxRow{"NewScriptPath", "new",
                kNewPath + kEnd + "type x;wait 2;probe;" + Chord("z") + ";" + Chord("y") + ";" + Chord("shift+z") + ";" +
                    Chord("z") + ";" + kEscape,

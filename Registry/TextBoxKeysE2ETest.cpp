@@ -2,8 +2,9 @@
 // and Veyl's world editor. Typed into, then Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z held over frames
 // (none of which the invite field names: they leave its letters as they are), and Escape, which
 // goes where that screen's way back goes (the invite field lets the keys go and keeps the focus;
-// the first start's creator goes back to the title, the chef made; the world editor closes). The engine's scripted input plays the
-// keys, the probe lines say what each screen showed; the run must end whole.
+// the first start's creator goes back to the title, the chef made; the world editor closes). The
+// engine's scripted input plays the keys, the probe lines say what each screen showed; the run
+// must end whole.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -64,10 +64,10 @@ private:
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     int waiting_ = 0;
+    std::vector<std::pair<int, int>> held_;  // keys held down, each with the frames it has left
     int keyUp_ = -1, keyUpIn_ = 0;        // the key to release and in how many frames
     int padUpIn_ = 0;                     // frames until the pad's buttons go up
     int clickStage_ = 0;                  // 1 press next frame, 2 release next frame
-    std::vector<std::pair<int, int>> held_;  // keys held down, each with the frames it has left
     std::unique_ptr<Pad> pad_;
 };
 
