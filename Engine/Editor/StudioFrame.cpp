@@ -437,6 +437,7 @@ void Studio::ScriptTab(Bridge& bridge) {
         else buffer->Redo();
         stepped = true;
     }
+    if (stepped) copy = buffer->text;
     // Escape lets the box go and keeps what was typed (ImGui's would put back the text the box
     // had when it took the keys).
     if (active && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
@@ -450,7 +451,7 @@ void Studio::ScriptTab(Bridge& bridge) {
     if (active && !stepped)
         if (const ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && state->TextAIsValid)
             replaced = std::string_view(state->TextA.Data, size_t(state->CurLenA)) != buffer->text;
-    if (replaced) copy = buffer->text;
+    if (replaced) copy = buffer->text;  // the draft as it is now
     const auto reload = [](ImGuiInputTextCallbackData* data) {
         const std::string& text = *static_cast<const std::string*>(data->UserData);
         const int caret = data->CursorPos;
