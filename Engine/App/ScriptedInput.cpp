@@ -3,6 +3,8 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -22,6 +24,8 @@ int KeyCode(const std::string& name) {
         {"Escape", GLFW_KEY_ESCAPE}, {"Enter", GLFW_KEY_ENTER}, {"Space", GLFW_KEY_SPACE},
         {"Tab", GLFW_KEY_TAB},       {"Up", GLFW_KEY_UP},       {"Down", GLFW_KEY_DOWN},
         {"Left", GLFW_KEY_LEFT},     {"Right", GLFW_KEY_RIGHT}, {"Backspace", GLFW_KEY_BACKSPACE},
+        {"Delete", GLFW_KEY_DELETE}, {"Home", GLFW_KEY_HOME},   {"End", GLFW_KEY_END},
+        {"Ctrl", GLFW_KEY_LEFT_CONTROL}, {"Shift", GLFW_KEY_LEFT_SHIFT},
     };
     for (const auto& [n, code] : kNamed)
         if (name == n) return code;
@@ -84,6 +88,16 @@ std::optional<std::vector<ScriptStep>> ParseInputScript(const std::string& text,
             step.x = a;
             step.y = b;
             ok = true;
+        } else if (w[0] == "hold" && w.size() == 3 && Number(w[2], 1, 1e6, a)) {
+            step.kind = ScriptStep::Hold;
+            step.value = KeyCode(w[1]);
+            step.frames = int(a);
+            ok = step.value >= 0;
+        } else if (w[0] == "type" && w.size() == 2) {
+            step.kind = ScriptStep::Type;
+            step.text = w[1];
+            ok = true;
+            for (const char c : w[1]) ok = ok && c > ' ' && c < 127;
         } else if (w[0] == "probe" && w.size() == 1) {
             step.kind = ScriptStep::Probe;
             ok = true;
@@ -136,7 +150,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::FromSpec(const Games::GameSpec& sp
 }
 
 bool ScriptedInput::Done() const {
-    return next_ >= steps_.size() && waiting_ == 0 && keyUp_ < 0 && padUpIn_ == 0 && clickStage_ == 0;
+    return next_ >= steps_.size() && waiting_ == 0 && keyUp_ < 0 && padUpIn_ == 0 && clickStage_ == 0 &&
+           held_.empty();
 }
 
 void ScriptedInput::Step(IGame& game, GLFWwindow* window, bool focused) {
@@ -146,10 +161,31 @@ void ScriptedInput::Step(IGame& game, GLFWwindow* window, bool focused) {
     glfwSetKeyCallback(window, key);
     const GLFWmousebuttonfun button = glfwSetMouseButtonCallback(window, nullptr);
     glfwSetMouseButtonCallback(window, button);
+    // The modifiers a press carries are the held ones, as GLFW reports them.
+    const auto mods = [&] {
+        int m = 0;
+        for (const auto& [code, left] : held_) {
+            if (code == GLFW_KEY_LEFT_CONTROL) m |= GLFW_MOD_CONTROL;
+            if (code == GLFW_KEY_LEFT_SHIFT) m |= GLFW_MOD_SHIFT;
+        }
+        return m;
+    };
+    const auto press = [&](int code) {
+        if (key) key(window, code, glfwGetKeyScancode(code), GLFW_PRESS, mods());
+    };
 
     if (keyUp_ >= 0 && --keyUpIn_ <= 0) {
-        if (key) key(window, keyUp_, glfwGetKeyScancode(keyUp_), GLFW_RELEASE, 0);
+        if (key) key(window, keyUp_, glfwGetKeyScancode(keyUp_), GLFW_RELEASE, mods());
         keyUp_ = -1;
+    }
+    for (size_t i = 0; i < held_.size();) {
+        if (--held_[i].second > 0) {
+            ++i;
+            continue;
+        }
+        const int code = held_[i].first;
+        held_.erase(held_.begin() + std::ptrdiff_t(i));
+        if (key) key(window, code, glfwGetKeyScancode(code), GLFW_RELEASE, mods());
     }
     if (padUpIn_ > 0 && --padUpIn_ == 0)
         for (unsigned char& b : pad_->state.buttons) b = GLFW_RELEASE;
@@ -175,10 +211,30 @@ void ScriptedInput::Step(IGame& game, GLFWwindow* window, bool focused) {
                 if (waiting_ > 0) return;
                 break;
             case ScriptStep::Key:
-                if (key) key(window, s.value, glfwGetKeyScancode(s.value), GLFW_PRESS, 0);
+                press(s.value);
                 keyUp_ = s.value;
                 keyUpIn_ = 2;
                 return;
+            case ScriptStep::Hold: {
+                // A key held already stays down, as long as the longer of the two holds.
+                bool down = false;
+                for (auto& [code, left] : held_)
+                    if (code == s.value) {
+                        left = std::max(left, s.frames);
+                        down = true;
+                    }
+                if (down) break;
+                press(s.value);
+                held_.emplace_back(s.value, s.frames);
+                return;
+            }
+            case ScriptStep::Type: {
+                const GLFWcharfun typed = glfwSetCharCallback(window, nullptr);
+                glfwSetCharCallback(window, typed);
+                if (typed)
+                    for (const char c : s.text) typed(window, static_cast<unsigned char>(c));
+                return;
+            }
             case ScriptStep::Pad:
                 pad_->state.buttons[s.value] = GLFW_PRESS;
                 padUpIn_ = 3;

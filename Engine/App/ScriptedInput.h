@@ -6,7 +6,11 @@
 //
 //   wait N       N frames pass before the next step
 //   key NAME     a key goes down, and up again two frames later (Escape, Enter, Space, Tab, Up,
-//                Down, Left, Right, Backspace, F1..F12, A..Z, 0..9)
+//                Down, Left, Right, Backspace, Delete, Home, End, Ctrl, Shift, F1..F12, A..Z, 0..9)
+//   hold NAME N  a key goes down and stays down for N frames while the next steps play (a key
+//                held already stays down to the later end); a key pressed while Ctrl or Shift
+//                is held carries it, as a real press does
+//   type WORD    the letters of WORD arrive as typed text, all in one frame
 //   pad NAME     a button of the script's pad goes down for three frames (a, b, x, y, lb, rb, back,
 //                start, guide, ls, rs, up, right, down, left)
 //   click X Y    the pointer moves to window units X, Y, the left button goes down a frame later
@@ -18,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Engine/App/GameSpec.h"
@@ -28,8 +33,10 @@ class IGame;
 namespace Vorn::App {
 
 struct ScriptStep {
-    enum Kind { Wait, Key, Pad, Click, Probe } kind = Wait;
+    enum Kind { Wait, Key, Pad, Click, Probe, Hold, Type } kind = Wait;
     int value = 0;  // frames, key code or pad button
+    int frames = 0;  // how long a held key stays down
+    std::string text;  // the letters typed
     double x = 0, y = 0;
 };
 
@@ -57,6 +64,7 @@ private:
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     int waiting_ = 0;
+    std::vector<std::pair<int, int>> held_;  // keys held down, each with the frames it has left
     int keyUp_ = -1, keyUpIn_ = 0;        // the key to release and in how many frames
     int padUpIn_ = 0;                     // frames until the pad's buttons go up
     int clickStage_ = 0;                  // 1 press next frame, 2 release next frame

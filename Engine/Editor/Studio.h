@@ -221,6 +221,10 @@ public:
     // Where the host renders its scene this frame, in pixels.
     PixelRect GameViewRect(float displayWidth, float displayHeight) const;
     bool PlayingLive() const { return playing && !inspecting; }
+    // What the Studio shows, for a development run's probe: the tab, the project panel's boxes, the
+    // current script and its draft text, on one line (backslash, newline, tab and space written
+    // as \\, \n, \t and \s).
+    std::string ProbeText() const;
 
     // ---- panels drawn inside the frame ----
     void ProjectPanel(Bridge& bridge);

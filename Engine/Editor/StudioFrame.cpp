@@ -10,9 +10,11 @@
 #include <exception>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 
 #include "Engine/Editor/Studio.h"
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/TextBoxes.h"
 
 namespace Vorn::Editor {
 
@@ -147,6 +149,43 @@ void Studio::CallBridge(const std::function<void()>& action, bool clearError) {
     if (clearError) project.error.clear();
 }
 
+std::string Studio::ProbeText() const {
+    std::string out = "studio=" + std::to_string(tab);
+    if (const ImGuiContext* context = ImGui::GetCurrentContext()) {
+        const ImGuiContext& g = *context;
+        if (g.ActiveId != 0 && g.InputTextState.ID == g.ActiveId) out += "+typing";  // a text box has the keys
+        if (const ImGuiWindow* popup = ImGui::FindWindowByName("Unsaved draft"); popup && popup->Active) {
+            // The choice the ring is drawn on, if any.
+            const char* ringed = "none";
+            if (!g.NavDisableHighlight)
+                for (const char* choice : {"Save & exit", "Discard & exit", "Keep editing"})
+                    if (g.NavId == ImHashStr(choice, 0, popup->ID)) ringed = choice;
+            out += std::string("+unsaved ring=\"") + ringed + "\"";
+        }
+    }
+    const auto escaped = [&](const std::string& text) {
+        for (const char c : text) {
+            if (c == '\\') out += "\\\\";
+            else if (c == '\n') out += "\\n";
+            else if (c == '\t') out += "\\t";
+            else if (c == ' ') out += "\\s";
+            else out += c;
+        }
+    };
+    // The project panel's own boxes, then the script (whose text goes to the end of the line).
+    out += " filter=";
+    escaped(filter);
+    out += " new=";
+    escaped(newScriptPath);
+    out += " mod=";
+    escaped(modName);
+    const EditBuffer* buffer = CurrentBuffer(project);
+    if (!buffer) return out;
+    out += " script=" + buffer->path + " text=";
+    escaped(buffer->text);
+    return out;
+}
+
 bool Studio::TabOffered(const Bridge& bridge, int index) {
     switch (index) {
         case 0:
@@ -178,6 +217,8 @@ void Studio::Draw(Bridge bridge, ImFont* font) {
     // A tab whose reader the host does not give is not offered, nor kept from an earlier host.
     if (!TabOffered(bridge, tab)) tab = 0;
 
+    // The Studio's boxes take up no editing record from before a text was replaced under them.
+    Vorn::Ui::ForgetIdleTextBox();
     const UiCheckpoint checkpoint = UiCheckpoint::Take();
     const ImGuiStyle savedStyle = ImGui::GetStyle();
     try {
@@ -274,8 +315,9 @@ void Studio::Toolbar(Bridge& bridge) {
     }
 
     if (ImGui::BeginPopupModal("Unsaved draft", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        const bool appearing = ImGui::IsWindowAppearing();
         ImGui::TextUnformatted("Save your draft, discard it, or stay in the editor.");
-        if (ImGui::Button("Save & exit"))
+        const auto saveAndExit = [&] {
             CallBridge(
                 [&] {
                     bridge.apply();
@@ -284,16 +326,36 @@ void Studio::Toolbar(Bridge& bridge) {
                     ImGui::CloseCurrentPopup();
                 },
                 true);
-        ImGui::SameLine();
-        if (ImGui::Button("Discard & exit")) {
+        };
+        const auto discardAndExit = [&] {
             // The drafts are dropped when the host next loads the project.
             if (bridge.exit) bridge.exit();
             ImGui::CloseCurrentPopup();
-        }
+        };
+        if (ImGui::Button("Save & exit")) saveAndExit();
+        const ImGuiID save = ImGui::GetItemID();
+        ImGui::SameLine();
+        if (ImGui::Button("Discard & exit")) discardAndExit();
+        const ImGuiID discard = ImGui::GetItemID();
         ImGui::SameLine();
         if (ImGui::Button("Keep editing")) ImGui::CloseCurrentPopup();
-        // The popup opens on staying: a stray Enter or pad A neither saves nor drops the draft.
+        const ImGuiID keep = ImGui::GetItemID();
+        // The popup opens on staying, ringed however it was opened (a click on "Exit editor"
+        // hides ImGui's ring): a stray Enter or pad A neither saves nor drops the draft.
         ImGui::SetItemDefaultFocus();
+        ImGuiContext& g = *GImGui;
+        if (appearing) {
+            ImGui::SetFocusID(keep, ImGui::GetCurrentWindow());
+            g.NavDisableHighlight = false;
+        }
+        // Return takes the ringed choice, as Space and a pad's A do.
+        const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+        if (enter && !appearing && !g.NavDisableHighlight) {
+            if (g.NavId == save) saveAndExit();
+            else if (g.NavId == discard) discardAndExit();
+            else if (g.NavId == keep) ImGui::CloseCurrentPopup();
+        }
         // Escape and a pad's B back out of the choice as "Keep editing" does (ImGui keeps a
         // modal open on its cancel).
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) ||
@@ -357,9 +419,10 @@ void Studio::ScriptTab(Bridge& bridge) {
     // The editor's own keys take the Studio's steps, as its buttons do: Ctrl+Z undoes, Ctrl+Y and
     // Ctrl+Shift+Z redo. They are counted from the engine's presses, with the modifiers held at
     // the press (which the game beneath neither clears nor takes), so that a quick stroke in a slow
-    // frame still counts. The box, which keeps its own copy while it has the keys, is given the
-    // buffer's text anew, its caret where it was.
-    const bool active = ImGui::GetActiveID() == ImGui::GetID("##source");
+    // frame still counts, and a key held down is one step. The box keeps no undo of its own (it
+    // would act on the same keys and drift from the Studio's).
+    const ImGuiID id = ImGui::GetID("##source");
+    bool active = ImGui::GetActiveID() == id;
     const Vorn::Input::InputState& keys = Vorn::Input::State();
     bool stepped = false;
     for (const int key : {GLFW_KEY_Z, GLFW_KEY_Y}) {
@@ -375,6 +438,20 @@ void Studio::ScriptTab(Bridge& bridge) {
         stepped = true;
     }
     if (stepped) copy = buffer->text;
+    // Escape lets the box go and keeps what was typed (ImGui's would put back the text the box
+    // had when it took the keys).
+    if (active && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        ImGui::ClearActiveID();
+        active = stepped = false;
+    }
+    // While the box has the keys it edits a copy of its own; whenever the draft is not that copy
+    // (an undo or redo, or anything else that replaced it) the box is given the draft anew, its
+    // caret where it was or at the end.
+    bool replaced = stepped;
+    if (active && !stepped)
+        if (const ImGuiInputTextState* state = ImGui::GetInputTextState(id); state && state->TextAIsValid)
+            replaced = std::string_view(state->TextA.Data, size_t(state->CurLenA)) != buffer->text;
+    if (replaced) copy = buffer->text;  // the draft as it is now
     const auto reload = [](ImGuiInputTextCallbackData* data) {
         const std::string& text = *static_cast<const std::string*>(data->UserData);
         const int caret = data->CursorPos;
@@ -384,9 +461,10 @@ void Studio::ScriptTab(Bridge& bridge) {
         return 0;
     };
     ImGui::InputTextMultiline("##source", &copy, ImGui::GetContentRegionAvail(),
-                              ImGuiInputTextFlags_AllowTabInput | (stepped ? ImGuiInputTextFlags_CallbackAlways : 0),
-                              stepped ? +reload : nullptr, &buffer->text);
-    if (!stepped && copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime(), typed);
+                              ImGuiInputTextFlags_AllowTabInput | ImGuiInputTextFlags_NoUndoRedo |
+                                  (replaced ? ImGuiInputTextFlags_CallbackAlways : 0),
+                              replaced ? +reload : nullptr, &buffer->text);
+    if (!replaced && copy != buffer->text) buffer->Type(std::move(copy), ImGui::GetTime(), typed);
 }
 
 }  // namespace Vorn::Editor

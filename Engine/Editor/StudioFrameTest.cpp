@@ -393,6 +393,39 @@ TEST_F(FrameTest, ExitWithUnsavedDraftsAsksFirst) {
     EXPECT_EQ(studio.project.buffers.at("scene.lua").text, "return {a=3}") << "and changes no buffer";
 }
 
+// The choice opens ringed on "Keep editing" (a click opened it, which hides ImGui's ring), and
+// Return takes the ringed choice: staying, or, with the ring moved, discarding.
+TEST_F(FrameTest, ReturnTakesTheRingedChoice) {
+    OpenProject();
+    // Keyboard navigation on, as the engine's frame has it.
+    ImGuiIO& io = ImGui::GetIO();
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = 256 + key;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    Run();
+    ImGuiContext& g = *GImGui;
+    for (const char* ringed : {"Keep editing", "Discard & exit"}) {
+        SCOPED_TRACE(ringed);
+        UiTestHost::Click("##vorn_toolbar", "Exit editor");
+        g.NavDisableHighlight = true;  // as after a click
+        Run();
+        Run();
+        ASSERT_TRUE(UiTestHost::Drawn("Unsaved draft"));
+        EXPECT_EQ(g.NavId, UiTestHost::ItemId("Unsaved draft", "Keep editing"));
+        EXPECT_FALSE(g.NavDisableHighlight) << "the ring is drawn";
+        if (std::string(ringed) != "Keep editing") g.NavId = UiTestHost::ItemId("Unsaved draft", ringed);
+        UiTestHost::SetKey(ImGuiKey_Enter, true);
+        Run();
+        UiTestHost::SetKey(ImGuiKey_Enter, false);
+        Run();
+        Run();
+        EXPECT_FALSE(UiTestHost::Drawn("Unsaved draft"));
+        EXPECT_EQ(host.calls, std::string(ringed) == "Keep editing" ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{"exit"});
+        EXPECT_EQ(OnDisk(), "return {a=1}");
+        host.calls.clear();
+    }
+}
+
 // Escape and a pad's B leave the choice as "Keep editing" does: the Studio stays, nothing saved.
 TEST_F(FrameTest, EscapeAndBKeepEditing) {
     OpenProject();

@@ -74,10 +74,11 @@ hub["char"] = function(text)
 end
 
 -- What the hub shows for a development run's probe: the sign-in's wait or the invite field over
--- the library, and the focused control.
+-- the library, the focused control, and while the field has the keys how many letters it holds.
 function hub.probe()
   local screen = account.editing and "code" or account.waiting() and "signin" or "library"
-  return "screen=" .. screen .. " focus=" .. (draw.focus or "")
+  local typed = account.editing and (" typed=" .. account.codeLength) or ""
+  return "screen=" .. screen .. " focus=" .. (draw.focus or "") .. typed
 end
 
 function hub.stats()

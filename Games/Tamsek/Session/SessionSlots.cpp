@@ -56,6 +56,7 @@ std::string SessionSlots::ProbeUi() {
     if (session.readyRoom.dayListOpen) out += "+days";
     out += " focus=" + UI::RingedControl();
     out += std::string(" chef=") + (session.profile.chef_created ? "1" : "0");
+    if (session.studio.open) out += " " + session.studio.ProbeText();
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Platform/TextBoxes.h"
 #include "Engine/Text/TextEngine.h"
 #include "Engine/Text/Unicode.h"
 #include "Games/Tamsek/UI/Controls.h"
@@ -130,6 +131,9 @@ int ByteToUtf16Index(const std::string& text, int offset) {
 }
 
 bool BidiInputText(const char* id, const std::string& hint, std::string& text, float size, uint32_t colour) {
+    // The screens put texts into their fields (a name drawn by lot, an address cleared): a field
+    // taken up again starts from the text it shows, with no undo of typing into another.
+    Vorn::Ui::ForgetIdleTextBox();
     if (!IsAscii(text)) text = Vorn::Text::Utf16ToUtf8(Vorn::Text::Utf8ToUtf16(text, false));
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();

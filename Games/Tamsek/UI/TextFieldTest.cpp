@@ -121,6 +121,42 @@ TEST_F(TextField, ScrollKeepsTheCaretInsideAndStaysInBounds) {
     EXPECT_LE(caret, kBoxWidth - 3 + 0.01f);
 }
 
+// The screens put their own texts into a field while it is left (a name drawn by lot, the room
+// code and the address sharing one field): the field's undo keys, once it has the keys again,
+// have nothing of the earlier typing to take back, for plain and Arabic texts alike. Where ImGui
+// took up its old record they deleted past the end of the new text and aborted.
+TEST_F(TextField, UndoKeysAfterTheScreenReplacedTheText) {
+    for (const std::string& typed : {std::string("Dorel Koshary"), kMarhaba + kMarhaba}) {
+        SCOPED_TRACE(typed);
+        first_ = true;
+        std::string text;
+        Frame(text);
+        Frame(text);
+        ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
+        Frame(text);
+        ASSERT_EQ(text, typed);
+        ImGui::ClearActiveID();
+        Frame(text);
+        for (const std::string& put : {std::string(), std::string("ab")}) {
+            text = put;
+            Frame(text);
+            first_ = true;
+            Frame(text);
+            Frame(text);
+            ASSERT_TRUE(ImGui::GetActiveID() == id_) << "the field never took the keys";
+            ImGuiIO& io = ImGui::GetIO();
+            for (const ImGuiKey key : {ImGuiKey_Z, ImGuiKey_Y, ImGuiKey_Z, ImGuiKey_Y}) {
+                io.KeyCtrl = true;
+                Key(key, false, text);
+                io.KeyCtrl = false;
+                EXPECT_EQ(text, put) << (key == ImGuiKey_Z ? "ctrl+z" : "ctrl+y");
+            }
+            ImGui::ClearActiveID();
+            Frame(text);
+        }
+    }
+}
+
 TEST(TextFieldOffsets, ByteAndUtf16OffsetsConvert) {
     const std::string text = "a" + kMarhaba;  // 1 + 10 bytes, 6 UTF-16 units
     EXPECT_EQ(UI::ByteToUtf16Index(text, 3), 2);

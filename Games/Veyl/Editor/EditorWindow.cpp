@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Engine/Platform/Input.h"
+#include "Engine/Platform/TextBoxes.h"
 #include "Games/Veyl/Editor/WorldEditor.h"
 
 namespace Veyl {
@@ -101,6 +102,9 @@ std::vector<std::pair<int, std::string>> WorldEditor::OutlinerRows(const SceneDa
 void WorldEditor::DrawWindow(const Vorn::Games::GameSpec& spec, SceneData& scene, int currentScene, int& requestedArea,
                              bool& reloadRequested) {
     if (!open) return;
+    // A value typed into (Ctrl+click on a drag field) belongs to the selection it was typed for:
+    // the next selection's same field starts afresh, with no undo of the last one's typing.
+    Vorn::Ui::ForgetIdleTextBox();
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(370, 690), ImGuiCond_FirstUseEver);
     if (!ImGui::Begin("VEYL 3D World Editor [F3]", &open)) {
