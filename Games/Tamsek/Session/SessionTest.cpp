@@ -122,6 +122,8 @@ TEST_F(SessionTest, GameArguments) {
     s = Make();
     EXPECT_FLOAT_EQ(s->transitionSeconds, 1.5f);
     for (int i = 0; i < 10; ++i) s->Update(0.02f, kInput, true);
+    // The recording is written at the run's end, where a failed write can fail the run.
+    s->RunReport();
     s.reset();
     EXPECT_EQ(Vorn::Testing::ReadBytes(dir / "a.wav").substr(0, 4), "RIFF");
 
@@ -258,12 +260,13 @@ TEST_F(SessionTest, TheShellHoldsTheSlotsThatOwnTheSession) {
     EXPECT_FALSE(game->settingsOpen);
     EXPECT_EQ(game->TitleSuffix(), s.WindowTitleSuffix());
 
-    // Dropping what the shell holds ends the session: its destructor writes the recording.
+    // The shell's end-of-run report reaches the session it holds: the recording is written there.
     const fs::path wav = dir / "held.wav";
     s.recorder.path = wav.string();
     s.recorder.samples.assign(64, 0);
-    game.reset();
+    game->ReportRun();
     EXPECT_TRUE(fs::exists(wav));
+    game.reset();
 }
 
 TEST_F(SessionTest, ResetProgress) {
