@@ -339,7 +339,9 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         return;
     }
     const bool scrolling = ScrollScreen(*this);
-    hover = !has || Vorn::Input::State().touchMode || scrollMoved ? -1 : HitButton(px, py);
+    // While keys or the pad drive the screen their focus is the one ring: a pointer resting over
+    // another button lights nothing until it is used again.
+    hover = !has || Vorn::Input::State().touchMode || scrollMoved || keysInUse || padInUse ? -1 : HitButton(px, py);
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
     const bool inRescue = mode == 4 && rescue.roundActive && screen.empty();
