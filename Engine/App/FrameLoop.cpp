@@ -227,6 +227,8 @@ void DrawSettingsWindow(LoopState& s) {
     Post::PostProcess& pass = *s.postProcess;
     ImGui::SetNextWindowSize(ImVec2(580, 530), ImGuiCond_FirstUseEver);
     ImGui::Begin("Settings");
+    // Above every window of the game's each frame, whichever of them appeared or took the focus.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (ImGui::Button("Back to pause")) s.game->settingsOpen = false;
     ImGui::SameLine();
     if (ImGui::Button("Resume game")) {
