@@ -18,16 +18,16 @@ using namespace Vorn::Testing;
 namespace {
 
 struct Row {
-    std::string what;
+    std::string what, game;
     std::vector<std::string> args;  // the run's options beyond the common ones
     int pointerX, pointerY;         // where the pointer rests, in window pixels
     std::string open;               // the steps that open the screen
     std::string shows;              // the probe once it is open
 };
 
-// The winter game's focus colour (its palette's gold) and window.
+// The focus colour of both the winter game and the kitchen (their palettes' gold), and the window.
 const uint32_t kWinterRing = 0xDEA74B;
-const char* const kWinterWindow = "1280x720";
+const char* const kWindow = "1280x720";
 
 // A run of the winter game is in play: its start banner (a gold-edged notice) has gone after
 // 300 frames. Escape pauses on Resume; Down and Enter open the settings from its Sound.
@@ -36,23 +36,34 @@ const std::string kSettings = kPause + ";key Down;wait 10;key Enter;wait 30";
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
-        {"the title, the pointer on Trophies", {}, 749, 630, "wait 60;key Tab;wait 20", "screen=title mode=0 focus=hearth"},
-        {"the pause menu, the pointer on Quit", {"--game-arg", "nivo.screen=chapter"}, 750, 453, kPause,
+        {"the title, the pointer on Trophies", "nivo", {}, 749, 630, "wait 60;key Tab;wait 20", "screen=title mode=0 focus=hearth"},
+        {"the pause menu, the pointer on Quit", "nivo", {"--game-arg", "nivo.screen=chapter"}, 750, 453, kPause,
          "screen=pause mode=2 focus=resume"},
-        {"the pause menu's settings, Sound tab, the pointer on Effects", {"--game-arg", "nivo.screen=chapter"}, 640,
+        {"the pause menu's settings, Sound tab, the pointer on Effects", "nivo", {"--game-arg", "nivo.screen=chapter"}, 640,
          243, kSettings, "screen=settings mode=2 focus="},
         // The tab's first row (Reminders) holds the focus; the pointer rests on Reset settings.
-        {"the pause menu's settings, Game tab, the pointer on Reset settings", {"--game-arg", "nivo.screen=chapter"},
+        {"the pause menu's settings, Game tab, the pointer on Reset settings", "nivo",
+         {"--game-arg", "nivo.screen=chapter"},
          640, 338, kSettings + ";key E;wait 10;key E;wait 10;key E;wait 30", "screen=settings mode=2 focus="},
-        {"the chapters, the pointer on Hearth", {"--game-arg", "nivo.screen=chapters"}, 547, 685,
+        {"the chapters, the pointer on Hearth", "nivo", {"--game-arg", "nivo.screen=chapters"}, 547, 685,
          "wait 60;key Tab;wait 20", ""},
+
+        // The kitchen, in 1280 x 720 (its 1600 x 900 design at 0.8): its title cards stand at
+        // x 304 + 134 k, y 640; Down from Open the kitchen rings Trophies.
+        {"the kitchen's title, the pointer on How to play", "tamsek", {"--ui-screen", "title"}, 706, 640,
+         "wait 90;key Down;wait 20", "screen=title focus=trophies chef=0"},
+        {"the kitchen's pause menu, the pointer on Restart this day", "tamsek", {"--ui-screen", "pause"}, 640, 420,
+         "wait 90;key Down;wait 20", "screen=play+paused focus=pauseSettings chef=0"},
+        {"the kitchen's pause menu's settings, the pointer on a tab", "tamsek", {"--ui-screen", "pause"}, 500, 200,
+         "wait 90;key Down;wait 20;key Enter;wait 30;key Down;wait 20", "screen=play+paused+settings focus= chef=0"},
     };
     return rows;
 }
 
 // Rings of `colour` in the picture: 8-connected groups of pixels near the colour whose box is at
-// least 24 pixels each way and at most two fifths filled (a ring's edge, not a filled shape, a
-// dash of a dashed line or a letter).
+// least 24 pixels each way, at most two fifths filled and whose edge is nearly 2 pixels thick or
+// more: a focus ring's stroke of 3, not a filled shape, a dash of a dashed line, a letter or a
+// panel's hairline frame in the same gold.
 int CountRings(const Screenshot& shot, uint32_t colour) {
     const int w = shot.width, h = shot.height;
     std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
@@ -82,7 +93,8 @@ int CountRings(const Screenshot& shot, uint32_t colour) {
                     }
             }
             const long bw = maxX - minX + 1, bh = maxY - minY + 1;
-            if (bw >= 24 && bh >= 24 && count * 5 <= bw * bh * 2) ++rings;
+            const double thickness = double(count) / double(2 * (bw + bh));
+            if (bw >= 24 && bh >= 24 && count * 5 <= bw * bh * 2 && thickness >= 1.8) ++rings;
         }
     return rings;
 }
@@ -108,8 +120,8 @@ Shown Drive(const Row& row) {
     options.env["LOCALAPPDATA"] = (dir / "data").string();
     options.workingDir = dir.Path();
     // The screen stays as it opened long enough to be read back, then the run ends.
-    std::vector<std::string> args{VORN_EXE, "--dev", "--game", "nivo", "--asset-root", SourceDir().string(),
-                                  "--no-crash-upload", "--window-size", kWinterWindow, "--frames", "20000",
+    std::vector<std::string> args{VORN_EXE, "--dev", "--game", row.game, "--asset-root", SourceDir().string(),
+                                  "--no-crash-upload", "--window-size", kWindow, "--frames", "20000",
                                   "--settings-file", (dir / "s.ini").string(), "--save-file",
                                   (dir / "save.ini").string(), "--game-arg",
                                   "test.input=" + row.open + ";probe;wait 600"};
@@ -123,7 +135,7 @@ Shown Drive(const Row& row) {
     const size_t at = shown.out.rfind("[probe] ");
     shown.probe = shown.out.substr(at + 8, shown.out.find('\n', at) - at - 8);
     const std::string file = (dir / "screen.ppm").string();
-    GrabDisplay(display.Name(), kWinterWindow, file);
+    GrabDisplay(display.Name(), kWindow, file);
     shown.rings = CountRings(ReadScreenshot(file), kWinterRing);
     vorn.Stop(9);
     return shown;
@@ -143,8 +155,8 @@ TEST_P(FocusRingsE2E, OneRingOnTheControlTheKeysActOn) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, FocusRingsE2E, ::testing::Range<size_t>(0, Rows().size()));
 
-// The counter itself, on pictures made here: a ring counts, a filled box, a dash and a ring of
-// another colour do not.
+// The counter itself, on pictures made here: a ring counts; a filled box, a dash, a hairline
+// frame and a ring of another colour do not.
 TEST(FocusRingCount, CountsRingsOnly) {
     Screenshot shot;
     shot.width = 200;
@@ -154,10 +166,10 @@ TEST(FocusRingCount, CountsRingsOnly) {
         char* p = shot.pixels.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 3;
         p[0] = char(c >> 16), p[1] = char(c >> 8), p[2] = char(c);
     };
-    const auto ring = [&](int x0, int y0, int w, int h, uint32_t c) {
+    const auto ring = [&](int x0, int y0, int w, int h, uint32_t c, int t = 3) {
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x)
-                if (x < x0 + 3 || x >= x0 + w - 3 || y < y0 + 3 || y >= y0 + h - 3) paint(x, y, c);
+                if (x < x0 + t || x >= x0 + w - t || y < y0 + t || y >= y0 + h - t) paint(x, y, c);
     };
     ring(5, 5, 60, 30, kWinterRing);
     EXPECT_EQ(CountRings(shot, kWinterRing), 1);
@@ -167,6 +179,7 @@ TEST(FocusRingCount, CountsRingsOnly) {
         for (int x = 5; x < 50; ++x) paint(x, y, kWinterRing);  // filled
     for (int x = 60; x < 90; ++x) paint(x, 70, kWinterRing);     // a dash
     ring(130, 50, 50, 40, 0x2070C0);                              // another colour
+    ring(2, 2, 196, 96, kWinterRing, 1);                          // a hairline frame round them all
     EXPECT_EQ(CountRings(shot, kWinterRing), 2);
 }
 
