@@ -5,6 +5,7 @@
 // keeps of its own drawing can be wrong in its favour.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -45,6 +46,9 @@ const std::vector<Row>& Rows() {
         {"the pause menu's settings, Game tab, the pointer on Reset settings", "nivo",
          {"--game-arg", "nivo.screen=chapter"},
          640, 338, kSettings + ";key E;wait 10;key E;wait 10;key E;wait 30", "screen=settings mode=2 focus="},
+        // The title's Hearth by keys: Down from its tabs rings the tab's settings row.
+        {"the Hearth, the pointer on Warm Coat", "nivo", {}, 440, 250,
+         "wait 60;key Tab;wait 10;key Enter;wait 40;key Down;wait 20", "screen=hearth mode=0 focus=hcard:7:0"},
         {"the chapters, the pointer on Hearth", "nivo", {"--game-arg", "nivo.screen=chapters"}, 547, 685,
          "wait 60;key Tab;wait 20", ""},
 
@@ -61,8 +65,8 @@ const std::vector<Row>& Rows() {
 }
 
 // Rings of `colour` in the picture: 8-connected groups of pixels near the colour whose box is at
-// least 24 pixels each way, at most two fifths filled and whose edge is nearly 2 pixels thick or
-// more: a focus ring's stroke of 3, not a filled shape, a dash of a dashed line, a letter or a
+// least 24 pixels each way, at most two fifths filled and whose edge is 1.5 pixels thick or more
+// (a ring's stroke of 2 or 3, anti-aliased), not a filled shape, a dash of a dashed line, a letter or a
 // panel's hairline frame in the same gold.
 int CountRings(const Screenshot& shot, uint32_t colour) {
     const int w = shot.width, h = shot.height;
@@ -94,7 +98,7 @@ int CountRings(const Screenshot& shot, uint32_t colour) {
             }
             const long bw = maxX - minX + 1, bh = maxY - minY + 1;
             const double thickness = double(count) / double(2 * (bw + bh));
-            if (bw >= 24 && bh >= 24 && count * 5 <= bw * bh * 2 && thickness >= 1.8) ++rings;
+            if (bw >= 24 && bh >= 24 && count * 5 <= bw * bh * 2 && thickness >= 1.5) ++rings;
         }
     return rings;
 }
@@ -153,7 +157,14 @@ TEST_P(FocusRingsE2E, OneRingOnTheControlTheKeysActOn) {
     EXPECT_EQ(shown.rings, 1) << row.what << " (" << shown.probe << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FocusRingsE2E, ::testing::Range<size_t>(0, Rows().size()));
+INSTANTIATE_TEST_SUITE_P(Screens, FocusRingsE2E, ::testing::Range<size_t>(0, Rows().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             const Row& r = Rows()[info.param];
+                             std::string name = r.game + "_" + r.what.substr(0, r.what.find(','));
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.param);
+                         });
 
 // The counter itself, on pictures made here: a ring counts; a filled box, a dash, a hairline
 // frame and a ring of another colour do not.
