@@ -7,12 +7,14 @@
 
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Engine/Testing/Screenshot.h"
 #include "Engine/Testing/TestSupport.h"
+#include "Games/Launcher/Library/LibraryTestSupport.h"
 
 using namespace Vorn::Testing;
 
@@ -24,9 +26,9 @@ struct Row {
     int pointerX, pointerY;         // where the pointer rests, in window pixels
     std::string open;               // the steps that open the screen
     std::string shows;              // the probe once it is open
+    uint32_t ring = 0xDEA74B;       // the focus ring's colour: the winter game's and kitchen's gold
 };
 
-// The focus colour of both the winter game and the kitchen (their palettes' gold), and the window.
 const uint32_t kWinterRing = 0xDEA74B;
 const char* const kWindow = "1280x720";
 
@@ -60,6 +62,10 @@ const std::vector<Row>& Rows() {
          "wait 90;key Down;wait 20", "screen=play+paused focus=pauseSettings chef=0"},
         {"the kitchen's pause menu's settings, the pointer on a tab", "tamsek", {"--ui-screen", "pause"}, 500, 200,
          "wait 90;key Down;wait 20;key Enter;wait 30;key Down;wait 20", "screen=play+paused+settings focus= chef=0"},
+
+        // The hub rings its focus in white; two Tabs walk from the first game's Install to the invite code.
+        {"the hub's library, the pointer on Sign in", "launcher", {"--game-arg", "launcher.browser=0"}, 1180, 40,
+         "wait 60;key Tab;wait 10;key Tab;wait 20", "screen=library focus=code-edit", 0xFFFFFF},
     };
     return rows;
 }
@@ -130,6 +136,15 @@ Shown Drive(const Row& row) {
                                   (dir / "save.ini").string(), "--game-arg",
                                   "test.input=" + row.open + ";probe;wait 600"};
     args.insert(args.end(), row.args.begin(), row.args.end());
+    std::unique_ptr<LauncherTest::Server> server;
+    if (row.game == "launcher") {
+        // The hub lists what a local web service offers, and keeps its files in a home of its own.
+        server = std::make_unique<LauncherTest::Server>();
+        server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
+        WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
+        args.insert(args.end(), {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg",
+                                 "launcher.server=" + server->Base()});
+    }
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", shown.out)) return shown;
     const std::string window = FocusWindowOf(display.Name(), vorn.Pid(), true);
@@ -140,7 +155,7 @@ Shown Drive(const Row& row) {
     shown.probe = shown.out.substr(at + 8, shown.out.find('\n', at) - at - 8);
     const std::string file = (dir / "screen.ppm").string();
     GrabDisplay(display.Name(), kWindow, file);
-    shown.rings = CountRings(ReadScreenshot(file), kWinterRing);
+    shown.rings = CountRings(ReadScreenshot(file), row.ring);
     vorn.Stop(9);
     return shown;
 }
