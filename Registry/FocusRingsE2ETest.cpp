@@ -27,6 +27,7 @@ struct Row {
     std::string open;               // the steps that open the screen
     std::string shows;              // the probe once it is open
     uint32_t ring = 0xDEA74B;       // the focus ring's colour: the winter game's and kitchen's gold
+    double stroke = 1.5;            // the least thickness of its edge, in pixels of that colour
 };
 
 const uint32_t kWinterRing = 0xDEA74B;
@@ -63,6 +64,12 @@ const std::vector<Row>& Rows() {
         {"the kitchen's pause menu's settings, the pointer on a tab", "tamsek", {"--ui-screen", "pause"}, 500, 200,
          "wait 90;key Down;wait 20;key Enter;wait 30;key Down;wait 20", "screen=play+paused+settings focus= chef=0"},
 
+        // The rooftops' pause menu is the interface's own window: its keys' focus is the
+        // interface's nav ring (the style's NavHighlight, a hairline); the pointer rests on its
+        // second button.
+        {"the rooftops' pause menu, the pointer on Restart", "corvane", {}, 640, 392, "wait 120;key Escape;wait 20",
+         "screen=pause focus=Back on the roofs", 0x4C9EA8, 0.9},
+
         // The hub rings its focus in white; two Tabs walk from the first game's Install to the invite code.
         {"the hub's library, the pointer on Sign in", "launcher", {"--game-arg", "launcher.browser=0"}, 1180, 40,
          "wait 60;key Tab;wait 10;key Tab;wait 20", "screen=library focus=code-edit", 0xFFFFFF},
@@ -71,10 +78,10 @@ const std::vector<Row>& Rows() {
 }
 
 // Rings of `colour` in the picture: 8-connected groups of pixels near the colour whose box is at
-// least 24 pixels each way, at most two fifths filled and whose edge is 1.5 pixels thick or more
-// (a ring's stroke of 2 or 3, anti-aliased), not a filled shape, a dash of a dashed line, a letter or a
+// least 24 pixels each way, at most two fifths filled and whose edge is `stroke` pixels thick or
+// more (1.5 for a stroke of 2 or 3, anti-aliased), not a filled shape, a dash of a dashed line, a letter or a
 // panel's hairline frame in the same gold.
-int CountRings(const Screenshot& shot, uint32_t colour) {
+int CountRings(const Screenshot& shot, uint32_t colour, double stroke = 1.5) {
     const int w = shot.width, h = shot.height;
     std::vector<uint8_t> seen(size_t(w) * size_t(h), 0);
     const auto near = [&](int x, int y) { return NearRgb(shot.At(x, y), colour, 28); };
@@ -104,7 +111,7 @@ int CountRings(const Screenshot& shot, uint32_t colour) {
             }
             const long bw = maxX - minX + 1, bh = maxY - minY + 1;
             const double thickness = double(count) / double(2 * (bw + bh));
-            if (bw >= 24 && bh >= 24 && count * 5 <= bw * bh * 2 && thickness >= 1.5) ++rings;
+            if (bw >= 24 && bh >= 24 && count * 5 <= bw * bh * 2 && thickness >= stroke) ++rings;
         }
     return rings;
 }
@@ -155,7 +162,7 @@ Shown Drive(const Row& row) {
     shown.probe = shown.out.substr(at + 8, shown.out.find('\n', at) - at - 8);
     const std::string file = (dir / "screen.ppm").string();
     GrabDisplay(display.Name(), kWindow, file);
-    shown.rings = CountRings(ReadScreenshot(file), row.ring);
+    shown.rings = CountRings(ReadScreenshot(file), row.ring, row.stroke);
     vorn.Stop(9);
     return shown;
 }
@@ -207,6 +214,7 @@ TEST(FocusRingCount, CountsRingsOnly) {
     ring(130, 50, 50, 40, 0x2070C0);                              // another colour
     ring(2, 2, 196, 96, kWinterRing, 1);                          // a hairline frame round them all
     EXPECT_EQ(CountRings(shot, kWinterRing), 2);
+    EXPECT_EQ(CountRings(shot, kWinterRing, 0.9), 3) << "a hairline ring where the style's ring is one";
 }
 
 }  // namespace
