@@ -52,6 +52,14 @@ const std::vector<Row>& Rows() {
         // The title's Hearth by keys: Down from its tabs rings the tab's settings row.
         {"the Hearth, the pointer on Warm Coat", "nivo", {}, 440, 250,
          "wait 60;key Tab;wait 10;key Enter;wait 40;key Down;wait 20", "screen=hearth mode=0 focus=hcard:7:0"},
+        {"the Trophies, the pointer on a trophy", "nivo", {}, 900, 300,
+         "wait 60;key Tab;wait 10;key Tab;wait 10;key Enter;wait 40;key Down;wait 20",
+         "screen=trophies mode=0 focus=claim:2"},
+        // The title's Settings by keys open on the Sound tab; the pointer rests on a volume's
+        // step arrow, which lights alone when the pointer drives.
+        {"the title's settings, the pointer on a step arrow", "nivo", {}, 900, 300,
+         "wait 60;key Tab;wait 10;key Tab;wait 10;key Tab;wait 10;key Enter;wait 40;key Down;wait 20",
+         "screen=settings mode=0 focus="},
         {"the chapters, the pointer on Hearth", "nivo", {"--game-arg", "nivo.screen=chapters"}, 547, 685,
          "wait 60;key Tab;wait 20", ""},
 
