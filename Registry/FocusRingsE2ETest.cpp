@@ -40,6 +40,9 @@ const std::string kSettings = kPause + ";key Down;wait 10;key Enter;wait 30";
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
+        // The title opens with Play ringed for the keys, before any is used.
+        {"the title as it opens, the pointer on Trophies", "nivo", {}, 749, 630, "wait 80",
+         "screen=title mode=0 focus=play"},
         {"the title, the pointer on Trophies", "nivo", {}, 749, 630, "wait 60;key Tab;wait 20", "screen=title mode=0 focus=hearth"},
         {"the pause menu, the pointer on Quit", "nivo", {"--game-arg", "nivo.screen=chapter"}, 750, 453, kPause,
          "screen=pause mode=2 focus=resume"},
