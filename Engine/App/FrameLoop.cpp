@@ -150,8 +150,10 @@ void UiPlatformFrame(const Window::Window& window) {
 // Whether the engine's settings window holds the pointer this frame: the pointer is over it (or
 // over a popup it opened; the interface shows none hovered during a drag begun outside its
 // windows), or a button pressed there is held or let go in this frame, wherever the pointer went
-// since. A captured cursor is the game's (its position is no place on the
-// screen). Asked after the interface's NewFrame, which placed the pointer.
+// since. A drag begun on a game's own window stays the game's over it (the settings window is
+// in front of the game's windows, so the interface hovers it). A captured cursor is the game's
+// (its position is no place on the screen). Asked after the interface's NewFrame, which placed
+// the pointer.
 bool SettingsHoldPointer(GLFWwindow* win) {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     const ImGuiIO& io = g.IO;
@@ -159,13 +161,14 @@ bool SettingsHoldPointer(GLFWwindow* win) {
     bool over = false;
     if (settings && settings->WasActive && glfwGetInputMode(win, GLFW_CURSOR) != GLFW_CURSOR_DISABLED)
         for (const ImGuiWindow* w = g.HoveredWindow; w && !over; w = w->ParentWindow) over = w->RootWindow == settings;
-    bool held = over;
+    bool held = over, gameDrag = false;
     for (int i = 0; i < ImGuiMouseButton_COUNT; ++i) {
         if (io.MouseClicked[i]) ui.settingsGrab[i] = over;
         if (ui.settingsGrab[i] && (io.MouseDown[i] || io.MouseReleased[i])) held = true;
+        if (io.MouseDown[i] && !ui.settingsGrab[i]) gameDrag = true;
         if (!io.MouseDown[i]) ui.settingsGrab[i] = false;
     }
-    return held;
+    return held && !gameDrag;
 }
 
 // Developer runs with test.pointer-trace=1: what the game is shown of the pointer in each frame,
@@ -229,6 +232,8 @@ void DrawSettingsWindow(LoopState& s) {
     Post::PostProcess& pass = *s.postProcess;
     ImGui::SetNextWindowSize(ImVec2(580, 530), ImGuiCond_FirstUseEver);
     ImGui::Begin("Settings");
+    // Above every window of the game's each frame, whichever of them appeared or took the focus.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
     if (ImGui::Button("Back to pause")) s.game->settingsOpen = false;
     ImGui::SameLine();
     if (ImGui::Button("Resume game")) {

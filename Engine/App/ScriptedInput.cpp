@@ -12,8 +12,7 @@
 #include <utility>
 
 #include "Engine/App/IGame.h"
-#include "Engine/Platform/GamepadWgi.h"
-#include "Engine/Platform/Gamepads.h"
+#include "Engine/Platform/HeldPad.h"
 
 namespace Vorn::App {
 
@@ -111,34 +110,18 @@ std::optional<std::vector<ScriptStep>> ParseInputScript(const std::string& text,
     return steps;
 }
 
-// The script's own pad in joystick slot 0, in GLFW's gamepad layout.
-struct ScriptedInput::Pad final : Pads::JoystickSource {
-    GLFWgamepadstate state{};
-    Pad() {
-        state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] = -1;
-        state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = -1;
-    }
-    bool Present(int id) override { return id == 0; }
-    const char* Name(int id) override { return Present(id) ? "Xbox Controller" : nullptr; }
-    const char* GamepadName(int id) override { return Name(id); }
-    const char* Guid(int id) override { return Present(id) ? "78696e70757401000000000000000000" : nullptr; }
-    bool IsGamepad(int id) override { return Present(id); }
-    bool GamepadState(int id, GLFWgamepadstate* out) override {
-        if (!Present(id) || !out) return false;
-        *out = state;
-        return true;
-    }
-};
-
 ScriptedInput::ScriptedInput(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {
+    // The script's own pad in joystick slot 0, named as the common pad so the games show its
+    // glyphs; its triggers rest released.
     for (const ScriptStep& s : steps_)
-        if (s.kind == ScriptStep::Pad && !pad_) pad_ = std::make_unique<Pad>();
-    if (pad_) Pads::SetSources(pad_.get(), nullptr);
+        if (s.kind == ScriptStep::Pad && !pad_) {
+            pad_ = std::make_unique<Pads::HeldPad>(0, "Xbox Controller", "78696e70757401000000000000000000");
+            pad_->state.axes[GLFW_GAMEPAD_AXIS_LEFT_TRIGGER] = -1;
+            pad_->state.axes[GLFW_GAMEPAD_AXIS_RIGHT_TRIGGER] = -1;
+        }
 }
 
-ScriptedInput::~ScriptedInput() {
-    if (pad_) Pads::SetSources(nullptr, nullptr);
-}
+ScriptedInput::~ScriptedInput() = default;
 
 std::unique_ptr<ScriptedInput> ScriptedInput::FromSpec(const Games::GameSpec& spec) {
     const auto it = spec.gameArgs.find("test.input");

@@ -30,6 +30,10 @@
 struct GLFWwindow;
 class IGame;
 
+namespace Vorn::Pads {
+class HeldPad;
+}
+
 namespace Vorn::App {
 
 struct ScriptStep {
@@ -60,7 +64,6 @@ public:
     bool Done() const;
 
 private:
-    struct Pad;
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     int waiting_ = 0;
@@ -68,7 +71,7 @@ private:
     int keyUp_ = -1, keyUpIn_ = 0;        // the key to release and in how many frames
     int padUpIn_ = 0;                     // frames until the pad's buttons go up
     int clickStage_ = 0;                  // 1 press next frame, 2 release next frame
-    std::unique_ptr<Pad> pad_;
+    std::unique_ptr<Pads::HeldPad> pad_;
 };
 
 }  // namespace Vorn::App

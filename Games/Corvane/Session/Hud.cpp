@@ -630,7 +630,8 @@ void Session::DrawUi() {
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const float W = size.x, H = size.y;
     if (W < 10.0f || H < 10.0f) return;
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    // Beneath the interface's windows (the engine's settings window among them), over the world.
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float u = HudScale(W, H);
     hudBoxes.clear();
     HudPainter hud(*this, dl, W, H);

@@ -339,7 +339,10 @@ void Session::PointerStep(bool down, bool has, double px, double py, double whee
         return;
     }
     const bool scrolling = ScrollScreen(*this);
-    hover = !has || Vorn::Input::State().touchMode || scrollMoved ? -1 : HitButton(px, py);
+    // While keys or the pad ring a button theirs is the one ring: a pointer resting over another
+    // lights nothing until it presses.
+    const bool ringed = (keysInUse || padInUse) && focusIndex >= 0 && focusIndex < static_cast<int32_t>(layout.size());
+    hover = !has || Vorn::Input::State().touchMode || scrollMoved || ringed ? -1 : HitButton(px, py);
     if (scrolling && has && wheel != 0)
         scroll = std::clamp(scroll - wheel * std::clamp(viewH / 5, 12.0, 60.0), 0.0, scrollLimit);
     const bool inRescue = mode == 4 && rescue.roundActive && screen.empty();

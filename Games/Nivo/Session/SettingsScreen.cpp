@@ -255,7 +255,8 @@ int32_t SettingsScreen::SettingsZoneAt(double x, double y) const {
 void SettingsScreen::SettingsHit(bool held, bool inside, double x, double y, double wheel) {
     SettingsState& st = settings;
     const bool touch = Vorn::Input::State().touchMode;
-    st.hover = inside && !touch && !st.dragging ? SettingsZoneAt(x, y) : -1;
+    // The keys' focus is the one ring while they drive the screen (see PointerStep).
+    st.hover = inside && !touch && !st.dragging && !NavInUse() ? SettingsZoneAt(x, y) : -1;
     const bool wasHeld = st.heldLast;
     st.heldLast = held;
     if (held && inside) {

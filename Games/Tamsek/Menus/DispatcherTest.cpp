@@ -18,14 +18,18 @@ namespace UI = Tamsek::UI;
 
 class Dispatcher : public TamsekTest::DrawnSessionAt<320, 180> {
 protected:
-    // One frame of DrawScreen over black; returns the foreground list's vertex count.
+    // One frame of DrawScreen and the fade it asks for, over black; returns the vertices of the
+    // fade (its window in front of the screen's) and of the interface's foreground list, which
+    // would cover the engine's interface window.
     int Frame() {
-        int foreground = 0;
+        int drawn = 0;
         DrawnSessionAt::Frame([&] {
             s_->DrawScreen();
-            foreground = ImGui::GetForegroundDrawList()->VtxBuffer.Size;
+            s_->DrawScreenFade();
+            const ImGuiWindow* fade = ImGui::FindWindowByName("##tamsek_fade");
+            drawn = ImGui::GetForegroundDrawList()->VtxBuffer.Size + (fade && fade->Active ? fade->DrawList->VtxBuffer.Size : 0);
         });
-        return foreground;
+        return drawn;
     }
     bool AllPixels(uint32_t colour) {
         for (int y = 0; y < kHeight; y += 7)

@@ -81,7 +81,9 @@ void DrawTouchControls(const TouchControls& t) {
     if (!t.shown || !ImGui::GetCurrentContext()) return;
     const UI::ThemeSlots& th = UI::Theme;
     const UI::Canvas window(true);
-    ImDrawList* list = window.list ? window.list : ImGui::GetForegroundDrawList();
+    // In the play screen's window; outside any, beneath the windows (the foreground would cover
+    // the engine's interface window).
+    ImDrawList* list = window.list ? window.list : ImGui::GetBackgroundDrawList();
     ControlCanvases cc = MakeControlCanvases();
     cc.left.list = cc.right.list = list;
     cc.left.MarkTarget("ctlStick", 54, 648, 168, 168);

@@ -131,6 +131,7 @@ public:
 
     // ---- screen dispatcher (Games/Tamsek/Menus) ----
     void DrawScreen();
+    void DrawScreenFade();  // the fade DrawScreen asked for, in front of the game's windows
     void TrackScreenChange();
     void DrawScreenHeader(UI::Canvas& canvas, const std::string& title, const std::string& subtitle);
     void DebugRows();
@@ -364,6 +365,7 @@ public:
     SettingValues settingValues;
     UpdateChecker updates;
     float transitionSeconds = -1.0f;
+    float screenFade = 0;  // this frame's fade between screens, drawn after the trophy toast
     AudioRecorder recorder;
     SoundEventRing soundEvents;
 

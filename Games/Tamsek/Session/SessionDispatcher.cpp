@@ -2,6 +2,7 @@
 // screen-change record and the fade into and out of the full-page menus; the screen header;
 // the debug rows and the screenshot hand-over.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +23,7 @@ void Session::TrackScreenChange() { router.Track(screen, loop.clock, sim ? int64
 // One screen a frame, routed to the Studio, the invite dialog or the settings when they own
 // it, with the fade into and out of the full-page menus.
 void Session::DrawScreen() {
+    screenFade = 0;
     if (!ImGui::GetCurrentContext()) return;
     UI::FixedFrames = tours.touch.started || spec.fixedStep;  // the same fixed frame as pointer play's
     if (studio.open) {
@@ -72,13 +74,29 @@ void Session::DrawScreen() {
     }
 
     const bool quiet = settingValues.reducedEffects || (fixture.shown && !fixture.live);
-    const float fade = router.FadeAmount(screen, loop.clock, data.feel.transitionTime, transitionSeconds, quiet);
-    if (fade > 0) {
-        UI::Canvas canvas(false);
-        canvas.list = ImGui::GetForegroundDrawList();
-        canvas.Dim(UI::Theme.DimColour, fade);
-    }
+    screenFade = router.FadeAmount(screen, loop.clock, data.feel.transitionTime, transitionSeconds, quiet);
     if (cheatsPanel.open && screen == Screen::Play) DrawCheats();
+}
+
+void Session::DrawScreenFade() {
+    const float fade = screenFade;
+    screenFade = 0;
+    if (fade <= 0 || !ImGui::GetCurrentContext()) return;
+    // A window of the game's own in front of its others, not the interface's foreground, which
+    // would cover the engine's interface window too.
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("##tamsek_fade", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav |
+                     ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    UI::Canvas canvas(true);
+    canvas.Dim(UI::Theme.DimColour, fade);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
 }
 
 void Session::DrawScreenHeader(UI::Canvas& canvas, const std::string& title, const std::string& subtitle) {

@@ -49,7 +49,7 @@ void ShareSafeArea(const Session& session) {
 }
 
 // The interface pass: a picture sheet when a fixture asks for one (Games/Tamsek/Menus/Sheets.h),
-// else the screen and the trophy toast.
+// else the screen, the trophy toast and the fade between screens over both.
 void Session::DrawSheets() {
     if (fixture.trophySheetPage >= 0) {
         DrawTrophySheet(data.achievements, fixture.trophySheetPage,
@@ -64,6 +64,7 @@ void Session::DrawSheets() {
     }
     DrawScreen();
     DrawTrophyToast();
+    DrawScreenFade();
 }
 
 }  // namespace Tamsek

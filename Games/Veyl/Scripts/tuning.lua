@@ -164,10 +164,11 @@ return {
     load_hint_2 = "ESC - PUT AWAY",
     pad_load_hint_1 = "A - LOAD TAPE",
     pad_load_hint_2 = "B - PUT AWAY",
-    eject_hint = "ENTER - EJECT",
-    pad_eject_hint = "A - EJECT",
-    playback_hint = "ESC - STOP PLAYBACK",
-    pad_playback_hint = "B - STOP PLAYBACK",
+    -- Esc pauses a tape as it pauses the game; X (or Backspace) and the d-pad's down eject it.
+    eject_hint = "X - EJECT",
+    pad_eject_hint = "DPAD DOWN - EJECT",
+    playback_hint = "X - STOP PLAYBACK",
+    pad_playback_hint = "DPAD DOWN - STOP PLAYBACK",
   },
 
   -- Feel values.

@@ -60,9 +60,11 @@ std::string Session::ProbeUi() {
     if (bootState != 0) return "screen=boot focus=";
     if (editor.open) return "screen=editor focus=";
     if (keypadOpen) return "screen=keypad focus=";
-    if (!paused) return "screen=play focus=";
-    if (pausePage == 1) return "screen=graphics focus=" + row(menu.graphics_items, graphicsRow);
-    return "screen=pause focus=" + row(menu.items, pauseRow);
+    // Inside a tape's playback the line says which tape plays.
+    const std::string tape = playbackTape != 0 ? " tape=" + std::to_string(playbackTape) : "";
+    if (!paused) return "screen=play focus=" + tape;
+    if (pausePage == 1) return "screen=graphics focus=" + row(menu.graphics_items, graphicsRow) + tape;
+    return "screen=pause focus=" + row(menu.items, pauseRow) + tape;
 }
 
 std::string Session::TakeScreenshotPath() {
