@@ -67,13 +67,15 @@ const std::vector<Row>& Rows() {
          "wait 60;key Tab;wait 20", ""},
 
         // The kitchen, in 1280 x 720 (its 1600 x 900 design at 0.8): its title cards stand at
-        // x 304 + 134 k, y 640; Down from Open the kitchen rings Trophies.
+        // x 304 + 134 k, y 640; Down from Open the kitchen rings Trophies. Its menus move by the
+        // interface's keys, which repeat a key held past a quarter second: each key is held one
+        // frame, so a slow frame on a loaded machine is still one step.
         {"the kitchen's title, the pointer on How to play", "tamsek", {"--ui-screen", "title"}, 706, 640,
-         "wait 90;key Down;wait 20", "screen=title focus=trophies chef=0"},
+         "wait 90;hold Down 1;wait 20", "screen=title focus=trophies chef=0"},
         {"the kitchen's pause menu, the pointer on Restart this day", "tamsek", {"--ui-screen", "pause"}, 640, 420,
-         "wait 90;key Down;wait 20", "screen=play+paused focus=pauseSettings chef=0"},
+         "wait 90;hold Down 1;wait 20", "screen=play+paused focus=pauseSettings chef=0"},
         {"the kitchen's pause menu's settings, the pointer on a tab", "tamsek", {"--ui-screen", "pause"}, 500, 200,
-         "wait 90;key Down;wait 20;key Enter;wait 30;key Down;wait 20", "screen=play+paused+settings focus= chef=0"},
+         "wait 90;hold Down 1;wait 20;hold Enter 1;wait 30;hold Down 1;wait 20", "screen=play+paused+settings focus= chef=0"},
 
         // The rooftops' pause menu is the interface's own window: its keys' focus is the
         // interface's nav ring (the style's NavHighlight, a hairline); the pointer rests on its
@@ -165,9 +167,15 @@ Shown Drive(const Row& row) {
     }
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", shown.out)) return shown;
-    const std::string window = FocusWindowOf(display.Name(), vorn.Pid(), true);
-    // The pointer comes to rest over a control, inside the window at the screen's corner.
+    // The pointer comes to rest over a control, inside the window at the screen's corner, before the
+    // window has the focus: the scripted keys play only from then, so on a slow machine too the
+    // pointer has stopped moving before the first key.
+    const ProcessResult found = Xdotool(display.Name(), {"search", "--sync", "--pid", std::to_string(vorn.Pid())});
+    const std::string window = found.out.substr(0, found.out.find('\n'));
+    if (window.empty()) return shown;
+    Xdotool(display.Name(), {"windowmove", window, "0", "0"});
     Xdotool(display.Name(), {"mousemove", std::to_string(row.pointerX), std::to_string(row.pointerY)});
+    Xdotool(display.Name(), {"windowfocus", window});
     if (!WaitForLine(vorn, "[probe] ", shown.out)) return shown;
     const size_t at = shown.out.rfind("[probe] ");
     shown.probe = shown.out.substr(at + 8, shown.out.find('\n', at) - at - 8);
