@@ -209,14 +209,8 @@ WayRun Drive(const std::string& product, Way way) {
     }
     // The pointer waits in the screen's far corner, outside the window: a pointer left over the
     // window would hover a control and move a selection the keys make.
-    Xdotool(display.Name(), {"mousemove", "1599", "899"});
     TempDir dir("back-ways");
-    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display.Name();
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.workingDir = dir.Path();
+    ProcessOptions options = ScriptedRunOptions(display, dir);
     const Product& p = ProductOf(product);
     // The hub lists what the local web service offers, and keeps its files in a home of its own.
     std::unique_ptr<LauncherTest::Server> server;

@@ -141,14 +141,8 @@ Shown Drive(const Row& row) {
         shown.out = "Xvfb did not start";
         return shown;
     }
-    Xdotool(display.Name(), {"mousemove", "1599", "899"});
     TempDir dir("focus-rings");
-    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display.Name();
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.workingDir = dir.Path();
+    ProcessOptions options = ScriptedRunOptions(display, dir);
     // The screen stays as it opened long enough to be read back, then the run ends.
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", row.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", kWindow, "--frames", "20000",

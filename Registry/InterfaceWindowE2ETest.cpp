@@ -99,14 +99,8 @@ Shown Drive(const Row& row) {
         shown.out = "Xvfb did not start";
         return shown;
     }
-    Xdotool(display.Name(), {"mousemove", "1599", "899"});
     TempDir dir("interface-window");
-    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display.Name();
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.workingDir = dir.Path();
+    ProcessOptions options = ScriptedRunOptions(display, dir);
     std::unique_ptr<LauncherTest::Server> server;
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", row.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--show-ui", "--window-size", "1280x720", "--frames", "20000",

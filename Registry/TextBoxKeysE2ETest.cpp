@@ -43,14 +43,8 @@ TEST_P(TextBoxKeysE2E, UndoKeysAndEscape) {
     const OwnDisplay display("1600x900x24");
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     // The pointer waits outside the window, where it hovers nothing.
-    Xdotool(display.Name(), {"mousemove", "1599", "899"});
     TempDir dir("text-box-keys");
-    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display.Name();
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.workingDir = dir.Path();
+    ProcessOptions options = ScriptedRunOptions(display, dir);
     std::unique_ptr<LauncherTest::Server> server;
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", row.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", row.window, "--frames", "20000",

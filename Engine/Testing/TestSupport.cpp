@@ -462,7 +462,7 @@ int ChildProcess::Stop(int signal) {
     return exitCode_;
 }
 
-OwnDisplay::OwnDisplay(const std::string& screen) {
+OwnDisplay::OwnDisplay(const std::string& screen) : screen_(screen) {
     server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
     // The number comes once the server takes clients; a busy machine may take a while.
@@ -472,6 +472,23 @@ OwnDisplay::OwnDisplay(const std::string& screen) {
 
 OwnDisplay::~OwnDisplay() {
     if (server_) server_->Stop(SIGTERM);  // lets the server remove its lock file and socket
+}
+
+void OwnDisplay::ParkPointer() const {
+    int w = 0, h = 0;
+    if (std::sscanf(screen_.c_str(), "%dx%d", &w, &h) != 2 || name_.empty()) return;
+    Xdotool(name_, {"mousemove", std::to_string(w - 1), std::to_string(h - 1)});
+}
+
+ProcessOptions ScriptedRunOptions(const OwnDisplay& display, const TempDir& dir) {
+    display.ParkPointer();
+    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
+    ProcessOptions options;
+    options.env["DISPLAY"] = display.Name();
+    options.env["VORN_AUDIO"] = "null";
+    options.env["LOCALAPPDATA"] = (dir / "data").string();
+    options.workingDir = dir.Path();
+    return options;
 }
 
 }  // namespace Vorn::Testing

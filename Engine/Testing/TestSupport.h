@@ -127,11 +127,19 @@ public:
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;
     std::string Name() const { return name_; }  // ":N"; empty when no server started
+    // The pointer to the screen's far corner, outside a window at the top left: it hovers nothing.
+    void ParkPointer() const;
 
 private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
+    std::string screen_;
 };
+
+// A scripted run of vorn on `display`, as the screen tables start one: the pointer parked, the
+// CRT and effects off in `dir`'s "s.ini", no sound, the data folder in `dir`, which is also the
+// working folder.
+ProcessOptions ScriptedRunOptions(const OwnDisplay& display, const TempDir& dir);
 
 // A tmpfs of `bytes` mounted on a folder of the test's own (as root only), unmounted on
 // destruction; Mounted() says whether the mount took.
