@@ -288,6 +288,9 @@ def main():
         os.makedirs(args.samples, exist_ok=True)
     if not os.access(args.vorn, os.X_OK):
         p.error("no vorn at %s (build it, or give --vorn)" % args.vorn)
+    if not shutil.which("Xvfb") or (args.shown and not shutil.which("xdotool")):
+        print("skipped: needs Xvfb" + (" and xdotool" if args.shown else ""))
+        return 77
     print("| screen | frames | peak MiB | MiB at %d | MiB at %d | growth MiB | |" % (args.warm, args.frames))
     print("|---|---|---|---|---|---|---|")
     sys.stdout.flush()
