@@ -88,6 +88,18 @@ SCREENS = [
     ("studio-tamsek", "tamsek", ["--studio", "--project", "Games/Tamsek"], "wait 60;key F9;wait 30", ""),
 ]
 
+CHILDREN = set()  # what the runs started, stopped if the script is
+
+
+def stop_all(signum, frame):
+    for proc in list(CHILDREN):
+        try:
+            os.killpg(proc.pid, signal.SIGKILL) if getattr(proc, "own_group", False) else proc.kill()
+        except OSError:
+            pass
+    os._exit(128 + signum)
+
+
 MEMORY = re.compile(r"^\[memory\] frame=(\d+) rss_kib=(-?\d+) peak_kib=(-?\d+)")
 
 
@@ -97,6 +109,7 @@ def start_xvfb():
     proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
                              "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
+    CHILDREN.add(proc)
     number = b""
     with os.fdopen(read, "rb") as pipe:
         while not number.endswith(b"\n"):
@@ -111,6 +124,7 @@ def start_xvfb():
 
 
 def stop(proc):
+    CHILDREN.discard(proc)
     if proc and proc.poll() is None:
         proc.terminate()
         try:
@@ -161,6 +175,10 @@ def run_screen(row, args):
         env = dict(os.environ)
         env.update(DISPLAY=display, VORN_AUDIO="null", LOCALAPPDATA=os.path.join(folder, "data"),
                    XDG_DATA_HOME=os.path.join(folder, "data"), LP_NUM_THREADS=str(args.render_threads))
+        if not args.huge_pages:
+            # malloc's heap in 4 KiB pages, not the 2 MiB ones vorn asks for: the count then moves
+            # by what is held, not by whole huge pages.
+            env["GLIBC_TUNABLES"] = "glibc.malloc.hugetlb=0"
         settings = os.path.join(folder, "s.ini")
         with open(settings, "w") as f:
             f.write("frame_limit=60\nvsync=0\n" if args.shown else "vsync=0\n")
@@ -187,6 +205,7 @@ def run_screen(row, args):
                     f.write("game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n")
                 server = subprocess.Popen([sys.executable, os.path.join(ROOT, "Games/Launcher/Library/test_server.py"),
                                            served], stdout=subprocess.PIPE, text=True)
+                CHILDREN.add(server)
                 port = server.stdout.readline().strip()
                 if not port:
                     raise RuntimeError("the hub's test service did not start")
@@ -196,6 +215,8 @@ def run_screen(row, args):
                 command.append(option)
         vorn = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 text=True, errors="replace", start_new_session=True)
+        vorn.own_group = True
+        CHILDREN.add(vorn)
         if args.shown:
             threading.Thread(target=focus_window, args=(display, vorn.pid, time.monotonic() + 120), daemon=True).start()
         timer = threading.Timer(args.timeout, lambda: os.killpg(vorn.pid, signal.SIGKILL))
@@ -231,9 +252,11 @@ def run_screen(row, args):
     except Exception as e:  # a run that cannot start is a failed row, not a stopped table
         run.failures.append(str(e))
     finally:
-        if vorn and vorn.poll() is None:
-            os.killpg(vorn.pid, signal.SIGKILL)
-            vorn.wait()
+        if vorn:
+            CHILDREN.discard(vorn)
+            if vorn.poll() is None:
+                os.killpg(vorn.pid, signal.SIGKILL)
+                vorn.wait()
         stop(server)
         stop(xvfb)
         if args.keep:
@@ -260,6 +283,7 @@ def main():
     p.add_argument("--shown", action="store_true", help="a real window, paced at 60 frames a second")
     p.add_argument("--jobs", type=int, default=1)
     p.add_argument("--render-threads", type=int, default=2, help="llvmpipe's threads a run (LP_NUM_THREADS)")
+    p.add_argument("--huge-pages", action="store_true", help="leave malloc on huge pages, as vorn sets it")
     p.add_argument("--timeout", type=float, default=3600, help="seconds before a run is killed")
     p.add_argument("--shots", help="a folder for each run's last frame (NAME.ppm)")
     p.add_argument("--samples", help="a folder for each run's memory lines (NAME.csv: frame, rss_kib, peak_kib)")
@@ -278,7 +302,11 @@ def main():
     if args.frames % args.every or args.warm % args.every or not 0 < args.warm < args.frames:
         p.error("--frames and --warm must be multiples of --every, warm below frames")
     args.jobs = max(1, min(args.jobs, 4))
-    rows = [r for r in SCREENS if not args.screen or any(fnmatch.fnmatch(r[0], g) for g in args.screen)]
+    signal.signal(signal.SIGTERM, stop_all)
+    signal.signal(signal.SIGINT, stop_all)
+    # In the order the screens were named.
+    rows = [r for g in (args.screen or ["*"]) for r in SCREENS if fnmatch.fnmatch(r[0], g)]
+    rows = [r for i, r in enumerate(rows) if r not in rows[:i]]
     if not rows:
         p.error("no screen matches; --list names them")
     if args.shots:
