@@ -9,7 +9,8 @@ warm-up frame, the run ended on its own after every frame, and each probe of the
 the row expects.
 
   tools/longplay.py                      the long form: 20,000 frames a screen, 2 MiB from frame 2,000
-  tools/longplay.py --short              the tests' form: 2,000 frames, 1 MiB from frame 500
+  tools/longplay.py --short              the tests' form: 1,000 frames after the warm-up (frame 500, or
+                                         the row's own), 512 KiB
   tools/longplay.py --screen nivo-title  one screen (a name or a glob; repeat for more)
   tools/longplay.py --shown              a real window on the X server, paced at 60 frames a second
   tools/longplay.py --list               the screens' names
@@ -87,6 +88,10 @@ SCREENS = [
     # Vorn Studio over the kitchen's title (F9 opens it).
     ("studio-tamsek", "tamsek", ["--studio", "--project", "Games/Tamsek"], "wait 60;key F9;wait 30", ""),
 ]
+
+# The short form's warm-up frame where a game's first frames fill what it keeps for the run: the
+# delivery game decodes its songs into memory over its first 700 frames or so.
+SHORT_WARM_UP = {"ferrant": 1000}
 
 CHILDREN = set()  # what the runs started, stopped if the script is
 
@@ -167,7 +172,11 @@ class Run:
 
 def run_screen(row, args):
     name, game, options, steps, expect = row
-    run = Run(name, args.frames, args.warm, args.bound_kib)
+    warm, frames = args.warm, args.frames
+    if args.short:
+        warm = warm if warm is not None else SHORT_WARM_UP.get(game, 500)
+        frames = frames or warm + 1000
+    run = Run(name, frames, warm, args.bound_kib)
     folder = tempfile.mkdtemp(prefix="vorn-longplay-" + name + "-")
     xvfb = server = vorn = None
     try:
@@ -184,7 +193,7 @@ def run_screen(row, args):
             f.write("frame_limit=60\nvsync=0\n" if args.shown else "vsync=0\n")
         # A Studio run names its project instead of a game.
         command = [args.vorn, "--dev"] + ([] if "--studio" in options else ["--game", game]) + ["--asset-root", ROOT, "--no-crash-upload", "--window-size",
-                   args.size, "--frames", str(args.frames), "--settings-file", settings, "--save-file",
+                   args.size, "--frames", str(frames), "--settings-file", settings, "--save-file",
                    os.path.join(folder, "save.ini"), "--game-arg", "test.memory-every=%d" % args.every]
         if not args.shown:
             command.append("--hidden")
@@ -236,8 +245,8 @@ def run_screen(row, args):
             run.failures.append("exit code %d" % code)
         # A tour may ride longer than asked (its own least number of frames).
         done = [int(m.group(1)) for m in map(re.compile(r"^Completed (\d+) frames").match, run.out) if m]
-        if not done or done[0] < args.frames:
-            run.failures.append("did not run all %d frames" % args.frames)
+        if not done or done[0] < frames:
+            run.failures.append("did not run all %d frames" % frames)
         for probe in run.probes:
             if expect and expect not in probe:
                 run.failures.append("probe said %r, not %r" % (probe, expect))
@@ -245,9 +254,9 @@ def run_screen(row, args):
             run.failures.append("no probe")
         growth = run.growth()
         if growth is None:
-            run.failures.append("no memory line at frame %d or %d" % (args.warm, args.frames))
+            run.failures.append("no memory line at frame %d or %d" % (warm, frames))
         elif growth > args.bound_kib:
-            run.failures.append("grew %d KiB from frame %d to %d (bound %d KiB)" % (growth, args.warm, args.frames,
+            run.failures.append("grew %d KiB from frame %d to %d (bound %d KiB)" % (growth, warm, frames,
                                                                                      args.bound_kib))
     except Exception as e:  # a run that cannot start is a failed row, not a stopped table
         run.failures.append(str(e))
@@ -274,7 +283,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--vorn", default=os.environ.get("VORN_EXE", os.path.join(ROOT, os.environ.get("VORN_BUILD_DIR", "build"), "vorn")))
     p.add_argument("--screen", action="append", help="a screen's name or a glob (repeatable)")
-    p.add_argument("--short", action="store_true", help="the tests' form: 2,000 frames, 1 MiB from frame 500")
+    p.add_argument("--short", action="store_true", help="the tests' form: 1,000 frames after the warm-up, 512 KiB")
     p.add_argument("--frames", type=int)
     p.add_argument("--warm", type=int, help="the warm-up frame growth is counted from")
     p.add_argument("--bound-kib", type=int)
@@ -295,11 +304,13 @@ def main():
         print("\n".join(r[0] for r in SCREENS))
         return 0
     short = args.short
-    args.frames = args.frames or (2000 if short else 20000)
-    args.warm = args.warm if args.warm is not None else (500 if short else 2000)
-    args.bound_kib = args.bound_kib or (1024 if short else 2048)
-    args.every = args.every or (100 if short else 500)
-    if args.frames % args.every or args.warm % args.every or not 0 < args.warm < args.frames:
+    if not short:
+        args.frames = args.frames or 20000
+        args.warm = args.warm if args.warm is not None else 2000
+    args.bound_kib = args.bound_kib or (512 if short else 2048)
+    args.every = args.every or 100
+    if (args.frames or 0) % args.every or (args.warm or 0) % args.every or (
+            args.frames and args.warm is not None and not 0 < args.warm < args.frames):
         p.error("--frames and --warm must be multiples of --every, warm below frames")
     args.jobs = max(1, min(args.jobs, 4))
     signal.signal(signal.SIGTERM, stop_all)
@@ -319,8 +330,8 @@ def main():
     if not shutil.which("Xvfb") or (args.shown and not shutil.which("xdotool")):
         print("skipped: needs Xvfb" + (" and xdotool" if args.shown else ""))
         return 77
-    print("| screen | frames | peak MiB | MiB at %d | MiB at %d | growth MiB | |" % (args.warm, args.frames))
-    print("|---|---|---|---|---|---|---|")
+    print("| screen | frames | peak MiB | warm-up frame | MiB there | MiB at the last | growth MiB | |")
+    print("|---|---|---|---|---|---|---|---|")
     sys.stdout.flush()
     failed = 0
     with ThreadPoolExecutor(args.jobs) as pool:
@@ -331,9 +342,9 @@ def main():
                     f.write("frame,rss_kib,peak_kib\n")
                     for frame in sorted(run.samples):
                         f.write("%d,%d,%d\n" % ((frame,) + run.samples[frame]))
-            print("| %s | %d | %s | %s | %s | %s | %s |" % (run.name, run.frames, mib(run.peak()), mib(run.at(run.warm)),
-                                                           mib(run.at(run.frames)), mib(growth),
-                                                           "ok" if not run.failures else "FAILED"))
+            print("| %s | %d | %s | %d | %s | %s | %s | %s |" % (run.name, run.frames, mib(run.peak()), run.warm,
+                                                                mib(run.at(run.warm)), mib(run.at(run.frames)),
+                                                                mib(growth), "ok" if not run.failures else "FAILED"))
             if run.failures or args.verbose:
                 for f in run.failures:
                     print("  %s: %s" % (run.name, f))
