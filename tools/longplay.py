@@ -4,13 +4,16 @@
 Runs the real `vorn` on each screen a player leaves open (the table SCREENS below), each in a
 folder of its own with an X server of its own, and reads the "[memory] frame=N rss_kib=K
 peak_kib=P" lines a development run prints every Nth frame (`test.memory-every=N`). A screen
-passes when its resident memory at the last frame is at most the bound above what it was at the
-warm-up frame, the run ended on its own after every frame, and each probe of the screen said what
-the row expects.
+passes when the run ended on its own after every frame, each probe of the screen said what the
+row expects, and its resident memory grew no more than the bound after the warm-up:
 
-  tools/longplay.py                      the long form: 20,000 frames a screen, 2 MiB from frame 2,000
-  tools/longplay.py --short              the tests' form: 1,000 frames after the warm-up (frame 500, or
-                                         the row's own), 512 KiB
+  tools/longplay.py                      the long form: 20,000 frames a screen, at most 2 MiB from
+                                         frame 2,000 to the last
+  tools/longplay.py --short              the tests' form: six spans of 100 frames after frame 400
+                                         (1,000 for Ferrant); the median span's growth times six is
+                                         at most 384 KiB, so a steady 1 KB a frame fails and a
+                                         one-off step of warm-up (a shader variant, a first rescue)
+                                         in a span or two does not
   tools/longplay.py --screen nivo-title  one screen (a name or a glob; repeat for more)
   tools/longplay.py --shown              a real window on the X server, paced at 60 frames a second
   tools/longplay.py --list               the screens' names
@@ -92,6 +95,7 @@ SCREENS = [
 # The short form's warm-up frame where a game's first frames fill what it keeps for the run: the
 # delivery game decodes its songs into memory over its first 700 frames or so.
 SHORT_WARM_UP = {"ferrant": 1000}
+SHORT_SPANS, SHORT_SPAN = 6, 100
 
 CHILDREN = set()  # what the runs started, stopped if the script is
 
@@ -166,6 +170,16 @@ class Run:
         a, b = self.at(self.warm), self.at(self.frames)
         return None if a is None or b is None else b - a
 
+    def steady_growth(self):
+        """The median span's growth times the number of spans (the short form's measure)."""
+        ends = [self.at(self.warm + SHORT_SPAN * i) for i in range(SHORT_SPANS + 1)]
+        if None in ends:
+            return None
+        spans = sorted(b - a for a, b in zip(ends, ends[1:]))
+        middle = len(spans) // 2
+        median = spans[middle] if len(spans) % 2 else (spans[middle - 1] + spans[middle]) / 2
+        return int(median * SHORT_SPANS)
+
     def peak(self):
         return max((p for _, p in self.samples.values()), default=None)
 
@@ -174,9 +188,10 @@ def run_screen(row, args):
     name, game, options, steps, expect = row
     warm, frames = args.warm, args.frames
     if args.short:
-        warm = warm if warm is not None else SHORT_WARM_UP.get(game, 500)
-        frames = frames or warm + 1000
+        warm = warm if warm is not None else SHORT_WARM_UP.get(game, 400)
+        frames = warm + SHORT_SPANS * SHORT_SPAN
     run = Run(name, frames, warm, args.bound_kib)
+    run.short = args.short
     folder = tempfile.mkdtemp(prefix="vorn-longplay-" + name + "-")
     xvfb = server = vorn = None
     try:
@@ -252,11 +267,12 @@ def run_screen(row, args):
                 run.failures.append("probe said %r, not %r" % (probe, expect))
         if expect and not run.probes:
             run.failures.append("no probe")
-        growth = run.growth()
+        growth = run.steady_growth() if args.short else run.growth()
         if growth is None:
             run.failures.append("no memory line at frame %d or %d" % (warm, frames))
         elif growth > args.bound_kib:
-            run.failures.append("grew %d KiB from frame %d to %d (bound %d KiB)" % (growth, warm, frames,
+            run.failures.append("grew %d KiB from frame %d to %d%s (bound %d KiB)" % (
+                growth, warm, frames, ", the median span's times %d" % SHORT_SPANS if args.short else "",
                                                                                      args.bound_kib))
     except Exception as e:  # a run that cannot start is a failed row, not a stopped table
         run.failures.append(str(e))
@@ -283,7 +299,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     p.add_argument("--vorn", default=os.environ.get("VORN_EXE", os.path.join(ROOT, os.environ.get("VORN_BUILD_DIR", "build"), "vorn")))
     p.add_argument("--screen", action="append", help="a screen's name or a glob (repeatable)")
-    p.add_argument("--short", action="store_true", help="the tests' form: 1,000 frames after the warm-up, 512 KiB")
+    p.add_argument("--short", action="store_true", help="the tests' form: 600 frames after the warm-up, 384 KiB")
     p.add_argument("--frames", type=int)
     p.add_argument("--warm", type=int, help="the warm-up frame growth is counted from")
     p.add_argument("--bound-kib", type=int)
@@ -307,7 +323,7 @@ def main():
     if not short:
         args.frames = args.frames or 20000
         args.warm = args.warm if args.warm is not None else 2000
-    args.bound_kib = args.bound_kib or (512 if short else 2048)
+    args.bound_kib = args.bound_kib or (384 if short else 2048)
     args.every = args.every or 100
     if (args.frames or 0) % args.every or (args.warm or 0) % args.every or (
             args.frames and args.warm is not None and not 0 < args.warm < args.frames):
@@ -336,7 +352,7 @@ def main():
     failed = 0
     with ThreadPoolExecutor(args.jobs) as pool:
         for run in pool.map(lambda r: run_screen(r, args), rows):
-            growth = run.growth()
+            growth = run.steady_growth() if args.short else run.growth()
             if args.samples:
                 with open(os.path.join(args.samples, run.name + ".csv"), "w") as f:
                     f.write("frame,rss_kib,peak_kib\n")
