@@ -57,7 +57,7 @@ SCREENS = [
     ("nivo-settings", "nivo", ["--game-arg", "nivo.screen=settings"], "wait 30;probe", "screen=settings"),
     ("nivo-play", "nivo", ["--game-arg", "nivo.screen=chapter"], "", ""),
     # The bot plays Pine Hollow; its verdict at the end is not this table's.
-    ("nivo-autoplay", "nivo", ["--game-arg", "nivo.autoplay=1", "@any-verdict"], "", ""),
+    ("nivo-autoplay", "nivo", ["--game-arg", "nivo.autoplay=1", "@any-verdict", "@screenshot"], "", ""),
     ("nivo-pause", "nivo", ["--game-arg", "nivo.screen=chapter"], "wait 60;key Escape;wait 30;probe", "mode="),
     ("nivo-rescue", "nivo", ["--game-arg", "nivo.screen=rescue"], "", ""),
     ("nivo-win", "nivo", ["--game-arg", "nivo.screen=win"], "", ""),
@@ -65,7 +65,9 @@ SCREENS = [
     # The rooftops: a course, its pause menu, and a route ridden to the finish by the tour's pilot.
     ("corvane-play", "corvane", [], "wait 30;probe", "screen=play"),
     ("corvane-pause", "corvane", [], "wait 60;key Escape;wait 30;probe", "screen=pause"),
-    ("corvane-finish", "corvane", ["--level", "harbor_run.lua", "--course-tour", "@screenshot"], "", ""),
+    # The tour rides 12,000 frames at most.
+    ("corvane-finish", "corvane", ["--level", "harbor_run.lua", "--course-tour", "@screenshot", "@frames=12000"], "",
+     ""),
     # The delivery game: the Newsstand, its menus, a route left alone (it runs out of time and
     # shows its results), a route ridden by itself, and a ride's pause panel.
     ("ferrant-newsstand", "ferrant", [], "wait 30;probe", "screen=newsstand"),
@@ -190,6 +192,9 @@ def run_screen(row, args):
     if args.short:
         warm = warm if warm is not None else SHORT_WARM_UP.get(game, 400)
         frames = warm + SHORT_SPANS * SHORT_SPAN
+    for option in options:
+        if option.startswith("@frames="):
+            frames = min(frames, int(option.split("=")[1]))
     run = Run(name, frames, warm, args.bound_kib)
     run.short = args.short
     folder = tempfile.mkdtemp(prefix="vorn-longplay-" + name + "-")
@@ -217,7 +222,7 @@ def run_screen(row, args):
         if args.shots and "@screenshot" not in options:
             command += ["--screenshot", os.path.join(args.shots, name + ".ppm")]
         for option in options:
-            if option == "@any-verdict":
+            if option == "@any-verdict" or option.startswith("@frames="):
                 pass
             elif option == "@screenshot":
                 # The tour then rides every frame, not only until its verdict.
