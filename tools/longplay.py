@@ -95,7 +95,7 @@ SCREENS = [
 ]
 
 # The short form's warm-up frame where a game's first frames fill what it keeps for the run: the
-# delivery game decodes its songs into memory over its first 700 frames or so.
+# delivery game takes some 45 MiB over its first 700 frames before it settles.
 SHORT_WARM_UP = {"ferrant": 1000}
 SHORT_SPANS, SHORT_SPAN = 6, 100
 
