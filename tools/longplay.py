@@ -10,7 +10,7 @@ row expects, and its resident memory grew no more than the bound after the warm-
   tools/longplay.py                      the long form: 20,000 frames a screen, at most 2 MiB from
                                          frame 2,000 to the last
   tools/longplay.py --short              the tests' form: six spans of 100 frames after frame 400
-                                         (1,000 for Ferrant); the median span's growth times six is
+                                         (200 for the kitchen, 1,000 for Ferrant); the median span's growth times six is
                                          at most 384 KiB, so a steady 1 KB a frame fails and a
                                          one-off step of warm-up (a shader variant, a first rescue)
                                          in a span or two does not
@@ -94,9 +94,9 @@ SCREENS = [
     ("studio-tamsek", "tamsek", ["--studio", "--project", "Games/Tamsek"], "wait 60;key F9;wait 30", ""),
 ]
 
-# The short form's warm-up frame where a game's first frames fill what it keeps for the run: the
-# delivery game takes some 45 MiB over its first 700 frames before it settles.
-SHORT_WARM_UP = {"ferrant": 1000}
+# The short form's warm-up frame where a game's differs: the delivery game takes some 45 MiB over
+# its first 700 frames before it settles; the kitchen, the slowest to draw, settles by frame 200.
+SHORT_WARM_UP = {"ferrant": 1000, "tamsek": 200}
 SHORT_SPANS, SHORT_SPAN = 6, 100
 
 CHILDREN = set()  # what the runs started, stopped if the script is
