@@ -10,10 +10,10 @@ row expects, and its resident memory grew no more than the bound after the warm-
   tools/longplay.py                      the long form: 20,000 frames a screen, at most 2 MiB from
                                          frame 2,000 to the last
   tools/longplay.py --short              the tests' form: six spans of 100 frames after frame 400
-                                         (200 for the kitchen, 1,000 for Ferrant); the median span's growth times six is
-                                         at most 384 KiB, so a steady 1 KB a frame fails and a
-                                         one-off step of warm-up (a shader variant, a first rescue)
-                                         in a span or two does not
+                                         (200 for the kitchen, 1,000 for Ferrant); the median
+                                         span's growth times six is at most 384 KiB, so a steady
+                                         1 KB a frame fails and a one-off step of warm-up (a
+                                         program variant linked, a first rescue) does not
   tools/longplay.py --screen nivo-title  one screen (a name or a glob; repeat for more)
   tools/longplay.py --shown              a real window on the X server, paced at 60 frames a second
   tools/longplay.py --list               the screens' names
