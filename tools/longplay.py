@@ -160,6 +160,7 @@ def focus_window(display, pid, deadline):
 class Run:
     def __init__(self, name, frames, warm, bound_kib):
         self.name, self.frames, self.warm, self.bound_kib = name, frames, warm, bound_kib
+        self.end = frames  # the frame growth is read at
         self.samples = {}  # frame -> (rss, peak)
         self.probes = []
         self.out = []
@@ -169,7 +170,7 @@ class Run:
         return self.samples.get(frame, (None, None))[0]
 
     def growth(self):
-        a, b = self.at(self.warm), self.at(self.frames)
+        a, b = self.at(self.warm), self.at(self.end)
         return None if a is None or b is None else b - a
 
     def steady_growth(self):
@@ -196,7 +197,9 @@ def run_screen(row, args):
         if option.startswith("@frames="):
             frames = min(frames, int(option.split("=")[1]))
     run = Run(name, frames, warm, args.bound_kib)
-    run.short = args.short
+    if "@screenshot" in options and not args.short:
+        # The last frame reads its picture back, which the driver stages in memory of its own.
+        run.end = frames - args.every
     folder = tempfile.mkdtemp(prefix="vorn-longplay-" + name + "-")
     xvfb = server = vorn = None
     try:
@@ -364,7 +367,7 @@ def main():
                     for frame in sorted(run.samples):
                         f.write("%d,%d,%d\n" % ((frame,) + run.samples[frame]))
             print("| %s | %d | %s | %d | %s | %s | %s | %s |" % (run.name, run.frames, mib(run.peak()), run.warm,
-                                                                mib(run.at(run.warm)), mib(run.at(run.frames)),
+                                                                mib(run.at(run.warm)), mib(run.at(run.end)),
                                                                 mib(growth), "ok" if not run.failures else "FAILED"))
             if run.failures or args.verbose:
                 for f in run.failures:
