@@ -34,6 +34,7 @@
 #include "Engine/App/ImGuiFonts.h"
 #include "Engine/App/InterfaceLayout.h"
 #include "Engine/App/LoadingScreen.h"
+#include "Engine/App/MemoryTrace.h"
 #include "Engine/Graphics/BitmapText.h"
 #include "Engine/Graphics/GlHelpers.h"
 #include "Engine/Graphics/PostProcess.h"
@@ -782,6 +783,7 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
 
     // 29.
     ++s.frameCount;
+    if (s.memoryEvery > 0) TraceMemory(s.memoryEvery, s.frameCount);
     return true;
 }
 

@@ -97,6 +97,8 @@ struct LoopState {
     // Development runs only ("test.pointer-trace" 1): what the game is shown of the pointer is
     // printed in each frame.
     bool tracePointer = false;
+    // Development runs only ("test.memory-every" N): resident memory printed every Nth frame.
+    int memoryEvery = 0;
     // Development runs only: the "test.input" script played into the window (null for none).
     std::unique_ptr<ScriptedInput> scriptedInput;
     // The framebuffer size of the last drawn frame (a change means the window was resized).

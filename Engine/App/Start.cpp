@@ -22,6 +22,7 @@
 #include "Engine/App/FrameLoop.h"
 #include "Engine/App/GameFactoryStyle.h"
 #include "Engine/App/LoadingScreen.h"
+#include "Engine/App/MemoryTrace.h"
 #include "Engine/App/GameFactory.h"
 #include "Engine/App/GameResolve.h"
 #include "Engine/App/GameResolveCrash.h"
@@ -317,6 +318,7 @@ int Run(int argc, char** argv, const Vorn::Games::GameCatalog& games) {
     loop->injectGlErrorFrame = Vorn::App::InjectedGlErrorFrame(spec);
     if (const auto trace = spec.gameArgs.find("test.pointer-trace"); spec.dev && trace != spec.gameArgs.end())
         loop->tracePointer = trace->second == "1";
+    loop->memoryEvery = Vorn::App::MemoryTraceEvery(spec);
     loop->scriptedInput = Vorn::App::ScriptedInput::FromSpec(spec);
     loop->startTime = glfwGetTime();
     while (Vorn::App::Frame(loop)) {
