@@ -394,16 +394,28 @@ AtomicResult WriteIntoDevice(const fs::path& path, const std::string& contents) 
 
 }  // namespace
 
-AtomicResult WriteNamedOutputFile(const fs::path& path, const std::string& contents) {
-    AtomicResult refused;
-    if (std::string why = NamedOutputRefusal(path, &refused.code); !why.empty()) {
-        refused.stage = AtomicStage::Write;
-        refused.message = why;
-        return refused;
+namespace {
+
+// The look every named output gets as it is written: its refusal, if any, and whether a device
+// node stands at the path (written into in place).
+AtomicResult LookAtNamedOutput(const fs::path& path, bool& device) {
+    AtomicResult look;
+    if (std::string why = NamedOutputRefusal(path, &look.code); !why.empty()) {
+        look.stage = AtomicStage::Write;
+        look.message = why;
+        return look;
     }
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))
-        return WriteIntoDevice(path, contents);
+    device = ::lstat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode));
+    return look;
+}
+
+}  // namespace
+
+AtomicResult WriteNamedOutputFile(const fs::path& path, const std::string& contents) {
+    bool device = false;
+    if (AtomicResult look = LookAtNamedOutput(path, device); !look.Ok()) return look;
+    if (device) return WriteIntoDevice(path, contents);
     // A link planted since the look is replaced itself by the rename, never written through.
     return ReplaceFileAtomic(path, contents);
 }
@@ -424,14 +436,9 @@ AtomicResult NamedOutputStream::Open(const fs::path& path) {
     path_ = path;
     failed_ = {};
     device_ = false;
-    AtomicResult refused;
-    if (std::string why = NamedOutputRefusal(path, &refused.code); !why.empty()) {
-        refused.stage = AtomicStage::Write;
-        refused.message = why;
-        return refused;
-    }
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))) {
+    bool device = false;
+    if (AtomicResult look = LookAtNamedOutput(path, device); !look.Ok()) return look;
+    if (device) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
         if (fd_ < 0) return Fail(AtomicStage::Write, errno);
         device_ = true;
