@@ -109,6 +109,7 @@ Session::Session(bool audioOn, const GameSpec& givenSpec, const std::string& /*s
 
     // 10. Showcase options, then the boot intro.
     LoadTrailerClips();
+    GrantTestItems();
     StartBootIntro();
 
     // 11. Raw mouse look.

@@ -273,6 +273,7 @@ public:
 
     // Prepared starts: trailer clips, showcase modes and the boot intro.
     void LoadTrailerClips();
+    void GrantTestItems();
     void StartBootIntro();
     // Early in the intro: the scene's frame drawn as the hand-off and as play draws it, so the
     // driver has made each program's variants for those states (Mesa compiles one at a program's
@@ -343,6 +344,13 @@ public:
     void MenuPage(bool up, bool down, bool left, bool right, bool confirm);
     // The pause menu's page as it is drawn: rows with their values.
     Veyl::MenuPage PauseMenuPage() const;
+    // The tape view's hint the HUD shows now: its tuning key ("eject_hint", "pad_switch_hint", ...)
+    // and its text; an empty key and no text while none is drawn.
+    struct TapeHintShown {
+        const char* key = "";
+        const std::string* text = nullptr;
+    };
+    TapeHintShown TapeHint() const;
     void SetTextureQuality(int level);
     static int NextFrameLimit(int current, int step);
 

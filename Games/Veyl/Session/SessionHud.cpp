@@ -258,6 +258,30 @@ Veyl::MenuPage Session::PauseMenuPage() const {
     return page;
 }
 
+Session::TapeHintShown Session::TapeHint() const {
+    const TapeView& tv = data.tuning.tape_view;
+    if (editor.open || hudHidden || trailerClip == "clip_02_balcony_negart" || ending || paused || keypadOpen ||
+        tapeLoading)
+        return {};
+    auto pick = [&](const char* key, const char* padKey, const std::string& text, const std::string& padText) {
+        return padPrompts ? TapeHintShown{padKey, &padText} : TapeHintShown{key, &text};
+    };
+    const bool playing = playbackTape != 0;
+    if (raiseBlend <= 0.55f) {
+        if (!playing) return {};
+        return pick("playback_hint", "pad_playback_hint", tv.playback_hint, tv.pad_playback_hint);
+    }
+    if (playing) return pick("eject_hint", "pad_eject_hint", tv.eject_hint, tv.pad_eject_hint);
+    const TapeHintShown h1 = pick("load_hint_1", "pad_load_hint_1", tv.load_hint_1, tv.pad_load_hint_1);
+    const TapeHintShown h2 = pick("load_hint_2", "pad_load_hint_2", tv.load_hint_2, tv.pad_load_hint_2);
+    if (hasTape1 && hasTape2) return pick("switch_hint", "pad_switch_hint", tv.switch_hint, tv.pad_switch_hint);
+    if (selectedTape == 1 && hasTape1) return h1;
+    if (selectedTape == 2 && hasTape2) return h2;
+    if (hasTape1) return h1;
+    if (hasTape2) return h2;
+    return {};
+}
+
 void Session::ComposeHud(const glm::mat4& viewProj) {
     if (editor.open) {
         editor.DrawGizmos(viewProj, data.scenes[static_cast<size_t>(sceneIndex)], &maps[static_cast<size_t>(sceneIndex)]);
@@ -318,23 +342,17 @@ void Session::ComposeHud(const glm::mat4& viewProj) {
                     info.seconds = S;
                     info.minutes = scene.playback_min + S / 60;
                     info.hours = scene.playback_hour + info.minutes / 60;
-                    info.label = padPrompts ? tv.pad_eject_hint : tv.eject_hint;
                 } else {
                     liveOsd(info);
-                    const std::string h1 = padPrompts ? tv.pad_load_hint_1 : tv.load_hint_1;
-                    const std::string h2 = padPrompts ? tv.pad_load_hint_2 : tv.load_hint_2;
-                    if (hasTape1 && hasTape2) info.label = padPrompts ? tv.pad_switch_hint : tv.switch_hint;
-                    else if (selectedTape == 1 && hasTape1) info.label = h1;
-                    else if (selectedTape == 2 && hasTape2) info.label = h2;
-                    else if (hasTape1) info.label = h1;
-                    else if (hasTape2) info.label = h2;
                 }
+                if (const TapeHintShown shown = TapeHint(); shown.text) info.label = *shown.text;
                 overlay.DrawCamcorderOsd(info);
             } else {
                 if (playing) {
                     const SceneData& scene = data.scenes[static_cast<size_t>(sceneIndex)];
                     overlay.ShadowedText(32 - ox, 434 + oy, 2, scene.playback_date, {0.92f, 0.94f, 0.9f, 0.86f}, 1.5f);
-                    const std::string& hint = padPrompts ? tv.pad_playback_hint : tv.playback_hint;
+                    const TapeHintShown shown = TapeHint();
+                    const std::string& hint = shown.text ? *shown.text : tv.playback_hint;
                     overlay.ShadowedText(32 - ox + Overlay::TextWidth(scene.playback_date, 2) + 14, 434 + oy, 2, hint,
                                          {0.72f, 0.96f, 0.72f, 0.86f}, 1.5f);
                 }

@@ -143,6 +143,8 @@ void Session::HandleKeys(GLFWwindow* w) {
         CaptureMouse();
     // 2. The pad.
     pad.Poll(w, data.tuning.controller, lookDelta[0] != 0.0f || lookDelta[1] != 0.0f);
+    // The hints name the pad's buttons while the pad is what was used last.
+    padPrompts = pad.padInUse;
     if (pad.startPressed && (paused || keypadOpen || ending)) pad.bHeld = false;
     // 3. Fullscreen.
     padUse = false;

@@ -216,6 +216,21 @@ void Session::LoadTrailerClips() {
     }
 }
 
+// A development run may start holding items ("test.items=camcorder,tape2"), so that scripted
+// runs reach what a player holds only late in the story, one tape without the other say.
+void Session::GrantTestItems() {
+    const auto it = spec.gameArgs.find("test.items");
+    if (!spec.dev || it == spec.gameArgs.end()) return;
+    std::string list = it->second + ",";
+    for (size_t at = 0, comma; (comma = list.find(',', at)) != std::string::npos; at = comma + 1) {
+        const std::string id = list.substr(at, comma - at);
+        if (id == "watch") hasWatch = true;
+        if (id == "camcorder") hasCamcorder = true;
+        if (id == "tape1") hasTape1 = true, selectedTape = 1;
+        if (id == "tape2") hasTape2 = true, selectedTape = 2;
+    }
+}
+
 void Session::StartBootIntro() {
     const BootIntro& b = data.tuning.boot_intro;
     const auto& args = spec.gameArgs;

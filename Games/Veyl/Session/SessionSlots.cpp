@@ -60,9 +60,18 @@ std::string Session::ProbeUi() {
     if (bootState != 0) return "screen=boot focus=";
     if (editor.open) return "screen=editor focus=";
     if (keypadOpen) return "screen=keypad focus=";
+    if (ending) return "screen=ending focus=";
     // Inside a tape's playback the line says which tape plays.
     const std::string tape = playbackTape != 0 ? " tape=" + std::to_string(playbackTape) : "";
-    if (!paused) return "screen=play focus=" + tape;
+    if (!paused) {
+        // The tape hint on show names its tuning key; with the viewfinder up, the tape a load
+        // would take and the negative view.
+        std::string line = "screen=play focus=" + tape;
+        if (const char* key = TapeHint().key; *key) line += std::string(" hint=") + key;
+        if (camcorderRaised)
+            line += " selected=" + std::to_string(selectedTape) + " negative=" + (negativeOn ? "on" : "off");
+        return line;
+    }
     if (pausePage == 1) return "screen=graphics focus=" + row(menu.graphics_items, graphicsRow) + tape;
     return "screen=pause focus=" + row(menu.items, pauseRow) + tape;
 }
