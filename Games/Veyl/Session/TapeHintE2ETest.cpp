@@ -58,14 +58,8 @@ Probes Drive(const std::string& script, const std::vector<std::string>& args = {
         run.out = "Xvfb did not start";
         return run;
     }
-    Xdotool(display.Name(), {"mousemove", "1279", "719"});
     TempDir dir("veyl-tape-hint");
-    WriteBytes(dir / "s.ini", "crt=0\nreduced_effects=1\n");
-    ProcessOptions options;
-    options.env["DISPLAY"] = display.Name();
-    options.env["VORN_AUDIO"] = "null";
-    options.env["LOCALAPPDATA"] = (dir / "data").string();
-    options.workingDir = dir.Path();
+    ProcessOptions options = ScriptedRunOptions(display, dir);
     // scene=6 starts inside the playback of tape 1 (and passes over the boot intro).
     std::vector<std::string> argv = {VORN_EXE, "--dev", "--game", "veyl", "--asset-root", SourceDir().string(),
                                      "--no-crash-upload", "--window-size", "640x360", "--frames", "20000",
