@@ -95,8 +95,10 @@ SCREENS = [
 ]
 
 # The short form's warm-up frame where a game's differs: the delivery game takes some 45 MiB over
-# its first 700 frames before it settles; the kitchen, the slowest to draw, settles by frame 200.
-SHORT_WARM_UP = {"ferrant": 1000, "tamsek": 200}
+# its first 700 frames before it settles; the winter game takes steps of about 100 KiB until
+# frame 1,400 or so (more of them a frame on a loaded machine, whose frames are slower); the
+# kitchen, the slowest to draw, settles by frame 200.
+SHORT_WARM_UP = {"ferrant": 1000, "nivo": 1500, "tamsek": 200}
 SHORT_SPANS, SHORT_SPAN = 6, 100
 
 CHILDREN = set()  # what the runs started, stopped if the script is
