@@ -229,6 +229,10 @@ public:
     std::array<unsigned, (kAllVertexKinds >> 1) + 1> variantPrograms{};
     std::array<int, (kAllVertexKinds >> 1) + 1> variantSizeLocations{};
     uint32_t drawnVariants = 0;  // bit v: variant v has drawn
+    // A variant is linked the first time its mix of kinds is drawn during the canvas's first
+    // frames, where a screen draws the mixes it keeps drawing; after them, see DrawingVariant.
+    static constexpr uint64_t kVariantWarmFrames = 600;
+    uint64_t framesBegun = 0;
 
     // The frame.
     int frameWidth = 1;
@@ -299,6 +303,7 @@ public:
         size_t capSlots = 0, capNumbers = 0;
         size_t vertexCapacity = 0, indexCapacity = 0, commandCapacity = 0;
         size_t scratchPoints = 0;  // the fill's and the stroke's working arrays' capacities
+        size_t programs = 0;       // program variants linked
     };
     StoreSizes Stores() const;
 
@@ -318,6 +323,7 @@ private:
     void StrokeKept(const std::vector<Point>& points, bool closed, double width);
     void RoundRectPoints(double x, double y, double width, double height, double* radii);
     unsigned LinkVariant(unsigned kinds);
+    size_t DrawingVariant(unsigned kinds) const;  // the slot whose program draws these kinds
     void ResetFrameState();
     void ApplyBlend(int mode);
     void StrokeRoundJoins(const std::vector<Point>& points, bool closed, const std::vector<Vec2>& normals,

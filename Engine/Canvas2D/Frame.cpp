@@ -149,6 +149,7 @@ Context::StoreSizes Context::Stores() const {
     s.vertexCapacity = vertices.capacity();
     s.indexCapacity = indices.capacity();
     s.commandCapacity = commands.capacity();
+    for (unsigned p : variantPrograms) s.programs += p != 0;
     s.scratchPoints = fillScratch.points.capacity() + fillScratch.corners.capacity() +
                       strokeScratch.points.capacity() + strokeScratch.normals.capacity() +
                       strokeScratch.joins.capacity();
@@ -158,6 +159,7 @@ Context::StoreSizes Context::Stores() const {
 void Context::Begin(int width, int height, int framebuffer, double scale) {
     CreateProgram();
     if (frameActive) throw std::runtime_error("Canvas2D::Begin while a frame is active");
+    ++framesBegun;
     frameScale = scale;
     frameActive = true;
     frameWidth = width;

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -177,6 +178,20 @@ unsigned Context::LinkVariant(unsigned kinds) {
     return prog;
 }
 
+size_t Context::DrawingVariant(unsigned kinds) const {
+    const size_t wanted = kinds >> 1;
+    if (variantPrograms[wanted] || framesBegun <= kVariantWarmFrames) return wanted;
+    // Past the warm-up a new mix is drawn by the linked variant with the fewest kinds that holds
+    // all of its own: each kind's code is the same in every variant, so the pixels are too, and
+    // no program is linked (each holds a megabyte or so in a software driver) after the first
+    // seconds.
+    size_t best = kAllVertexKinds >> 1;
+    for (size_t slot = 0; slot < variantPrograms.size(); ++slot)
+        if (variantPrograms[slot] && (slot & wanted) == wanted && std::popcount(slot) < std::popcount(best))
+            best = slot;
+    return best;
+}
+
 void Context::CreateProgram() {
     if (programCreated) return;
     program = LinkVariant(kAllVertexKinds);
@@ -320,7 +335,7 @@ void Context::Flush() {
     if (programCreated && !commands.empty() && !indices.empty()) {
         // The kinds are known when every pending vertex came through PushVertex or AddVertex.
         const unsigned kinds = batchKindVertices == vertices.size() ? batchKinds : kAllVertexKinds;
-        const size_t slot = (kinds | 1u) >> 1;
+        const size_t slot = DrawingVariant(kinds | 1u);
         const unsigned prog = variantPrograms[slot] ? variantPrograms[slot] : LinkVariant(kinds | 1u);
         drawnVariants |= 1u << slot;
         glUseProgram(prog);

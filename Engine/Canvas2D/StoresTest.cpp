@@ -200,3 +200,47 @@ TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
 }
 
 }  // namespace
+
+// A screen that reaches a new mix of paint kinds late (a night falls, a pattern comes on) links
+// no program for it: past the canvas's first frames every mix is drawn by a program it has.
+TEST(CanvasStores, EveryMixOfKindsAfterTheWarmUpLinksNoProgram) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    setenv("LP_NUM_THREADS", "0", 0);
+    Vorn::Testing::GLTestContext gl(W, H);
+    gl.BindOffscreen();
+    auto canvas = std::make_unique<Context>();
+    Context& c = *canvas;
+    // One batch of the given kinds, three vertices of no area.
+    auto drawMix = [&c](unsigned kinds) {
+        const uint32_t base = c.BeginBatch(kSourceOver, -1, false);
+        for (int k = 0; k < kVertexKinds; ++k) {
+            if (!(kinds & (1u << k))) continue;
+            Vertex v{};
+            v.p0[3] = static_cast<float>(k);
+            c.AddVertex(v);
+        }
+        while (c.vertices.size() < base + 3) c.AddVertex(c.vertices[base]);
+        c.PushTriangle(base, base + 1, base + 2);
+        c.Flush();
+    };
+    // The warm-up: solid fills and text, as a title draws them.
+    for (uint64_t frame = 0; frame < Context::kVariantWarmFrames + 10; ++frame) {
+        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        drawMix(1u << kVertexSolid);
+        drawMix(1u << kVertexSolid | 1u << kVertexGlyph);
+        c.End();
+    }
+    const size_t warm = c.Stores().programs;
+    EXPECT_EQ(warm, 3u) << "every kind, solid, solid with text";
+    for (int round = 0; round < 3; ++round) {
+        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        for (unsigned kinds = 0; kinds <= kAllVertexKinds; ++kinds) {
+            drawMix(kinds);
+            ASSERT_EQ(c.Stores().programs, warm) << "kinds " << kinds;
+        }
+        c.End();
+    }
+    c.WarmPatternDraws(16, 16);
+    EXPECT_EQ(c.Stores().programs, warm);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
