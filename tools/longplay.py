@@ -16,7 +16,7 @@ row expects, and its resident memory grew no more than the bound after the warm-
                                          program variant linked, a first rescue) does not
   tools/longplay.py --screen nivo-title  one screen (a name or a glob; repeat for more)
   tools/longplay.py --shown              a real window on the X server, paced at 60 frames a second
-  tools/longplay.py --list               the screens' names
+  tools/longplay.py --list               the screens' names (with --short, those the tests run)
 
 Hidden runs are not paced; `--jobs` runs that many screens at once (at most 4). Each prints one
 row of a Markdown table: screen, frames, peak, at the warm-up frame, at the last, growth (MiB).
@@ -65,9 +65,10 @@ SCREENS = [
     # The rooftops: a course, its pause menu, and a route ridden to the finish by the tour's pilot.
     ("corvane-play", "corvane", [], "wait 30;probe", "screen=play"),
     ("corvane-pause", "corvane", [], "wait 60;key Escape;wait 30;probe", "screen=pause"),
-    # The tour rides 12,000 frames at most.
-    ("corvane-finish", "corvane", ["--level", "harbor_run.lua", "--course-tour", "@screenshot", "@frames=12000"], "",
-     ""),
+    # The tour rides 12,000 frames at most; its pilot's frames are slow (some 130 ms each at
+    # 320x180), so the tests' short form leaves it to the long one.
+    ("corvane-finish", "corvane", ["--level", "harbor_run.lua", "--course-tour", "@screenshot", "@frames=12000",
+                                   "@long-only"], "", ""),
     # The delivery game: the Newsstand, its menus, a route left alone (it runs out of time and
     # shows its results), a route ridden by itself, and a ride's pause panel.
     ("ferrant-newsstand", "ferrant", [], "wait 30;probe", "screen=newsstand"),
@@ -227,7 +228,7 @@ def run_screen(row, args):
         if args.shots and "@screenshot" not in options:
             command += ["--screenshot", os.path.join(args.shots, name + ".ppm")]
         for option in options:
-            if option == "@any-verdict" or option.startswith("@frames="):
+            if option in ("@any-verdict", "@long-only") or option.startswith("@frames="):
                 pass
             elif option == "@screenshot":
                 # The tour then rides every frame, not only until its verdict.
@@ -327,7 +328,7 @@ def main():
     p.add_argument("--list", action="store_true")
     args = p.parse_args()
     if args.list:
-        print("\n".join(r[0] for r in SCREENS))
+        print("\n".join(r[0] for r in SCREENS if not (args.short and "@long-only" in r[2])))
         return 0
     short = args.short
     if not short:
