@@ -349,7 +349,8 @@ void OnlineFetches() {
     for (auto& [id, reply] : requests.pending) reply.wait();
 }
 
-Vorn::Net::Endpoint Address(uint32_t n, uint16_t port = 5000) {
+// The n-th peer's address, only a key of the tables below: nothing is sent to it.
+Vorn::Net::Endpoint Address(uint32_t n, uint16_t port = 1) {
     return Vorn::Net::ParseEndpoint("10." + std::to_string((n >> 16) & 255) + "." + std::to_string((n >> 8) & 255) +
                                         "." + std::to_string(n & 255) + ":" + std::to_string(port),
                                     port);
