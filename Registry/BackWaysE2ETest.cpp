@@ -217,10 +217,7 @@ WayRun Drive(const std::string& product, Way way) {
     std::vector<std::string> hub;
     if (p.game == "launcher") {
         server = std::make_unique<LauncherTest::Server>();
-        server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
-        WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
-        hub = {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg",
-               "launcher.server=" + server->Base()};
+        hub = LauncherTest::ServeOneGameToHub(*server, dir / "home");
     }
     std::vector<std::string> args{VORN_EXE, "--dev", "--game", p.game, "--asset-root", SourceDir().string(),
                                   "--no-crash-upload", "--window-size", p.window, "--frames", "20000",

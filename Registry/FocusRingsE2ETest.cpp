@@ -154,10 +154,8 @@ Shown Drive(const Row& row) {
     if (row.game == "launcher") {
         // The hub lists what a local web service offers, and keeps its files in a home of its own.
         server = std::make_unique<LauncherTest::Server>();
-        server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
-        WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
-        args.insert(args.end(), {"--game-arg", "launcher.home=" + (dir / "home").string(), "--game-arg",
-                                 "launcher.server=" + server->Base()});
+        const std::vector<std::string> hub = LauncherTest::ServeOneGameToHub(*server, dir / "home");
+        args.insert(args.end(), hub.begin(), hub.end());
     }
     ChildProcess vorn(args, options);
     if (!WaitForLine(vorn, " ready: ", shown.out)) return shown;

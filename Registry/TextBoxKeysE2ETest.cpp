@@ -53,13 +53,9 @@ TEST_P(TextBoxKeysE2E, UndoKeysAndEscape) {
     args.insert(args.end(), row.args.begin(), row.args.end());
     if (row.game == "launcher") {
         server = std::make_unique<LauncherTest::Server>();
-        server->Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
-        WriteBytes(server->Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
-        for (const std::string& a : {std::string("launcher.browser=0"), "launcher.home=" + (dir / "home").string(),
-                                     "launcher.server=" + server->Base()}) {
-            args.push_back("--game-arg");
-            args.push_back(a);
-        }
+        const std::vector<std::string> hub = LauncherTest::ServeOneGameToHub(*server, dir / "home");
+        args.insert(args.end(), {"--game-arg", "launcher.browser=0"});
+        args.insert(args.end(), hub.begin(), hub.end());
     }
     ChildProcess vorn(args, options);
     std::string out;

@@ -102,6 +102,14 @@ private:
     std::string port_;
 };
 
+// A catalogue of one game (the kitchen, build 3) on `server`, and the arguments that point a hub
+// run at it, its files kept in `home`.
+inline std::vector<std::string> ServeOneGameToHub(Server& server, const fs::path& home) {
+    server.Publish("tamsek", 3, "run.sh", {{"run.sh", "#!/bin/sh\nexit 0\n"}}, "Pim & Posy");
+    Vorn::Testing::WriteBytes(server.Root() / "pages/catalog", "game\ttamsek\t3\tPim & Posy\tA kitchen co-op\n");
+    return {"--game-arg", "launcher.home=" + home.string(), "--game-arg", "launcher.server=" + server.Base()};
+}
+
 template <typename Pred>
 bool WaitUntil(Pred pred, int timeoutMs = 20000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
