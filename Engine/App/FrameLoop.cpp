@@ -45,6 +45,7 @@
 #include "Engine/Platform/Lifecycle.h"
 #include "Engine/Platform/MenuNav.h"
 #include "Engine/Platform/Present.h"
+#include "Engine/Platform/Process.h"
 #include "Engine/Platform/Refusal.h"
 #include "Engine/Platform/Window.h"
 #include "Engine/Graphics/GlDriverClock.h"
@@ -784,6 +785,8 @@ bool Frame(const std::shared_ptr<LoopState>& state) {
     // 29.
     ++s.frameCount;
     if (s.memoryEvery > 0) TraceMemory(s.memoryEvery, s.frameCount);
+    // Every ten seconds at 60 a second, so a long run holds what it uses, not its largest burst.
+    if (s.frameCount % 600 == 0) Util::ReturnFreedHeapPages();
     return true;
 }
 

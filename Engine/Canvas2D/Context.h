@@ -268,6 +268,13 @@ public:
     int atlasDirtyMax = 0;
     bool atlasFullUpload = false;
     std::unordered_map<GlyphKey, AtlasEntry, GlyphKeyHash> atlasEntries;
+    // The frame the atlas last started filling (made, grown or emptied). A full atlas grows only
+    // when it filled within kAtlasRefillFrames of that: text whose size moves frame by frame
+    // (a pop, a pulse, a zoom) leaves glyphs it never draws again, and an atlas that took longer
+    // than that to fill is mostly such glyphs, so it starts afresh at its size instead of
+    // holding four times the memory.
+    static constexpr uint64_t kAtlasRefillFrames = 600;
+    uint64_t atlasStartFrame = 0;
 
     // Synchronous rasterising per frame; 0 means no limit and no worker.
     double glyphBudgetMs = 0;

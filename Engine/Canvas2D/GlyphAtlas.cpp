@@ -243,6 +243,7 @@ void Context::GrowAtlas(int size) {
                     static_cast<size_t>(atlasSize));
     atlasPixels.swap(grown);
     atlasSize = size;
+    atlasStartFrame = framesBegun;
     atlasFullUpload = true;
     atlasDirtyRows = false;
 }
@@ -254,6 +255,7 @@ void Context::ResetAtlas() {
     atlasPenX = 1;
     atlasShelfY = 1;
     atlasShelfHeight = 0;
+    atlasStartFrame = framesBegun;
     atlasFullUpload = true;
 }
 
@@ -293,7 +295,7 @@ const AtlasEntry* Context::AtlasInsert(const GlyphBitmap& bitmap) {
         }
         // Batched glyph vertices hold coordinates into the atlas as it is now.
         Flush();
-        if (atlasSize < atlasMaxSize) {
+        if (atlasSize < atlasMaxSize && framesBegun - atlasStartFrame <= kAtlasRefillFrames) {
             GrowAtlas(std::min(atlasSize * 2, atlasMaxSize));
             if (atlasPenX != 1 && atlasPenX + width + 1 > atlasSize) {
                 atlasPenX = 1;

@@ -287,6 +287,44 @@ TEST(Atlas, ShelfPackingGrowthAndReset) {
     EXPECT_EQ(c.atlasPixels[5 * 2048 + 500], 0);
 }
 
+// A full atlas grows only when it filled soon after it started (made, grown or emptied); one that
+// took longer is mostly glyphs of sizes drawn once and starts afresh at its size.
+TEST(Atlas, AFullAtlasGrowsOnlyWhenItFilledSoon) {
+    struct Case {
+        const char* name;
+        uint64_t filledAt;  // frames begun when it fills, from its start at 0
+        int size;           // its side afterwards
+        int resets;
+    };
+    const Case cases[] = {
+        {"at once", 0, 2048, 0},
+        {"within the refill frames", Context::kAtlasRefillFrames, 2048, 0},
+        {"slowly", Context::kAtlasRefillFrames + 1, 1024, 1},
+        {"after a long run", 20000, 1024, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Context c;
+        c.framesBegun = k.filledAt;
+        int id = 1;
+        while (c.atlasResets == 0 && c.atlasSize == 1024) c.AtlasInsert(Block(id++, 100, 100));
+        EXPECT_EQ(c.atlasSize, k.size);
+        EXPECT_EQ(c.atlasResets, k.resets);
+        EXPECT_TRUE(c.atlasFullUpload);
+        EXPECT_EQ(c.atlasStartFrame, k.filledAt) << "it starts filling again from here";
+    }
+
+    // Emptied, it grows when the glyphs in use alone fill it soon after.
+    Context c;
+    c.framesBegun = 5000;
+    int id = 1;
+    while (c.atlasResets == 0) c.AtlasInsert(Block(id++, 100, 100));
+    c.framesBegun += 10;
+    while (c.atlasSize == 1024) c.AtlasInsert(Block(id++, 100, 100));
+    EXPECT_EQ(c.atlasResets, 1);
+    EXPECT_EQ(c.atlasSize, 2048);
+}
+
 TEST(Atlas, RequestsShareEntriesByKey) {
     Context c;
     c.LoadFont(kSans);

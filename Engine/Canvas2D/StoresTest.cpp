@@ -199,6 +199,55 @@ TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
     EXPECT_EQ(c.Stores().images, 1u);
 }
 
+// A banner that pops in now and then (its text scaled from 0.6 to 1 over a few frames, each pop
+// at sizes of its own) beside a label that never changes: the atlas fills slowly with glyphs
+// drawn once, and starts afresh at its size instead of growing; the label is drawn the same.
+TEST(CanvasStores, TextWhoseSizeMovesKeepsTheAtlasAtItsSize) {
+    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+    setenv("LP_NUM_THREADS", "0", 0);
+    Vorn::Testing::GLTestContext gl(W, H);
+    gl.BindOffscreen();
+    auto canvas = std::make_unique<Context>();
+    Context& c = *canvas;
+    c.LoadFont(kSans);
+    // The label's rows, read back.
+    auto label = [&] {
+        std::vector<uint8_t> rows(static_cast<size_t>(W) * 20 * 4);
+        glReadPixels(0, H - 20, W, 20, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        return rows;
+    };
+    std::vector<uint8_t> before;
+    int resetFrame = -1;
+    constexpr int kFrames = 12000, kEvery = 60, kPop = 14;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        c.SetFillStyle(Paint::Solid(Rgba(0, 0, 0, 1)));
+        c.FillRect(0, 0, W, H);
+        c.SetFillStyle(Paint::Solid(Rgba(255, 255, 255, 1)));
+        c.fontSize = 12;
+        c.FillText("Play again", 2, 14);
+        const int pop = frame / kEvery, into = frame % kEvery;
+        if (into < kPop) {
+            const double t = std::min(1.0, (into + (pop * 0.37 - static_cast<int>(pop * 0.37))) / kPop);
+            const double scale = 0.6 + 0.4 * (1 - (1 - t) * (1 - t) * (1 - t));
+            c.Save();
+            c.SetTransform(scale, 0, 0, scale, 2, 40);
+            c.fontSize = 20;
+            c.FillText("The cold bites less.", 0, 0);
+            c.Restore();
+        }
+        const int resets = c.atlasResets;
+        c.End();
+        ASSERT_EQ(c.atlasSize, kAtlasStartSize) << "frame " << frame;
+        if (resets == 0) before = label();
+        else if (resetFrame < 0) resetFrame = frame;
+        else if (frame == resetFrame + 1) EXPECT_EQ(label(), before) << "the label after the atlas started afresh";
+    }
+    EXPECT_GE(c.atlasResets, 2) << "the banner's sizes fill the atlas over and over";
+    EXPECT_GT(resetFrame, static_cast<int>(Context::kAtlasRefillFrames));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace
 
 // A screen that reaches a new mix of paint kinds late (a night falls, a pattern comes on) links

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -256,12 +258,61 @@ void RestartWithHugePages(char** argv) {
     else unsetenv("GLIBC_TUNABLES");
 }
 
+namespace {
+// glibc's own ceilings for the bounds it raises as large blocks are freed (64-bit).
+constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 2 * kMmapThreshold;
+}  // namespace
+
 void KeepFreedHeapTop() {
-    // glibc's own ceilings for the bounds it raises as large blocks are freed (64-bit).
-    constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 2 * kMmapThreshold;
     const char* held = std::getenv("GLIBC_TUNABLES");
     if (!NamesTunable(held, "glibc.malloc.mmap_threshold")) mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     if (!NamesTunable(held, "glibc.malloc.trim_threshold")) mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+}
+
+namespace {
+// Resident bytes of the process; 0 when they cannot be read.
+size_t ResidentBytes() {
+    char text[128];
+    ssize_t n = -1;
+    if (const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        n = ::read(fd, text, sizeof text - 1);
+        ::close(fd);
+    }
+    if (n <= 0) return 0;
+    text[n] = '\0';
+    unsigned long size = 0, resident = 0;
+    if (std::sscanf(text, "%lu %lu", &size, &resident) != 2) return 0;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+struct HeapUse {
+    size_t inUse = 0;  // in blocks malloc has handed out
+    size_t idle = 0;   // resident but not in such a block: free blocks' pages, code, stacks, script heaps
+};
+
+HeapUse MeasureHeap() {
+    const struct mallinfo2 heap = mallinfo2();
+    const size_t inUse = heap.uordblks + heap.hblkhd, resident = ResidentBytes();
+    return {inUse, resident > inUse ? resident - inUse : 0};
+}
+}  // namespace
+
+bool ReturnFreedHeapPages() {
+    // idleBefore: measured once the last pages were given back, or less since. A steady screen
+    // (its scene taken and freed every frame) adds nothing to it. While the blocks in use grow by
+    // as much, a burst is still going on and would take the pages again.
+    static size_t idleBefore = 0, inUseBefore = 0;
+    constexpr size_t kGrown = 1 << 20;
+    const HeapUse now = MeasureHeap();
+    const bool burstOver = now.inUse < inUseBefore + kGrown;
+    inUseBefore = now.inUse;
+    if (now.idle < idleBefore + kGrown || !burstOver) {
+        idleBefore = std::min(idleBefore, now.idle);
+        return false;
+    }
+    malloc_trim(0);
+    idleBefore = MeasureHeap().idle;
+    return true;
 }
 
 }  // namespace Vorn::Util

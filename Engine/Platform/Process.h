@@ -79,4 +79,13 @@ void RestartWithHugePages(char** argv);
 // A GLIBC_TUNABLES value for either stands.
 void KeepFreedHeapTop();
 
+// Gives the kernel back every whole page of the heap's free blocks and of its freed top, when the
+// process holds 1 MiB more outside the blocks in use than after the last pages given back and
+// the blocks in use have not grown by as much since the last call; true when it did. What a burst frees (the
+// software renderer building a shader for a state first met, or a texture specified anew; a
+// screen's working memory) stays resident otherwise, as much as the largest such burst, for as
+// long as the program runs. The frame loop calls it once every 600 frames: after it gave pages
+// back, the next frame maps again those its scene takes (some 2,000 at 1280x720, 2 to 3 ms).
+bool ReturnFreedHeapPages();
+
 }  // namespace Vorn::Util

@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Engine/Platform/Process.h"
 #include "Engine/Testing/TestSupport.h"
@@ -140,4 +144,58 @@ TEST(NamesTunable, FindsANameAmongThePairsWithOrWithoutItsValue) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Vorn::Util::NamesTunable(c.held, "glibc.malloc.trim_threshold"), c.names) << (c.held ? c.held : "null");
+}
+
+namespace {
+
+long ResidentKib() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+// Freed blocks stay resident in a heap that keeps its freed top (KeepFreedHeapTop), whether they
+// are inside it (a block still in use above them) or its top; given back, they are not. A process
+// that has grown by nothing since is left as it is, and so is one whose blocks in use grew.
+TEST(ReturnFreedHeapPages, GivesBackFreedBlocksInsideTheHeapAndItsTop) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not glibc's";
+#endif
+    Vorn::Util::KeepFreedHeapTop();
+    constexpr size_t kBlock = 512 << 10, kBlocks = 40;  // 20 MiB, each taken from the heap
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "inside the heap" : "its top");
+        Vorn::Util::ReturnFreedHeapPages();  // as the frame before the burst
+        std::vector<char*> blocks;
+        for (size_t i = 0; i < kBlocks; ++i) {
+            blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+            ASSERT_NE(blocks.back(), nullptr);
+            std::memset(blocks.back(), 1, kBlock);
+        }
+        char* above = static_cast<char*>(std::malloc(64));
+        for (char* block : blocks) std::free(block);
+        if (!inside) std::free(above);
+        const long held = ResidentKib();
+        EXPECT_TRUE(Vorn::Util::ReturnFreedHeapPages());
+        const long after = ResidentKib();
+        EXPECT_GE(held - after, long(kBlock * kBlocks / 1024) * 3 / 4) << held << " KiB before, " << after << " after";
+        // Nothing freed since: nothing to give back, and the heap is left as it is.
+        EXPECT_FALSE(Vorn::Util::ReturnFreedHeapPages());
+        if (inside) std::free(above);
+    }
+
+    // Freed pages of a burst still growing are kept: it would take them again.
+    Vorn::Util::ReturnFreedHeapPages();
+    std::vector<char*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+        std::memset(blocks.back(), 1, kBlock);
+    }
+    for (size_t i = 0; i < kBlocks / 2; ++i) std::free(blocks[i]);
+    EXPECT_FALSE(Vorn::Util::ReturnFreedHeapPages()) << "10 MiB more in use than at the last call";
+    EXPECT_TRUE(Vorn::Util::ReturnFreedHeapPages()) << "no more in use since";
+    for (size_t i = kBlocks / 2; i < kBlocks; ++i) std::free(blocks[i]);
 }
