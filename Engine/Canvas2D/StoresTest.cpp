@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,14 +144,25 @@ private:
     int image_;
 };
 
-TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    // Mesa's software renderer spends most of such small frames handing them between its
-    // threads; on the calling thread alone the run takes half the time.
-    setenv("LP_NUM_THREADS", "0", 0);
-    Vorn::Testing::GLTestContext gl(W, H);
-    gl.BindOffscreen();
-    auto canvas = std::make_unique<Context>();
+// A canvas drawing into an offscreen framebuffer of W x H.
+class CanvasStores : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
+        // Mesa's software renderer spends most of such small frames handing them between its
+        // threads; on the calling thread alone the run takes half the time.
+        setenv("LP_NUM_THREADS", "0", 0);
+        gl.emplace(W, H);
+        gl->BindOffscreen();
+        canvas = std::make_unique<Context>();
+    }
+    void Begin() { canvas->Begin(W, H, static_cast<int>(gl->OffscreenFramebuffer()), 1); }
+
+    std::optional<Vorn::Testing::GLTestContext> gl;
+    std::unique_ptr<Context> canvas;
+};
+
+TEST_F(CanvasStores, LongRunKeepsEveryStoreBounded) {
     Context& c = *canvas;
     c.LoadFont(kSans);
     c.glyphBudgetMs = 2;  // as the delivery game runs it: late glyphs go to the worker
@@ -161,7 +173,7 @@ TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
     constexpr int kFrames = 20000, kWarm = 2000;
     Context::StoreSizes warm;
     for (int frame = 0; frame < kFrames; ++frame) {
-        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        Begin();
         ASSERT_EQ(c.Stores().savedStates, 0u) << "frame " << frame;
         screen.Draw(frame);
         if (frame % 1000 == 0) c.UpdateImage(image, 0, 0, 16, 16, pixels.data(), 16);
@@ -202,12 +214,7 @@ TEST(CanvasStores, LongRunKeepsEveryStoreBounded) {
 // A banner that pops in now and then (its text scaled from 0.6 to 1 over a few frames, each pop
 // at sizes of its own) beside a label that never changes: the atlas fills slowly with glyphs
 // drawn once, and starts afresh at its size instead of growing; the label is drawn the same.
-TEST(CanvasStores, TextWhoseSizeMovesKeepsTheAtlasAtItsSize) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    setenv("LP_NUM_THREADS", "0", 0);
-    Vorn::Testing::GLTestContext gl(W, H);
-    gl.BindOffscreen();
-    auto canvas = std::make_unique<Context>();
+TEST_F(CanvasStores, TextWhoseSizeMovesKeepsTheAtlasAtItsSize) {
     Context& c = *canvas;
     c.LoadFont(kSans);
     // The label's rows, read back.
@@ -220,7 +227,7 @@ TEST(CanvasStores, TextWhoseSizeMovesKeepsTheAtlasAtItsSize) {
     int resetFrame = -1;
     constexpr int kFrames = 12000, kEvery = 60, kPop = 14;
     for (int frame = 0; frame < kFrames; ++frame) {
-        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        Begin();
         c.SetFillStyle(Paint::Solid(Rgba(0, 0, 0, 1)));
         c.FillRect(0, 0, W, H);
         c.SetFillStyle(Paint::Solid(Rgba(255, 255, 255, 1)));
@@ -252,12 +259,7 @@ TEST(CanvasStores, TextWhoseSizeMovesKeepsTheAtlasAtItsSize) {
 
 // A screen that reaches a new mix of paint kinds late (a night falls, a pattern comes on) links
 // no program for it: past the canvas's first frames every mix is drawn by a program it has.
-TEST(CanvasStores, EveryMixOfKindsAfterTheWarmUpLinksNoProgram) {
-    if (!Vorn::Testing::HaveDisplay()) GTEST_SKIP() << "no display";
-    setenv("LP_NUM_THREADS", "0", 0);
-    Vorn::Testing::GLTestContext gl(W, H);
-    gl.BindOffscreen();
-    auto canvas = std::make_unique<Context>();
+TEST_F(CanvasStores, EveryMixOfKindsAfterTheWarmUpLinksNoProgram) {
     Context& c = *canvas;
     // One batch of the given kinds, three vertices of no area.
     auto drawMix = [&c](unsigned kinds) {
@@ -274,7 +276,7 @@ TEST(CanvasStores, EveryMixOfKindsAfterTheWarmUpLinksNoProgram) {
     };
     // The warm-up: solid fills and text, as a title draws them.
     for (uint64_t frame = 0; frame < Context::kVariantWarmFrames + 10; ++frame) {
-        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        Begin();
         drawMix(1u << kVertexSolid);
         drawMix(1u << kVertexSolid | 1u << kVertexGlyph);
         c.End();
@@ -282,7 +284,7 @@ TEST(CanvasStores, EveryMixOfKindsAfterTheWarmUpLinksNoProgram) {
     const size_t warm = c.Stores().programs;
     EXPECT_EQ(warm, 3u) << "every kind, solid, solid with text";
     for (int round = 0; round < 3; ++round) {
-        c.Begin(W, H, static_cast<int>(gl.OffscreenFramebuffer()), 1);
+        Begin();
         for (unsigned kinds = 0; kinds <= kAllVertexKinds; ++kinds) {
             drawMix(kinds);
             ASSERT_EQ(c.Stores().programs, warm) << "kinds " << kinds;
