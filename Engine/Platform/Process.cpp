@@ -298,20 +298,27 @@ HeapUse MeasureHeap() {
 }  // namespace
 
 bool ReturnFreedHeapPages() {
-    // idleBefore: measured once the last pages were given back, or less since. A steady screen
-    // (its scene taken and freed every frame) adds nothing to it. While the blocks in use grow by
-    // as much, a burst is still going on and would take the pages again.
+    // idleBefore: measured at the call after the last pages were given back (by then the frames
+    // have taken again the pages they use), or less since. A steady screen (its scene taken and
+    // freed every frame) adds nothing to it. While the blocks in use grow by as much, a burst is
+    // still going on and would take the pages again.
     static size_t idleBefore = 0, inUseBefore = 0;
+    static bool settling = false;
     constexpr size_t kGrown = 1 << 20;
     const HeapUse now = MeasureHeap();
     const bool burstOver = now.inUse < inUseBefore + kGrown;
     inUseBefore = now.inUse;
+    if (settling) {
+        settling = false;
+        idleBefore = now.idle;
+        return false;
+    }
     if (now.idle < idleBefore + kGrown || !burstOver) {
         idleBefore = std::min(idleBefore, now.idle);
         return false;
     }
     malloc_trim(0);
-    idleBefore = MeasureHeap().idle;
+    settling = true;
     return true;
 }
 

@@ -80,8 +80,9 @@ void RestartWithHugePages(char** argv);
 void KeepFreedHeapTop();
 
 // Gives the kernel back every whole page of the heap's free blocks and of its freed top, when the
-// process holds 1 MiB more outside the blocks in use than after the last pages given back and
-// the blocks in use have not grown by as much since the last call; true when it did. What a burst frees (the
+// process holds 1 MiB more outside the blocks in use than it settled at after the last pages
+// given back (read at the next call) and the blocks in use have not grown by as much since the
+// last call; true when it did. What a burst frees (the
 // software renderer building a shader for a state first met, or a texture specified anew; a
 // screen's working memory) stays resident otherwise, as much as the largest such burst, for as
 // long as the program runs. The frame loop calls it once every 600 frames: after it gave pages

@@ -148,6 +148,11 @@ TEST(NamesTunable, FindsANameAmongThePairsWithOrWithoutItsValue) {
 
 namespace {
 
+// As the calls before a burst: pages given back, if any, then the level settled at.
+void Settle() {
+    for (int i = 0; i < 2; ++i) Vorn::Util::ReturnFreedHeapPages();
+}
+
 long ResidentKib() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -158,8 +163,8 @@ long ResidentKib() {
 }  // namespace
 
 // Freed blocks stay resident in a heap that keeps its freed top (KeepFreedHeapTop), whether they
-// are inside it (a block still in use above them) or its top; given back, they are not. A process
-// that has grown by nothing since is left as it is, and so is one whose blocks in use grew.
+// are inside it (a block still in use above them) or its top; given back, they are not. Pages the
+// next frames take again are theirs, and while the blocks in use grow nothing is given back.
 TEST(ReturnFreedHeapPages, GivesBackFreedBlocksInsideTheHeapAndItsTop) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator is not glibc's";
@@ -168,7 +173,7 @@ TEST(ReturnFreedHeapPages, GivesBackFreedBlocksInsideTheHeapAndItsTop) {
     constexpr size_t kBlock = 512 << 10, kBlocks = 40;  // 20 MiB, each taken from the heap
     for (const bool inside : {true, false}) {
         SCOPED_TRACE(inside ? "inside the heap" : "its top");
-        Vorn::Util::ReturnFreedHeapPages();  // as the frame before the burst
+        Settle();
         std::vector<char*> blocks;
         for (size_t i = 0; i < kBlocks; ++i) {
             blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
@@ -182,13 +187,21 @@ TEST(ReturnFreedHeapPages, GivesBackFreedBlocksInsideTheHeapAndItsTop) {
         EXPECT_TRUE(Vorn::Util::ReturnFreedHeapPages());
         const long after = ResidentKib();
         EXPECT_GE(held - after, long(kBlock * kBlocks / 1024) * 3 / 4) << held << " KiB before, " << after << " after";
-        // Nothing freed since: nothing to give back, and the heap is left as it is.
+        // The frames after take some of those pages again, as a scene does: the level they
+        // settle at is the mark, and the heap is left as it is.
+        std::vector<char*> again;
+        for (size_t i = 0; i < kBlocks / 4; ++i) {
+            again.push_back(static_cast<char*>(std::malloc(kBlock)));
+            std::memset(again.back(), 1, kBlock);
+        }
+        for (char* block : again) std::free(block);
         EXPECT_FALSE(Vorn::Util::ReturnFreedHeapPages());
+        EXPECT_FALSE(Vorn::Util::ReturnFreedHeapPages()) << "5 MiB taken again are the frames' own";
         if (inside) std::free(above);
     }
 
     // Freed pages of a burst still growing are kept: it would take them again.
-    Vorn::Util::ReturnFreedHeapPages();
+    Settle();
     std::vector<char*> blocks;
     for (size_t i = 0; i < kBlocks; ++i) {
         blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
