@@ -7,8 +7,10 @@ peak_kib=P" lines a development run prints every Nth frame (`test.memory-every=N
 passes when the run ended on its own after every frame, each probe of the screen said what the
 row expects, and its resident memory grew no more than the bound after the warm-up:
 
-  tools/longplay.py                      the long form: 20,000 frames a screen, at most 2 MiB from
-                                         frame 2,000 to the last
+  tools/longplay.py                      the long form: 20,000 frames a screen; the most it holds
+                                         over the last 2,000 frames is at most 2 MiB above the most
+                                         over frames 2,000 to 3,999 (a screen whose memory swings
+                                         with its own cycle is read at the top of the swing)
   tools/longplay.py --short              the tests' form: six spans of 100 frames after frame 400
                                          (200 for the kitchen, 1,000 for Ferrant); the median
                                          span's growth times six is at most 384 KiB, so a steady
@@ -101,6 +103,9 @@ SCREENS = [
 # kitchen, the slowest to draw, settles by frame 200.
 SHORT_WARM_UP = {"ferrant": 1000, "nivo": 1500, "tamsek": 200}
 SHORT_SPANS, SHORT_SPAN = 6, 100
+# The long form compares the most held over this many frames from the warm-up with the most held
+# over as many at the end.
+LONG_WINDOW = 2000
 
 CHILDREN = set()  # what the runs started, stopped if the script is
 
@@ -172,8 +177,18 @@ class Run:
     def at(self, frame):
         return self.samples.get(frame, (None, None))[0]
 
+    def window(self, first, last):
+        """The most held at a sample in frames first..last."""
+        return max((rss for frame, (rss, _) in self.samples.items() if first <= frame <= last), default=None)
+
+    def first_most(self):
+        return self.window(self.warm, self.warm + LONG_WINDOW - 1)
+
+    def last_most(self):
+        return self.window(self.end - LONG_WINDOW + 1, self.end)
+
     def growth(self):
-        a, b = self.at(self.warm), self.at(self.end)
+        a, b = self.first_most(), self.last_most()
         return None if a is None or b is None else b - a
 
     def steady_growth(self):
@@ -283,8 +298,8 @@ def run_screen(row, args):
             run.failures.append("no memory line at frame %d or %d" % (warm, frames))
         elif growth > args.bound_kib:
             run.failures.append("grew %d KiB from frame %d to %d%s (bound %d KiB)" % (
-                growth, warm, frames, ", the median span's times %d" % SHORT_SPANS if args.short else "",
-                                                                                     args.bound_kib))
+                growth, warm, frames, ", the median span's times %d" % SHORT_SPANS if args.short else
+                ", the most over %d frames at each end" % LONG_WINDOW, args.bound_kib))
     except Exception as e:  # a run that cannot start is a failed row, not a stopped table
         run.failures.append(str(e))
     finally:
@@ -357,7 +372,8 @@ def main():
     if not shutil.which("Xvfb") or (args.shown and not shutil.which("xdotool")):
         print("skipped: needs Xvfb" + (" and xdotool" if args.shown else ""))
         return 77
-    print("| screen | frames | peak MiB | warm-up frame | MiB there | MiB at the last | growth MiB | |")
+    # The long form's two figures are the most held over its windows; the short form's the samples.
+    print("| screen | frames | peak MiB | warm-up frame | MiB there | MiB at the end | growth MiB | |")
     print("|---|---|---|---|---|---|---|---|")
     sys.stdout.flush()
     failed = 0
@@ -369,9 +385,10 @@ def main():
                     f.write("frame,rss_kib,peak_kib\n")
                     for frame in sorted(run.samples):
                         f.write("%d,%d,%d\n" % ((frame,) + run.samples[frame]))
+            there, last = (run.at(run.warm), run.at(run.end)) if args.short else (run.first_most(), run.last_most())
             print("| %s | %d | %s | %d | %s | %s | %s | %s |" % (run.name, run.frames, mib(run.peak()), run.warm,
-                                                                mib(run.at(run.warm)), mib(run.at(run.end)),
-                                                                mib(growth), "ok" if not run.failures else "FAILED"))
+                                                                mib(there), mib(last), mib(growth),
+                                                                "ok" if not run.failures else "FAILED"))
             if run.failures or args.verbose:
                 for f in run.failures:
                     print("  %s: %s" % (run.name, f))
