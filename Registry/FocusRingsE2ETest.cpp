@@ -169,8 +169,7 @@ Shown Drive(const Row& row) {
     Xdotool(display.Name(), {"mousemove", std::to_string(row.pointerX), std::to_string(row.pointerY)});
     Xdotool(display.Name(), {"windowfocus", window});
     if (!WaitForLine(vorn, "[probe] ", shown.out)) return shown;
-    const size_t at = shown.out.rfind("[probe] ");
-    shown.probe = shown.out.substr(at + 8, shown.out.find('\n', at) - at - 8);
+    shown.probe = LastProbe(shown.out);
     const std::string file = (dir / "screen.ppm").string();
     GrabDisplay(display.Name(), kWindow, file);
     shown.rings = CountRings(ReadScreenshot(file), row.ring, row.stroke);

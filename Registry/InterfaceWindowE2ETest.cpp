@@ -118,8 +118,7 @@ Shown Drive(const Row& row) {
     if (!WaitForLine(vorn, " ready: ", shown.out)) return shown;
     FocusWindowOf(display.Name(), vorn.Pid(), true);
     if (!WaitForLine(vorn, "[probe] ", shown.out)) return shown;
-    const size_t at = shown.out.rfind("[probe] ");
-    shown.probe = shown.out.substr(at + 8, shown.out.find('\n', at) - at - 8);
+    shown.probe = LastProbe(shown.out);
     const std::string file = (dir / "screen.ppm").string();
     GrabDisplay(display.Name(), "1280x720", file);
     shown.shot = ReadScreenshot(file);

@@ -291,6 +291,13 @@ void GrabDisplay(const std::string& display, const std::string& size, const std:
                 "-frames:v", "1", "-pix_fmt", "rgb24", file});
 }
 
+std::string LastProbe(const std::string& out) {
+    const size_t at = out.rfind("[probe] ");
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at);
+    return out.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+}
+
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
     if (argv.empty()) throw std::invalid_argument("RunProcess: empty argv");
     int inPipe[2], outPipe[2], errPipe[2];

@@ -183,6 +183,8 @@ std::string LastTraceLine(const std::filesystem::path& path);
 void FillToLastBlock(const std::filesystem::path& folder);
 // The display's top-left `size` ("WxH") grabbed with ffmpeg into `file`, as a binary PPM.
 void GrabDisplay(const std::string& display, const std::string& size, const std::string& file);
+// What the last "[probe] " line in a run's output says; "" when there is none.
+std::string LastProbe(const std::string& out);
 
 #ifdef VORN_EXE
 // Runs the built vorn with the asset root of the checkout as working folder unless told otherwise.
