@@ -258,12 +258,9 @@ void RestartWithHugePages(char** argv) {
     else unsetenv("GLIBC_TUNABLES");
 }
 
-namespace {
-// glibc's own ceilings for the bounds it raises as large blocks are freed (64-bit).
-constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 2 * kMmapThreshold;
-}  // namespace
-
 void KeepFreedHeapTop() {
+    // glibc's own ceilings for the bounds it raises as large blocks are freed (64-bit).
+    constexpr int kMmapThreshold = 32 << 20, kTrimThreshold = 2 * kMmapThreshold;
     const char* held = std::getenv("GLIBC_TUNABLES");
     if (!NamesTunable(held, "glibc.malloc.mmap_threshold")) mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     if (!NamesTunable(held, "glibc.malloc.trim_threshold")) mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
